@@ -1,0 +1,196 @@
+#include "core/py_text.h"
+
+#include "core/text_rules.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace core {
+
+QString py_float_repr(double value) {
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+
+    // Shortest round-trip digits in scientific form, e.g. "-1.2345e-07".
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string sci(buf, res.ptr);
+
+    const bool negative = sci.front() == '-';
+    if (negative)
+        sci.erase(0, 1);
+    const auto e_pos = sci.find('e');
+    std::string digits = sci.substr(0, e_pos);
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
+    const int exponent = std::stoi(sci.substr(e_pos + 1));
+    const int decpt = exponent + 1; // position of the decimal point after the first digit
+
+    std::string out;
+    if (decpt <= -4 || decpt > 16) {
+        out = digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += '.' + digits.substr(1);
+        const int shown = decpt - 1;
+        std::string exp_digits = std::to_string(std::abs(shown));
+        if (exp_digits.size() < 2)
+            exp_digits.insert(0, 1, '0');
+        out += std::string("e") + (shown < 0 ? '-' : '+') + exp_digits;
+    } else if (decpt <= 0) {
+        out = "0." + std::string(size_t(-decpt), '0') + digits;
+    } else if (size_t(decpt) >= digits.size()) {
+        out = digits + std::string(size_t(decpt) - digits.size(), '0') + ".0";
+    } else {
+        out = digits.substr(0, size_t(decpt)) + '.' + digits.substr(size_t(decpt));
+    }
+    return QString::fromLatin1((negative ? "-" : "") + out);
+}
+
+QString py_str(const QVariant& value) {
+    if (is_none(value))
+        return QStringLiteral("None");
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return py_float_repr(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::UShort:
+        return QString::number(value.toULongLong());
+    default:
+        return value.toString();
+    }
+}
+
+namespace {
+
+// Python reads numbers after turning every Unicode decimal digit into its ASCII digit and
+// stripping white space; underscores may stand singly between digits.
+std::optional<std::string> ascii_number_text(const QString& text) {
+    const QString stripped = py_strip(text);
+    std::string out;
+    out.reserve(size_t(stripped.size()));
+    char previous = 0;
+    for (char32_t cp : stripped.toUcs4()) {
+        char c;
+        if (cp < 0x80) {
+            c = char(cp);
+        } else if (is_py_decimal(cp)) {
+            c = char('0' + QChar::digitValue(cp));
+        } else {
+            return std::nullopt;
+        }
+        if (c == '_' && !(previous >= '0' && previous <= '9'))
+            return std::nullopt;
+        if (previous == '_' && !(c >= '0' && c <= '9'))
+            return std::nullopt;
+        previous = c;
+        if (c != '_')
+            out += c;
+    }
+    if (previous == '_')
+        return std::nullopt;
+    return out;
+}
+
+} // namespace
+
+std::optional<qint64> py_int(const QString& text) {
+    auto ascii = ascii_number_text(text);
+    if (!ascii || ascii->empty())
+        return std::nullopt;
+    std::string s = *ascii;
+    const bool negative = s.front() == '-';
+    if (s.front() == '+' || s.front() == '-')
+        s.erase(0, 1);
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    if (negative)
+        s.insert(0, 1, '-');
+    qint64 v = 0;
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size())
+        return std::nullopt;
+    return v;
+}
+
+std::optional<double> py_float(const QString& text) {
+    auto ascii = ascii_number_text(text);
+    if (!ascii || ascii->empty())
+        return std::nullopt;
+    std::string s = *ascii;
+    bool negative = false;
+    if (s.front() == '+' || s.front() == '-') {
+        negative = s.front() == '-';
+        s.erase(0, 1);
+    }
+    std::string lower;
+    for (char c : s)
+        lower += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    double v = 0;
+    if (lower == "inf" || lower == "infinity") {
+        v = INFINITY;
+    } else if (lower == "nan") {
+        v = NAN;
+    } else {
+        // Digits, at most one point, an optional exponent: nothing else (from_chars alone
+        // would also take "inf" spellings and hex forms Python refuses here).
+        if (s.empty() || s.find_first_not_of("0123456789.eE+-") != std::string::npos)
+            return std::nullopt;
+        const auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+        if (res.ec == std::errc::result_out_of_range) {
+            // Python gives inf or 0.0 for magnitudes past the double range.
+            const auto e = s.find_first_of("eE");
+            const bool tiny = e != std::string::npos && s.find('-', e) != std::string::npos;
+            v = tiny ? 0.0 : INFINITY;
+        } else if (res.ec != std::errc() || res.ptr != s.data() + s.size()) {
+            return std::nullopt;
+        }
+    }
+    return negative ? -v : v;
+}
+
+std::optional<qint64> py_int_value(const QVariant& value) {
+    if (is_none(value))
+        return std::nullopt;
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18)
+            return std::nullopt;
+        return qint64(std::trunc(d));
+    }
+    case QMetaType::QString:
+        return py_int(value.toString());
+    default:
+        bool ok = false;
+        const qint64 v = value.toLongLong(&ok);
+        return ok ? std::optional<qint64>(v) : std::nullopt;
+    }
+}
+
+std::optional<double> py_float_value(const QVariant& value) {
+    if (is_none(value))
+        return std::nullopt;
+    if (value.typeId() == QMetaType::QString)
+        return py_float(value.toString());
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+} // namespace core

@@ -1,0 +1,81 @@
+#include "core/text_rules.h"
+
+#include <QChar>
+#include <QList>
+
+namespace core {
+
+qsizetype code_point_length(const QString& text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        ++n;
+    }
+    return n;
+}
+
+bool is_py_decimal(char32_t cp) { return QChar::category(cp) == QChar::Number_DecimalDigit; }
+
+bool is_py_digit(char32_t cp) { return QChar::digitValue(cp) >= 0; }
+
+bool is_all_digits(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (char32_t cp : text.toUcs4())
+        if (!is_py_digit(cp))
+            return false;
+    return true;
+}
+
+bool is_py_space(char32_t cp) {
+    if (cp >= 0x1C && cp <= 0x1F)
+        return true;
+    return QChar::isSpace(cp);
+}
+
+QString py_strip(const QString& text) {
+    const QList<uint> cps = text.toUcs4();
+    qsizetype begin = 0;
+    qsizetype end = cps.size();
+    while (begin < end && is_py_space(cps[begin]))
+        ++begin;
+    while (end > begin && is_py_space(cps[end - 1]))
+        --end;
+    if (begin == 0 && end == cps.size())
+        return text;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()) + begin, end - begin);
+}
+
+QString ascii_upper(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z')
+            c = QChar(c.unicode() - 32);
+    return out;
+}
+
+QString ascii_lower(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
+bool ascii_case_equal(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 'A' && x <= 'Z')
+            x += 32;
+        if (y >= 'A' && y <= 'Z')
+            y += 32;
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace core

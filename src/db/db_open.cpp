@@ -1,0 +1,96 @@
+// Opening: the key, the one-time conversion of a plain file, and the connection.
+#include "db/database_manager.h"
+
+#include "core/output.h"
+#include "platform/key_source.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString plain_copy_suffix = QStringLiteral(".eski_sifresiz.bak");
+
+// A plain file is one the engine reads without a key; any engine error means it is encrypted
+// (or unreadable), and then nothing is converted.
+bool readable_without_key(const QString& path) {
+    sql::Connection probe = sql::Connection::open(path);
+    try {
+        probe.execute(QStringLiteral("SELECT count(*) FROM sqlite_master;")).fetchall();
+    } catch (const sql::Error&) {
+        probe.close();
+        return false;
+    }
+    probe.close();
+    return true;
+}
+
+void rename_or_throw(const QString& from, const QString& to) {
+    if (!QFile::rename(from, to))
+        throw core::AppError(QStringLiteral("Dosya taşınamadı: %1 -> %2").arg(from, to));
+}
+
+} // namespace
+
+DatabaseManager::DatabaseManager(const QString& path, const QString& backups,
+                                 std::shared_ptr<platform::KeySource> keys)
+    : db_path(path), backup_dir(backups),
+      keys_(keys ? std::move(keys) : std::make_shared<platform::InstalledKeySource>()) {
+    db_key = _build_k();
+    siber_goc_kontrolu_yap();
+    open_connection();
+    setup_tables();
+}
+
+DatabaseManager::~DatabaseManager() = default;
+
+QString DatabaseManager::_build_k() { return keys_->database_key(db_path); }
+
+void DatabaseManager::open_connection() {
+    conn = sql::Connection::open(db_path);
+    conn.apply_key(db_key);
+    // Refuse to run on a plain SQLite engine: it would ignore the key and write personal data
+    // unencrypted.
+    const auto version = conn.execute(QStringLiteral("PRAGMA cipher_version")).fetchone();
+    if (!version || version->at(0).toString().isEmpty())
+        throw core::AppError(QStringLiteral(
+            "Şifreleme motoru (SQLCipher) bulunamadı; veritabanı şifresiz açılmayacak."));
+    conn.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    cursor = conn.cursor();
+}
+
+void DatabaseManager::siber_goc_kontrolu_yap() {
+    if (!QFileInfo::exists(db_path))
+        return;
+    if (!readable_without_key(db_path))
+        return;
+
+    core::print_line(QStringLiteral("Siber Güvenlik: Şifresiz veritabanı tespit edildi! Çelik kasaya taşınıyor..."));
+    const QString plain_copy = db_path + plain_copy_suffix;
+    if (QFileInfo::exists(plain_copy) && !QFile::remove(plain_copy))
+        throw core::AppError(QStringLiteral("Eski şifresiz kopya silinemedi: %1").arg(plain_copy));
+    rename_or_throw(db_path, plain_copy);
+    // The plain copy holds personal data unencrypted: its owner alone may read it.
+    QFile::setPermissions(plain_copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    sql::Connection conversion;
+    try {
+        conversion = sql::Connection::open(plain_copy);
+        conversion.execute(QStringLiteral("ATTACH DATABASE ? AS encrypted KEY ?;"), {db_path, db_key});
+        conversion.execute(QStringLiteral("SELECT sqlcipher_export('encrypted');")).fetchall();
+        conversion.execute(QStringLiteral("DETACH DATABASE encrypted;"));
+        conversion.close();
+    } catch (const std::exception& e) {
+        try {
+            conversion.close();
+        } catch (const std::exception&) {
+        }
+        core::print_line(QStringLiteral("Göç Hatası: ") + core::error_text(e));
+        if (QFileInfo::exists(db_path) && !QFile::remove(db_path))
+            throw core::AppError(QStringLiteral("Yarım kalan şifreli dosya silinemedi: %1").arg(db_path));
+        rename_or_throw(plain_copy, db_path);
+        return;
+    }
+    core::print_line(QStringLiteral(
+        "Siber Güvenlik: Veri göçü başarıyla tamamlandı. Artık verileriniz kilit altında!"));
+}

@@ -1,0 +1,454 @@
+#include "db/sql.h"
+
+#include "core/text_rules.h"
+
+#include <sqlite3.h>
+
+#include <sstream>
+#include <thread>
+
+namespace sql {
+
+namespace detail {
+
+struct ConnectionState {
+    sqlite3* db = nullptr;
+    std::thread::id owner;
+
+    ~ConnectionState() {
+        if (db)
+            sqlite3_close_v2(db);
+    }
+};
+
+struct Statement {
+    sqlite3_stmt* handle = nullptr;
+    std::shared_ptr<const QStringList> names;
+    bool changes_data = false;
+
+    ~Statement() { sqlite3_finalize(handle); }
+};
+
+} // namespace detail
+
+namespace {
+
+ErrorKind kind_of(int code) {
+    switch (code & 0xff) {
+    case SQLITE_ERROR:
+    case SQLITE_PERM:
+    case SQLITE_ABORT:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_EMPTY:
+    case SQLITE_SCHEMA:
+        return ErrorKind::Operational;
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH:
+        return ErrorKind::Integrity;
+    case SQLITE_TOOBIG:
+        return ErrorKind::Data;
+    case SQLITE_INTERNAL:
+    case SQLITE_NOTFOUND:
+        return ErrorKind::Internal;
+    case SQLITE_MISUSE:
+    case SQLITE_RANGE:
+        return ErrorKind::Programming;
+    default:
+        return ErrorKind::Database;
+    }
+}
+
+[[noreturn]] void throw_engine_error(sqlite3* db, int rc) {
+    const int extended = db ? sqlite3_extended_errcode(db) : rc;
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw Error(kind_of(extended), message, extended);
+}
+
+QString thread_text(std::thread::id id) {
+    std::ostringstream s;
+    s << id;
+    return QString::fromStdString(s.str());
+}
+
+detail::ConnectionState& usable(const std::shared_ptr<detail::ConnectionState>& state) {
+    if (!state || !state->db)
+        throw Error(ErrorKind::Programming, QStringLiteral("Cannot operate on a closed database."));
+    const auto here = std::this_thread::get_id();
+    if (here != state->owner)
+        throw Error(ErrorKind::Programming,
+                    QStringLiteral("SQLite objects created in a thread can only be used in that same "
+                                   "thread. The object was created in thread id %1 and this is thread id %2.")
+                        .arg(thread_text(state->owner), thread_text(here)));
+    return *state;
+}
+
+// The first keyword decides whether a statement changes data (and so opens a transaction).
+bool is_data_changing(const QString& statement) {
+    qsizetype i = 0;
+    const qsizetype n = statement.size();
+    while (i < n) {
+        if (statement[i].isSpace()) {
+            ++i;
+        } else if (statement.mid(i, 2) == u"--") {
+            while (i < n && statement[i] != u'\n')
+                ++i;
+        } else if (statement.mid(i, 2) == u"/*") {
+            const qsizetype end = statement.indexOf(u"*/", i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
+    }
+    qsizetype j = i;
+    while (j < n && statement[j].isLetter())
+        ++j;
+    const QString word = statement.mid(i, j - i).toUpper();
+    return word == u"INSERT" || word == u"UPDATE" || word == u"DELETE" || word == u"REPLACE";
+}
+
+bool only_blank_or_comments(const char* tail) {
+    const QString rest = QString::fromUtf8(tail);
+    qsizetype i = 0;
+    while (i < rest.size()) {
+        if (rest[i].isSpace() || rest[i] == u';') {
+            ++i;
+        } else if (rest.mid(i, 2) == u"--") {
+            while (i < rest.size() && rest[i] != u'\n')
+                ++i;
+        } else if (rest.mid(i, 2) == u"/*") {
+            const qsizetype end = rest.indexOf(u"*/", i + 2);
+            i = end < 0 ? rest.size() : end + 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void exec_plain(sqlite3* db, const char* statement) {
+    const int rc = sqlite3_exec(db, statement, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw_engine_error(db, rc);
+}
+
+void begin_if_needed(sqlite3* db, const detail::Statement& stmt) {
+    if (stmt.changes_data && sqlite3_get_autocommit(db))
+        exec_plain(db, "BEGIN");
+}
+
+std::unique_ptr<detail::Statement> prepare(sqlite3* db, const QString& statement) {
+    const QByteArray text = statement.toUtf8();
+    auto stmt = std::make_unique<detail::Statement>();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt->handle, &tail);
+    if (rc != SQLITE_OK)
+        throw_engine_error(db, rc);
+    if (tail && !only_blank_or_comments(tail))
+        throw Error(ErrorKind::Programming, QStringLiteral("You can only execute one statement at a time."));
+    stmt->changes_data = is_data_changing(statement);
+    auto names = std::make_shared<QStringList>();
+    const int columns = stmt->handle ? sqlite3_column_count(stmt->handle) : 0;
+    for (int c = 0; c < columns; ++c)
+        names->append(QString::fromUtf8(sqlite3_column_name(stmt->handle, c)));
+    stmt->names = std::move(names);
+    return stmt;
+}
+
+void bind_value(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw_engine_error(db, rc);
+}
+
+void bind_all(sqlite3* db, detail::Statement& stmt, const Params& params) {
+    if (!stmt.handle)
+        return;
+    const int expected = sqlite3_bind_parameter_count(stmt.handle);
+    if (expected != params.size())
+        throw Error(ErrorKind::Programming,
+                    QStringLiteral("Incorrect number of bindings supplied. The current statement uses "
+                                   "%1, and there are %2 supplied.")
+                        .arg(expected)
+                        .arg(params.size()));
+    sqlite3_reset(stmt.handle);
+    sqlite3_clear_bindings(stmt.handle);
+    for (int i = 0; i < expected; ++i)
+        bind_value(db, stmt.handle, i + 1, params[i]);
+}
+
+QVariant column_value(sqlite3_stmt* stmt, int c) {
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, c)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, c));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)));
+    }
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, c)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+bool Error::is_uniqueness_violation() const noexcept {
+    return extended_code_ == SQLITE_CONSTRAINT_PRIMARYKEY || extended_code_ == SQLITE_CONSTRAINT_UNIQUE;
+}
+
+// ---- Row
+
+qsizetype Row::index_of(QStringView name) const {
+    if (!names_)
+        return -1;
+    const QString wanted = name.toString();
+    for (qsizetype i = 0; i < names_->size(); ++i)
+        if (core::ascii_case_equal(names_->at(i), wanted))
+            return i;
+    return -1;
+}
+
+const QVariant& Row::operator[](QStringView name) const {
+    const qsizetype i = index_of(name);
+    if (i < 0)
+        throw Error(ErrorKind::Programming, QStringLiteral("No item with that key: ") + name.toString());
+    return values_.at(i);
+}
+
+const QStringList& Row::names() const {
+    static const QStringList none;
+    return names_ ? *names_ : none;
+}
+
+QVariantMap Row::to_map() const {
+    QVariantMap map;
+    for (qsizetype i = 0; i < values_.size(); ++i)
+        map.insert(names_->at(i), values_.at(i));
+    return map;
+}
+
+// ---- Cursor
+
+Cursor::Cursor() = default;
+Cursor::~Cursor() = default;
+Cursor::Cursor(Cursor&&) noexcept = default;
+Cursor& Cursor::operator=(Cursor&&) noexcept = default;
+
+Cursor::Cursor(std::shared_ptr<detail::ConnectionState> state) : state_(std::move(state)) {}
+
+void Cursor::release() {
+    pending_.reset();
+    stmt_.reset();
+}
+
+void Cursor::step() {
+    sqlite3* db = state_->db;
+    const int rc = sqlite3_step(stmt_->handle);
+    if (rc == SQLITE_ROW) {
+        QVariantList values;
+        const int columns = int(stmt_->names->size());
+        values.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            values.append(column_value(stmt_->handle, c));
+        pending_ = Row(stmt_->names, std::move(values));
+        return;
+    }
+    pending_.reset();
+    if (rc != SQLITE_DONE) {
+        // Read the message before reset: reset may replace it.
+        const int extended = sqlite3_extended_errcode(db);
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        stmt_.reset();
+        throw Error(kind_of(extended), message, extended);
+    }
+}
+
+Cursor& Cursor::execute(const QString& statement, const Params& params) {
+    detail::ConnectionState& state = usable(state_);
+    release();
+    rowcount_ = -1;
+    auto stmt = prepare(state.db, statement);
+    bind_all(state.db, *stmt, params);
+    begin_if_needed(state.db, *stmt);
+    stmt_ = std::move(stmt);
+    if (!stmt_->handle) // an empty statement
+        return *this;
+    step();
+    if (stmt_ && stmt_->changes_data) {
+        rowcount_ = sqlite3_changes(state.db);
+        lastrowid_ = sqlite3_last_insert_rowid(state.db);
+    }
+    return *this;
+}
+
+Cursor& Cursor::executemany(const QString& statement, const QList<Params>& param_lists) {
+    detail::ConnectionState& state = usable(state_);
+    release();
+    rowcount_ = -1;
+    auto stmt = prepare(state.db, statement);
+    if (!stmt->changes_data)
+        throw Error(ErrorKind::Programming, QStringLiteral("executemany() can only execute DML statements."));
+    stmt_ = std::move(stmt);
+    qint64 total = 0;
+    for (const Params& params : param_lists) {
+        bind_all(state.db, *stmt_, params);
+        begin_if_needed(state.db, *stmt_);
+        step();
+        if (!stmt_)
+            break;
+        total += sqlite3_changes(state.db);
+        lastrowid_ = sqlite3_last_insert_rowid(state.db);
+    }
+    rowcount_ = total;
+    release();
+    return *this;
+}
+
+std::optional<Row> Cursor::fetchone() {
+    if (!pending_)
+        return std::nullopt;
+    usable(state_);
+    std::optional<Row> row = std::move(pending_);
+    pending_.reset();
+    step();
+    return row;
+}
+
+Rows Cursor::fetchall() {
+    Rows rows;
+    while (auto row = fetchone())
+        rows.append(std::move(*row));
+    return rows;
+}
+
+QStringList Cursor::description() const { return stmt_ ? *stmt_->names : QStringList(); }
+
+// ---- Connection
+
+Connection Connection::open(const QString& path) {
+    Connection conn;
+    conn.state_ = std::make_shared<detail::ConnectionState>();
+    conn.state_->owner = std::this_thread::get_id();
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &conn.state_->db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = conn.state_->db ? QString::fromUtf8(sqlite3_errmsg(conn.state_->db))
+                                                 : QString::fromUtf8(sqlite3_errstr(rc));
+        throw Error(kind_of(rc), message, rc);
+    }
+    sqlite3_extended_result_codes(conn.state_->db, 1);
+    return conn;
+}
+
+void Connection::apply_key(const QString& key) {
+    detail::ConnectionState& state = usable(state_);
+    const QByteArray bytes = key.toUtf8();
+    const int rc = sqlite3_key(state.db, bytes.constData(), int(bytes.size()));
+    if (rc != SQLITE_OK)
+        throw_engine_error(state.db, rc);
+}
+
+Cursor Connection::cursor() {
+    usable(state_);
+    return Cursor(state_);
+}
+
+Cursor Connection::execute(const QString& statement, const Params& params) {
+    Cursor c = cursor();
+    c.execute(statement, params);
+    return c;
+}
+
+void Connection::commit() {
+    detail::ConnectionState& state = usable(state_);
+    if (!sqlite3_get_autocommit(state.db))
+        exec_plain(state.db, "COMMIT");
+}
+
+void Connection::rollback() {
+    detail::ConnectionState& state = usable(state_);
+    if (!sqlite3_get_autocommit(state.db))
+        exec_plain(state.db, "ROLLBACK");
+}
+
+void Connection::close() {
+    if (!state_ || !state_->db)
+        return;
+    usable(state_);
+    // close_v2 waits for cursors that still hold a statement; they fail from now on.
+    const int rc = sqlite3_close_v2(state_->db);
+    state_->db = nullptr;
+    if (rc != SQLITE_OK)
+        throw Error(kind_of(rc), QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+bool Connection::is_open() const { return state_ && state_->db; }
+
+bool Connection::in_transaction() const { return is_open() && !sqlite3_get_autocommit(state_->db); }
+
+sqlite3* Connection::handle() const { return state_ ? state_->db : nullptr; }
+
+// ---- WriteGuard
+
+WriteGuard::~WriteGuard() {
+    if (done_ || !began_)
+        return;
+    try {
+        conn_.rollback();
+    } catch (const std::exception&) {
+        // The write already failed; its own error is the one that matters.
+    }
+}
+
+void WriteGuard::commit() {
+    conn_.commit();
+    done_ = true;
+}
+
+} // namespace sql

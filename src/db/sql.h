@@ -1,0 +1,163 @@
+#pragma once
+
+#include "core/app_error.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+struct sqlite3;
+
+// A thin layer over SQLCipher's C API with the behaviour the whole program relies on:
+// - values are always bound, never written into statement texts;
+// - a data-changing statement (INSERT, UPDATE, DELETE, REPLACE) opens a transaction when none
+//   is open, and it lasts until some caller commits or rolls back; reads, pragmas and schema
+//   statements open none; commit and rollback are harmless when nothing is open;
+// - rows are read by position and by column name (ASCII letter case ignored);
+// - the connection belongs to the thread that opened it: use from any other thread throws.
+namespace sql {
+
+using Params = QVariantList;
+
+// The engine's error classes, named as the failure rules speak of them.
+enum class ErrorKind {
+    Operational, // missing table or column, busy or locked file, I/O, read-only file
+    Integrity,   // a constraint refused the change
+    Database,    // not a database, corrupt file, other engine errors
+    Programming, // closed connection, wrong thread, wrong number of bound values
+    Data,        // a value too big
+    Internal,
+};
+
+class Error : public core::AppError {
+public:
+    Error(ErrorKind kind, const QString& message, int extended_code = 0)
+        : core::AppError(message), kind_(kind), extended_code_(extended_code) {}
+
+    ErrorKind kind() const noexcept { return kind_; }
+    // SQLite's extended result code (0 when the error did not come from the engine).
+    int extended_code() const noexcept { return extended_code_; }
+    // A primary-key or UNIQUE constraint refused the change (not NOT NULL, CHECK or a foreign key).
+    bool is_uniqueness_violation() const noexcept;
+
+private:
+    ErrorKind kind_;
+    int extended_code_;
+};
+
+class Row {
+public:
+    Row() = default;
+    Row(std::shared_ptr<const QStringList> names, QVariantList values)
+        : names_(std::move(names)), values_(std::move(values)) {}
+
+    qsizetype size() const { return values_.size(); }
+    const QVariant& operator[](qsizetype index) const { return values_.at(index); }
+    // The value of the column of that name, ASCII letter case ignored; throws sql::Error
+    // (Programming) when the row has no such column.
+    const QVariant& operator[](QStringView name) const;
+    const QVariant& at(qsizetype index) const { return values_.at(index); }
+    bool has_column(QStringView name) const { return index_of(name) >= 0; }
+    const QStringList& names() const;
+    const QVariantList& values() const { return values_; }
+    QVariantMap to_map() const;
+
+private:
+    qsizetype index_of(QStringView name) const;
+
+    std::shared_ptr<const QStringList> names_;
+    QVariantList values_;
+};
+
+using Rows = QList<Row>;
+
+namespace detail {
+struct ConnectionState;
+struct Statement;
+} // namespace detail
+
+class Cursor {
+public:
+    Cursor();
+    ~Cursor();
+    Cursor(Cursor&&) noexcept;
+    Cursor& operator=(Cursor&&) noexcept;
+
+    // Runs one statement; its first result row (if any) is read at once so that errors show
+    // here. A previous result of this cursor is discarded.
+    Cursor& execute(const QString& statement, const Params& params = {});
+    // Runs one data-changing statement once per parameter list; rowcount is the sum.
+    Cursor& executemany(const QString& statement, const QList<Params>& param_lists);
+
+    std::optional<Row> fetchone();
+    Rows fetchall();
+
+    // Rows changed by the last data-changing statement; -1 after any other statement.
+    qint64 rowcount() const { return rowcount_; }
+    // Row id of the last inserted row on this cursor.
+    qint64 lastrowid() const { return lastrowid_; }
+    // Result column names of the last statement.
+    QStringList description() const;
+
+private:
+    friend class Connection;
+    explicit Cursor(std::shared_ptr<detail::ConnectionState> state);
+    void release();
+    void step();
+
+    std::shared_ptr<detail::ConnectionState> state_;
+    std::unique_ptr<detail::Statement> stmt_;
+    std::optional<Row> pending_;
+    qint64 rowcount_ = -1;
+    qint64 lastrowid_ = 0;
+};
+
+class Connection {
+public:
+    Connection() = default; // no database: every use throws as on a closed connection
+
+    // Opens (and when missing creates) the database file. No key is applied yet.
+    static Connection open(const QString& path);
+
+    // Applies the SQLCipher passphrase; must come before any other statement.
+    void apply_key(const QString& key);
+
+    Cursor cursor();
+    Cursor execute(const QString& statement, const Params& params = {});
+
+    void commit();
+    void rollback();
+    void close();
+
+    bool is_open() const;
+    bool in_transaction() const;
+    sqlite3* handle() const;
+
+private:
+    std::shared_ptr<detail::ConnectionState> state_;
+};
+
+// Rolls back what a write began unless the write reached commit(): a failed write never leaves
+// its transaction open for the next unrelated commit. A transaction that was already open when
+// the guard was made belongs to someone else and is left alone.
+class WriteGuard {
+public:
+    explicit WriteGuard(Connection& conn) : conn_(conn), began_(!conn.in_transaction()) {}
+    ~WriteGuard();
+    WriteGuard(const WriteGuard&) = delete;
+    WriteGuard& operator=(const WriteGuard&) = delete;
+
+    void commit();
+
+private:
+    Connection& conn_;
+    bool began_;
+    bool done_ = false;
+};
+
+} // namespace sql

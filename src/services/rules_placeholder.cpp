@@ -1,0 +1,1 @@
+// Replaced by the calendar and reading-game rules.

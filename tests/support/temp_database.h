@@ -1,0 +1,37 @@
+#pragma once
+
+#include "db/database_manager.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace test {
+
+inline const QString test_key = QStringLiteral("test-anahtarı 'tırnaklı'");
+
+// A fresh folder with its own database file, backup folder and key for one test.
+class TempDatabase {
+public:
+    TempDatabase();
+
+    QString folder() const { return dir_.path(); }
+    QString db_path() const;
+    QString backup_dir() const;
+
+    // Opens (creating when missing) the database with the test key, or with another key.
+    std::unique_ptr<DatabaseManager> open(const QString& key = test_key) const;
+
+    // A connection to the file with no key: for writing plain fixtures or checking that the
+    // file cannot be read without the key.
+    sql::Connection open_plain() const;
+    // A connection to the file with the key, without any schema step.
+    sql::Connection open_raw(const QString& key = test_key) const;
+
+    QByteArray file_bytes() const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace test
