@@ -1,0 +1,148 @@
+#include "core/py_text.h"
+
+#include <QTest>
+
+#include <cmath>
+
+class TestPyText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void float_repr_data();
+    void float_repr();
+    void str_of_values();
+    void int_reading_data();
+    void int_reading();
+    void float_reading_data();
+    void float_reading();
+    void int_of_values();
+    void texts_ignore_a_comma_locale();
+};
+
+void TestPyText::float_repr_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("whole") << 1.0 << "1.0";
+    QTest::newRow("half") << 12.5 << "12.5";
+    QTest::newRow("sum of tenths") << 0.1 + 0.2 << "0.30000000000000004";
+    QTest::newRow("zero") << 0.0 << "0.0";
+    QTest::newRow("negative zero") << -0.0 << "-0.0";
+    QTest::newRow("negative") << -2.75 << "-2.75";
+    QTest::newRow("last fixed") << 1e15 << "1000000000000000.0";
+    QTest::newRow("first exponent") << 1e16 << "1e+16";
+    QTest::newRow("big exponent with digits") << 1.5e300 << "1.5e+300";
+    QTest::newRow("small fixed") << 0.0001 << "0.0001";
+    QTest::newRow("small exponent") << 1e-05 << "1e-05";
+    QTest::newRow("tiny with digits") << 1.25e-7 << "1.25e-07";
+    QTest::newRow("shortest digits") << 2.0 / 3.0 << "0.6666666666666666";
+    QTest::newRow("infinity") << double(INFINITY) << "inf";
+    QTest::newRow("minus infinity") << -double(INFINITY) << "-inf";
+}
+
+void TestPyText::float_repr() {
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(core::py_float_repr(value), text);
+}
+
+void TestPyText::str_of_values() {
+    QCOMPARE(core::py_str(QStringLiteral("metin")), QStringLiteral("metin"));
+    QCOMPARE(core::py_str(QVariant(25)), QStringLiteral("25"));
+    QCOMPARE(core::py_str(QVariant(qint64(-7))), QStringLiteral("-7"));
+    QCOMPARE(core::py_str(QVariant(2.0)), QStringLiteral("2.0"));
+    QCOMPARE(core::py_str(QVariant(true)), QStringLiteral("True"));
+    QCOMPARE(core::py_str(QVariant(false)), QStringLiteral("False"));
+    QCOMPARE(core::py_str(QVariant()), QStringLiteral("None"));
+    QCOMPARE(core::py_float_repr(std::nan("")), QStringLiteral("nan"));
+}
+
+void TestPyText::int_reading_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("plain") << "15" << true << qint64(15);
+    QTest::newRow("blanks and sign") << "  -3 \t" << true << qint64(-3);
+    QTest::newRow("plus") << "+7" << true << qint64(7);
+    QTest::newRow("leading zeros") << "0123" << true << qint64(123);
+    QTest::newRow("underscores") << "1_000" << true << qint64(1000);
+    QTest::newRow("arabic-indic digits") << QString::fromUtf8("\u0661\u0662") << true << qint64(12);
+    QTest::newRow("largest") << "9223372036854775807" << true << qint64(9223372036854775807LL);
+    QTest::newRow("float text") << "2.5" << false << qint64(0);
+    QTest::newRow("empty") << "" << false << qint64(0);
+    QTest::newRow("blank") << "   " << false << qint64(0);
+    QTest::newRow("sign only") << "-" << false << qint64(0);
+    QTest::newRow("double underscore") << "1__0" << false << qint64(0);
+    QTest::newRow("trailing underscore") << "10_" << false << qint64(0);
+    QTest::newRow("inner blank") << "1 0" << false << qint64(0);
+    QTest::newRow("superscript is no decimal") << QString::fromUtf8("\u00b2") << false << qint64(0);
+    QTest::newRow("beyond 64 bits") << "99999999999999999999" << false << qint64(0);
+    QTest::newRow("word") << "abc" << false << qint64(0);
+}
+
+void TestPyText::int_reading() {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(qint64, value);
+    const auto read = core::py_int(text);
+    QCOMPARE(read.has_value(), ok);
+    if (ok)
+        QCOMPARE(*read, value);
+}
+
+void TestPyText::float_reading_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("value");
+    QTest::newRow("decimal") << "12.5" << true << 12.5;
+    QTest::newRow("blanks and sign") << " -1.25 " << true << -1.25;
+    QTest::newRow("whole") << "3" << true << 3.0;
+    QTest::newRow("no leading digit") << ".5" << true << 0.5;
+    QTest::newRow("no trailing digit") << "5." << true << 5.0;
+    QTest::newRow("exponent") << "1e-05" << true << 1e-05;
+    QTest::newRow("infinity word") << "Infinity" << true << double(INFINITY);
+    QTest::newRow("comma") << "1,5" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("two points") << "1.2.3" << false << 0.0;
+    QTest::newRow("hex") << "0x10" << false << 0.0;
+    QTest::newRow("word") << "abc" << false << 0.0;
+    QTest::newRow("exponent only") << "e5" << false << 0.0;
+}
+
+void TestPyText::float_reading() {
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(double, value);
+    const auto read = core::py_float(text);
+    QCOMPARE(read.has_value(), ok);
+    if (ok)
+        QCOMPARE(*read, value);
+}
+
+void TestPyText::int_of_values() {
+    QCOMPARE(core::py_int_value(QVariant(2.9)).value(), qint64(2));
+    QCOMPARE(core::py_int_value(QVariant(-2.9)).value(), qint64(-2));
+    QCOMPARE(core::py_int_value(QVariant(true)).value(), qint64(1));
+    QCOMPARE(core::py_int_value(QVariant(QStringLiteral(" 40 "))).value(), qint64(40));
+    QVERIFY(!core::py_int_value(QVariant(QStringLiteral("2.9"))).has_value());
+    QVERIFY(!core::py_int_value(QVariant()).has_value());
+    QVERIFY(!core::py_int_value(QVariant(double(INFINITY))).has_value());
+    QCOMPARE(core::py_float_value(QVariant(QStringLiteral("0.5"))).value(), 0.5);
+    QCOMPARE(core::py_float_value(QVariant(qint64(3))).value(), 3.0);
+    QVERIFY(!core::py_float_value(QVariant()).has_value());
+}
+
+void TestPyText::texts_ignore_a_comma_locale() {
+    // The process locale may use a decimal comma; the stored texts must not follow it.
+    const char* previous = setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (!setlocale(LC_NUMERIC, "tr_TR.UTF-8") && !setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+        QSKIP("no locale with a decimal comma is installed");
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QCOMPARE(core::py_float_repr(12.5), QStringLiteral("12.5"));
+    QCOMPARE(core::py_float(QStringLiteral("12.5")).value(), 12.5);
+    setlocale(LC_ALL, saved.c_str());
+    QLocale::setDefault(QLocale::c());
+}
+
+QTEST_GUILESS_MAIN(TestPyText)
+#include "tst_py_text.moc"

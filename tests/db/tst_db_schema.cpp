@@ -1,0 +1,176 @@
+#include "core/output.h"
+#include "support/temp_database.h"
+
+#include <QTest>
+
+namespace {
+
+QStringList columns_of(sql::Connection& conn, const QString& table) {
+    QStringList names;
+    for (const sql::Row& row : conn.execute(QStringLiteral("PRAGMA table_info(") + table + u')').fetchall())
+        names << row[u"name"].toString();
+    return names;
+}
+
+QMap<QString, QString> settings_of(sql::Connection& conn) {
+    QMap<QString, QString> values;
+    for (const sql::Row& row : conn.execute(QStringLiteral("SELECT ayar_adi, ayar_degeri FROM SistemAyarlari")).fetchall())
+        values.insert(row[0].toString(), row[1].toString());
+    return values;
+}
+
+const QMap<QString, QString> seeded = {
+    {QStringLiteral("gunluk_kitap_limiti"), QStringLiteral("2")},
+    {QStringLiteral("ceza_master_switch"), QStringLiteral("0")},
+    {QStringLiteral("ceza_senaryo"), QStringLiteral("Para")},
+    {QStringLiteral("ceza_tolerans_gun"), QStringLiteral("0")},
+    {QStringLiteral("ceza_gunluk_bedel"), QStringLiteral("1.0")},
+    {QStringLiteral("kasa_bakiye"), QStringLiteral("0.0")},
+    {QStringLiteral("uzatma_limiti"), QStringLiteral("1")},
+    {QStringLiteral("okuma_xp_puani"), QStringLiteral("50")},
+    {QStringLiteral("bronz_rozet_esigi"), QStringLiteral("3")},
+    {QStringLiteral("gumus_rozet_esigi"), QStringLiteral("10")},
+    {QStringLiteral("altin_rozet_esigi"), QStringLiteral("25")},
+    {QStringLiteral("elmas_rozet_esigi"), QStringLiteral("50")},
+    {QStringLiteral("oyunlastirma_sezonu"), QStringLiteral("1")},
+};
+
+} // namespace
+
+class TestDbSchema : public QObject {
+    Q_OBJECT
+
+private slots:
+    void new_database_has_every_column_in_order_data();
+    void new_database_has_every_column_in_order();
+    void new_database_is_seeded_silently();
+    void second_start_keeps_values_and_restores_deleted_seeds();
+    void old_file_gets_missing_columns_with_defaults();
+    void null_season_is_backfilled_every_start();
+    void quote_identifier();
+};
+
+void TestDbSchema::new_database_has_every_column_in_order_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("columns");
+    QTest::newRow("Ogrenciler") << "Ogrenciler"
+                                << QStringList{"ogrenci_id", "okul_no", "okul_birimi", "ad", "soyad", "sinif",
+                                               "veli_telefon", "ceza_borcu", "mahrumiyet_bitis", "durum", "xp",
+                                               "okunan_kitap_sayisi", "rozetler", "basilan_sertifikalar"};
+    QTest::newRow("Kitaplar") << "Kitaplar"
+                              << QStringList{"kitap_id", "isbn", "kitap_adi", "yazar", "yayinevi", "baski_yili",
+                                             "kategori", "cevirmen", "sayfa_sayisi", "dil", "raf_no", "durum",
+                                             "kapak_url", "kayit_tarihi"};
+    QTest::newRow("Odunc_Islemleri") << "Odunc_Islemleri"
+                                     << QStringList{"islem_id", "kitap_id", "ogrenci_id", "alis_tarihi",
+                                                    "son_teslim_tarihi", "teslim_tarihi", "uzatma_sayisi",
+                                                    "oyunlastirma_sezonu"};
+    QTest::newRow("Rezervasyonlar") << "Rezervasyonlar"
+                                    << QStringList{"rez_id", "isbn", "ogrenci_id", "tarih", "durum"};
+    QTest::newRow("SistemAyarlari") << "SistemAyarlari" << QStringList{"ayar_adi", "ayar_degeri"};
+    QTest::newRow("DisiplinKayitlari") << "DisiplinKayitlari"
+                                       << QStringList{"id", "ogrenci_id", "islem_tarihi", "islem_tipi", "aciklama",
+                                                      "xp_degeri", "tl_degeri"};
+}
+
+void TestDbSchema::new_database_has_every_column_in_order() {
+    QFETCH(QString, table);
+    QFETCH(QStringList, columns);
+    test::TempDatabase tdb;
+    auto db = tdb.open();
+    QCOMPARE(columns_of(db->conn, table), columns);
+}
+
+void TestDbSchema::new_database_is_seeded_silently() {
+    test::TempDatabase tdb;
+    core::OutputCapture capture;
+    auto db = tdb.open();
+    QCOMPARE(settings_of(db->conn), seeded);
+    QVERIFY(capture.printed().isEmpty());
+    QVERIFY(capture.logged().isEmpty());
+    QVERIFY(!db->conn.in_transaction());
+    // Defaults of the added columns apply to new rows.
+    db->conn.execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES ('1', 'Ali', 'Kaya')"));
+    const auto s = db->conn.execute(QStringLiteral("SELECT okul_birimi, durum, ceza_borcu, xp, rozetler FROM Ogrenciler"))
+                       .fetchone();
+    QCOMPARE(s->at(0).toString(), QStringLiteral("Genel"));
+    QCOMPARE(s->at(1).toString(), QStringLiteral("Aktif"));
+    QCOMPARE(s->at(2).toDouble(), 0.0);
+    QCOMPARE(s->at(3).toInt(), 0);
+    QCOMPARE(s->at(4).toString(), QString());
+}
+
+void TestDbSchema::second_start_keeps_values_and_restores_deleted_seeds() {
+    test::TempDatabase tdb;
+    {
+        auto db = tdb.open();
+        QVERIFY(db->set_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Hibrit")));
+        db->conn.execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'kasa_bakiye'"));
+        db->conn.commit();
+    }
+    core::OutputCapture capture;
+    auto db = tdb.open();
+    QMap<QString, QString> expected = seeded;
+    expected[QStringLiteral("ceza_senaryo")] = QStringLiteral("Hibrit");
+    QCOMPARE(settings_of(db->conn), expected);
+    QVERIFY(capture.printed().isEmpty());
+    QDir backups(tdb.backup_dir());
+    QVERIFY(!backups.exists() || backups.isEmpty());
+}
+
+void TestDbSchema::old_file_gets_missing_columns_with_defaults() {
+    test::TempDatabase tdb;
+    {
+        // A file of an older version: the unit already there, the later columns missing.
+        sql::Connection old = tdb.open_raw();
+        old.execute(QStringLiteral("CREATE TABLE Ogrenciler (ogrenci_id INTEGER PRIMARY KEY AUTOINCREMENT, okul_no TEXT NOT NULL, "
+                                   "okul_birimi TEXT NOT NULL DEFAULT 'Genel', ad TEXT NOT NULL, soyad TEXT NOT NULL, "
+                                   "sinif TEXT, UNIQUE (okul_birimi, okul_no))"));
+        old.execute(QStringLiteral("CREATE TABLE Odunc_Islemleri (islem_id INTEGER PRIMARY KEY AUTOINCREMENT, kitap_id TEXT, "
+                                   "ogrenci_id INTEGER, alis_tarihi DATE NOT NULL, son_teslim_tarihi DATE NOT NULL, "
+                                   "teslim_tarihi DATE)"));
+        old.execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES ('7', 'Eda', 'Su')"));
+        old.execute(QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi) "
+                                   "VALUES ('K1', 1, '2024-01-01', '2024-01-15')"));
+        old.commit();
+    }
+    core::OutputCapture capture;
+    auto db = tdb.open();
+    QVERIFY(capture.printed().isEmpty());
+    QCOMPARE(columns_of(db->conn, QStringLiteral("Ogrenciler")),
+             (QStringList{"ogrenci_id", "okul_no", "okul_birimi", "ad", "soyad", "sinif", "veli_telefon", "ceza_borcu",
+                          "mahrumiyet_bitis", "durum", "xp", "okunan_kitap_sayisi", "rozetler", "basilan_sertifikalar"}));
+    const auto s = db->conn.execute(QStringLiteral("SELECT durum, ceza_borcu, xp, okunan_kitap_sayisi, rozetler, "
+                                                   "basilan_sertifikalar FROM Ogrenciler")).fetchone();
+    QCOMPARE(s->at(0).toString(), QStringLiteral("Aktif"));
+    QCOMPARE(s->at(1).toDouble(), 0.0);
+    QCOMPARE(s->at(2).toInt(), 0);
+    QCOMPARE(s->at(3).toInt(), 0);
+    QCOMPARE(s->at(4).toString(), QString());
+    QCOMPARE(s->at(5).toString(), QString());
+    const auto loan = db->conn.execute(QStringLiteral("SELECT uzatma_sayisi, oyunlastirma_sezonu FROM Odunc_Islemleri")).fetchone();
+    QCOMPARE(loan->at(0).toInt(), 0);
+    QCOMPARE(loan->at(1).toInt(), 1);
+}
+
+void TestDbSchema::null_season_is_backfilled_every_start() {
+    test::TempDatabase tdb;
+    {
+        auto db = tdb.open();
+        db->conn.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        db->conn.execute(QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi, "
+                                        "oyunlastirma_sezonu) VALUES ('K1', 1, '2024-01-01', '2024-01-15', NULL)"));
+        db->conn.commit();
+    }
+    auto db = tdb.open();
+    QCOMPARE(db->conn.execute(QStringLiteral("SELECT oyunlastirma_sezonu FROM Odunc_Islemleri")).fetchone()->at(0).toInt(), 1);
+}
+
+void TestDbSchema::quote_identifier() {
+    QCOMPARE(DatabaseManager::_quote_identifier(QStringLiteral("okul_no")), QStringLiteral("\"okul_no\""));
+    QCOMPARE(DatabaseManager::_quote_identifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
+    QCOMPARE(DatabaseManager::_quote_identifier(QString::number(12)), QStringLiteral("\"12\""));
+}
+
+QTEST_GUILESS_MAIN(TestDbSchema)
+#include "tst_db_schema.moc"

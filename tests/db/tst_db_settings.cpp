@@ -1,0 +1,112 @@
+#include "core/output.h"
+#include "support/temp_database.h"
+
+#include <QTest>
+
+class TestDbSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { db = tdb.open(); }
+    void cleanup() { db.reset(); }
+
+    void missing_key_stores_its_default_data();
+    void missing_key_stores_its_default();
+    void stored_empty_text_wins_over_a_default();
+    void values_are_stored_as_text_data();
+    void values_are_stored_as_text();
+    void read_tells_missing_from_failed();
+    void failures_after_close_are_logged();
+    void failed_write_leaves_no_transaction_open();
+
+private:
+    QVariant stored(const QString& key) {
+        const auto row = db->conn.execute(QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = ?"), {key})
+                             .fetchone();
+        return row ? row->at(0) : QVariant(QStringLiteral("<yok>"));
+    }
+
+    test::TempDatabase tdb;
+    std::unique_ptr<DatabaseManager> db;
+};
+
+void TestDbSettings::missing_key_stores_its_default_data() {
+    QTest::addColumn<QVariant>("fallback");
+    QTest::addColumn<QVariant>("stored_text");
+    QTest::newRow("text") << QVariant(QStringLiteral("15")) << QVariant(QStringLiteral("15"));
+    QTest::newRow("number") << QVariant(15) << QVariant(QStringLiteral("15"));
+    QTest::newRow("empty text") << QVariant(QString(u""_qs)) << QVariant(QString(u""_qs));
+    QTest::newRow("zero") << QVariant(0) << QVariant(QStringLiteral("0"));
+    QTest::newRow("none") << QVariant() << QVariant(QStringLiteral("<yok>"));
+}
+
+void TestDbSettings::missing_key_stores_its_default() {
+    QFETCH(QVariant, fallback);
+    QFETCH(QVariant, stored_text);
+    const QString key = QStringLiteral("odunc_gun_sayisi_") + QString::fromUtf8(QTest::currentDataTag());
+    const QVariant first = db->get_ayar(key, fallback);
+    // The first read answers the default as given (a number stays a number).
+    QCOMPARE(first.typeId(), fallback.typeId());
+    QCOMPARE(first, fallback);
+    QCOMPARE(stored(key), stored_text);
+    if (!fallback.isNull())
+        QCOMPARE(db->get_ayar(key, QStringLiteral("başka")), stored_text);
+    QVERIFY(!db->conn.in_transaction());
+}
+
+void TestDbSettings::stored_empty_text_wins_over_a_default() {
+    QVERIFY(db->set_ayar(QStringLiteral("okul_adi"), QString(u""_qs)));
+    QCOMPARE(db->get_ayar(QStringLiteral("okul_adi"), QStringLiteral("Okul")), QVariant(QString(u""_qs)));
+    QCOMPARE(db->get_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Hibrit")), QVariant(QStringLiteral("Para")));
+}
+
+void TestDbSettings::values_are_stored_as_text_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("true") << QVariant(true) << "True";
+    QTest::newRow("false") << QVariant(false) << "False";
+    QTest::newRow("float whole") << QVariant(2.0) << "2.0";
+    QTest::newRow("float sum") << QVariant(0.1 + 0.2) << "0.30000000000000004";
+    QTest::newRow("int") << QVariant(25) << "25";
+    QTest::newRow("negative int") << QVariant(qint64(-4)) << "-4";
+    QTest::newRow("none") << QVariant() << "None";
+    QTest::newRow("text") << QVariant(QStringLiteral("Ambargo")) << "Ambargo";
+}
+
+void TestDbSettings::values_are_stored_as_text() {
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QVERIFY(db->set_ayar(QStringLiteral("deneme"), value));
+    QCOMPARE(stored(QStringLiteral("deneme")), QVariant(text));
+}
+
+void TestDbSettings::read_tells_missing_from_failed() {
+    QVERIFY(!db->read_ayar(QStringLiteral("yok")).has_value());
+    QCOMPARE(db->read_ayar(QStringLiteral("kasa_bakiye"))->toString(), QStringLiteral("0.0"));
+    db->conn.close();
+    QVERIFY_THROWS_EXCEPTION(sql::Error, db->read_ayar(QStringLiteral("kasa_bakiye")));
+}
+
+void TestDbSettings::failures_after_close_are_logged() {
+    db->conn.close();
+    core::OutputCapture capture;
+    QCOMPARE(db->get_ayar(QStringLiteral("odunc_gun_sayisi"), 15), QVariant(15));
+    QVERIFY(!db->set_ayar(QStringLiteral("odunc_gun_sayisi"), 20));
+    QCOMPARE(capture.logged().size(), 2);
+    QCOMPARE(capture.logged()[0], QStringLiteral("Ayar okuma hatası: Cannot operate on a closed database."));
+    QCOMPARE(capture.logged()[1], QStringLiteral("Ayar kaydetme hatası: Cannot operate on a closed database."));
+    QVERIFY(capture.printed().isEmpty());
+}
+
+void TestDbSettings::failed_write_leaves_no_transaction_open() {
+    // A trigger stands in for any failure of the write itself.
+    db->conn.execute(QStringLiteral("CREATE TRIGGER no_write BEFORE INSERT ON SistemAyarlari "
+                                    "WHEN NEW.ayar_adi = 'kilitli' BEGIN SELECT RAISE(ABORT, 'kilitli ayar'); END"));
+    core::OutputCapture capture;
+    QVERIFY(!db->set_ayar(QStringLiteral("kilitli"), 1));
+    QCOMPARE(capture.logged(), QStringList{QStringLiteral("Ayar kaydetme hatası: kilitli ayar")});
+    QVERIFY(!db->conn.in_transaction());
+}
+
+QTEST_GUILESS_MAIN(TestDbSettings)
+#include "tst_db_settings.moc"

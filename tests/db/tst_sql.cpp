@@ -1,0 +1,216 @@
+#include "db/sql.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+class TestSql : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { conn.close(); }
+
+    void statement_kinds_and_transactions_data();
+    void statement_kinds_and_transactions();
+    void commit_and_rollback_are_harmless_when_nothing_is_open();
+    void begin_immediate_fails_inside_an_open_transaction();
+    void rows_by_position_and_name();
+    void values_keep_their_types();
+    void rowcount_lastrowid_and_executemany();
+    void error_kinds();
+    void wrong_binding_count_and_multiple_statements();
+    void closed_connection_throws();
+    void use_from_another_thread_throws();
+    void write_guard_rolls_back_only_what_it_began();
+
+private:
+    QTemporaryDir dir;
+    sql::Connection conn;
+};
+
+void TestSql::init() {
+    conn = sql::Connection::open(dir.filePath(QStringLiteral("t%1.db").arg(QTest::currentTestFunction())));
+    conn.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS t (id INTEGER PRIMARY KEY, ad TEXT NOT NULL UNIQUE, n REAL)"));
+    conn.execute(QStringLiteral("DELETE FROM t"));
+    conn.commit();
+}
+
+void TestSql::statement_kinds_and_transactions_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("insert") << "INSERT INTO t (ad) VALUES ('a')" << true;
+    QTest::newRow("insert after comment") << "-- yorum\n  /* blok */ insert INTO t (ad) VALUES ('b')" << true;
+    QTest::newRow("update") << "UPDATE t SET n = 1" << true;
+    QTest::newRow("delete") << "DELETE FROM t" << true;
+    QTest::newRow("replace") << "REPLACE INTO t (ad) VALUES ('c')" << true;
+    QTest::newRow("insert or ignore") << "INSERT OR IGNORE INTO t (ad) VALUES ('d')" << true;
+    QTest::newRow("select") << "SELECT * FROM t" << false;
+    QTest::newRow("pragma") << "PRAGMA table_info(t)" << false;
+    QTest::newRow("create") << "CREATE TABLE IF NOT EXISTS u (x)" << false;
+    QTest::newRow("alter") << "ALTER TABLE t ADD COLUMN extra_col TEXT" << false;
+    QTest::newRow("drop") << "DROP TABLE IF EXISTS nothing_here" << false;
+}
+
+void TestSql::statement_kinds_and_transactions() {
+    QFETCH(QString, statement);
+    QFETCH(bool, opens);
+    conn.execute(statement).fetchall();
+    QCOMPARE(conn.in_transaction(), opens);
+    conn.rollback();
+    QVERIFY(!conn.in_transaction());
+}
+
+void TestSql::commit_and_rollback_are_harmless_when_nothing_is_open() {
+    conn.commit();
+    conn.rollback();
+    conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('x')"));
+    conn.commit();
+    QVERIFY(!conn.in_transaction());
+    conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('y')"));
+    conn.rollback();
+    QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 1);
+}
+
+void TestSql::begin_immediate_fails_inside_an_open_transaction() {
+    conn.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    QVERIFY(conn.in_transaction());
+    conn.commit();
+    conn.execute(QStringLiteral("UPDATE t SET n = 2"));
+    QVERIFY_THROWS_EXCEPTION(sql::Error, conn.execute(QStringLiteral("BEGIN IMMEDIATE")));
+    QVERIFY(conn.in_transaction());
+}
+
+void TestSql::rows_by_position_and_name() {
+    conn.execute(QStringLiteral("INSERT INTO t (ad, n) VALUES (?, ?)"), {QStringLiteral("Ayşe"), 2.5});
+    const auto row = conn.execute(QStringLiteral("SELECT id, ad AS Ogrenci_Adi, n FROM t")).fetchone();
+    QVERIFY(row);
+    QCOMPARE(row->size(), 3);
+    QCOMPARE((*row)[1].toString(), QStringLiteral("Ayşe"));
+    QCOMPARE((*row)[u"ogrenci_adi"].toString(), QStringLiteral("Ayşe"));
+    QCOMPARE((*row)[u"OGRENCI_ADI"].toString(), QStringLiteral("Ayşe"));
+    QCOMPARE(row->names(), (QStringList{QStringLiteral("id"), QStringLiteral("Ogrenci_Adi"), QStringLiteral("n")}));
+    QCOMPARE(row->to_map().value(QStringLiteral("n")).toDouble(), 2.5);
+    QVERIFY_THROWS_EXCEPTION(sql::Error, (*row)[u"yok"]);
+
+    sql::Cursor c = conn.cursor();
+    QVERIFY(!c.execute(QStringLiteral("SELECT * FROM t WHERE ad = ?"), {QStringLiteral("yok")}).fetchone());
+    QVERIFY(c.execute(QStringLiteral("SELECT * FROM t WHERE 0")).fetchall().isEmpty());
+}
+
+void TestSql::values_keep_their_types() {
+    conn.execute(QStringLiteral("CREATE TABLE v (a, b, c, d, e)"));
+    conn.execute(QStringLiteral("INSERT INTO v VALUES (?, ?, ?, ?, ?)"),
+                 {qint64(1) << 40, 0.5, QStringLiteral("ğ"), QByteArray("\x00\x01", 2), QVariant()});
+    const auto row = conn.execute(QStringLiteral("SELECT * FROM v")).fetchone();
+    QCOMPARE(row->at(0).typeId(), QMetaType::LongLong);
+    QCOMPARE(row->at(0).toLongLong(), qint64(1) << 40);
+    QCOMPARE(row->at(1).typeId(), QMetaType::Double);
+    QCOMPARE(row->at(2).toString(), QStringLiteral("ğ"));
+    QCOMPARE(row->at(3).toByteArray(), QByteArray("\x00\x01", 2));
+    QVERIFY(row->at(4).isNull());
+    // A bound true is stored as 1, as the stored flags expect.
+    conn.execute(QStringLiteral("UPDATE v SET a = ?"), {true});
+    QCOMPARE(conn.execute(QStringLiteral("SELECT a FROM v")).fetchone()->at(0).toLongLong(), 1);
+}
+
+void TestSql::rowcount_lastrowid_and_executemany() {
+    sql::Cursor c = conn.cursor();
+    c.executemany(QStringLiteral("INSERT INTO t (ad) VALUES (?)"),
+                  {{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}});
+    QCOMPARE(c.rowcount(), 3);
+    QCOMPARE(c.lastrowid(), 3);
+    c.execute(QStringLiteral("UPDATE t SET n = 1 WHERE ad IN (?, ?)"), {QStringLiteral("a"), QStringLiteral("c")});
+    QCOMPARE(c.rowcount(), 2);
+    c.execute(QStringLiteral("SELECT * FROM t"));
+    QCOMPARE(c.rowcount(), -1);
+    QCOMPARE(c.fetchall().size(), 3);
+    QVERIFY_THROWS_EXCEPTION(sql::Error, c.executemany(QStringLiteral("SELECT ?"), {{1}}));
+}
+
+void TestSql::error_kinds() {
+    conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('a')"));
+    auto kind_of = [&](const QString& statement) {
+        try {
+            conn.execute(statement);
+        } catch (const sql::Error& e) {
+            return std::make_pair(e.kind(), e.is_uniqueness_violation());
+        }
+        return std::make_pair(sql::ErrorKind::Internal, false);
+    };
+    QCOMPARE(kind_of(QStringLiteral("SELECT missing FROM t")), std::make_pair(sql::ErrorKind::Operational, false));
+    QCOMPARE(kind_of(QStringLiteral("INSERT INTO t (ad) VALUES ('a')")), std::make_pair(sql::ErrorKind::Integrity, true));
+    QCOMPARE(kind_of(QStringLiteral("INSERT INTO t (id, ad) VALUES (1, 'z')")),
+             std::make_pair(sql::ErrorKind::Integrity, true));
+    QCOMPARE(kind_of(QStringLiteral("INSERT INTO t (n) VALUES (1)")), std::make_pair(sql::ErrorKind::Integrity, false));
+    // A failed statement undoes only itself: the transaction it joined stays usable.
+    QVERIFY(conn.in_transaction());
+    QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 1);
+}
+
+void TestSql::wrong_binding_count_and_multiple_statements() {
+    QVERIFY_THROWS_EXCEPTION(sql::Error, conn.execute(QStringLiteral("SELECT ?, ?"), {1}));
+    QVERIFY_THROWS_EXCEPTION(sql::Error, conn.execute(QStringLiteral("SELECT 1; SELECT 2")));
+    QCOMPARE(conn.execute(QStringLiteral("SELECT 1; -- son")).fetchone()->at(0).toInt(), 1);
+}
+
+void TestSql::closed_connection_throws() {
+    sql::Cursor c = conn.cursor();
+    conn.close();
+    QVERIFY(!conn.is_open());
+    QVERIFY_THROWS_EXCEPTION(sql::Error, c.execute(QStringLiteral("SELECT 1")));
+    QVERIFY_THROWS_EXCEPTION(sql::Error, conn.commit());
+    conn.close(); // a second close is harmless
+}
+
+void TestSql::use_from_another_thread_throws() {
+    sql::Cursor c = conn.cursor();
+    bool conn_refused = false;
+    bool cursor_refused = false;
+    QThread* worker = QThread::create([&] {
+        try {
+            conn.execute(QStringLiteral("SELECT 1"));
+        } catch (const sql::Error& e) {
+            conn_refused = e.kind() == sql::ErrorKind::Programming;
+        }
+        try {
+            c.execute(QStringLiteral("SELECT 1"));
+        } catch (const sql::Error& e) {
+            cursor_refused = e.kind() == sql::ErrorKind::Programming;
+        }
+    });
+    worker->start();
+    QVERIFY(worker->wait(5000));
+    delete worker;
+    QVERIFY(conn_refused);
+    QVERIFY(cursor_refused);
+    QCOMPARE(c.execute(QStringLiteral("SELECT 7")).fetchone()->at(0).toInt(), 7);
+}
+
+void TestSql::write_guard_rolls_back_only_what_it_began() {
+    {
+        sql::WriteGuard guard(conn);
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('kayıp')"));
+    }
+    QVERIFY(!conn.in_transaction());
+    QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 0);
+
+    conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('başkasının')"));
+    {
+        sql::WriteGuard guard(conn);
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('benim')"));
+    }
+    QVERIFY(conn.in_transaction());
+    conn.commit();
+    QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 2);
+
+    {
+        sql::WriteGuard guard(conn);
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('kalıcı')"));
+        guard.commit();
+    }
+    QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestSql)
+#include "tst_sql.moc"
