@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     const QDir folder(data_folder());
     QDir().mkpath(folder.path());
     try {
-        DatabaseManager db(folder.filePath(QStringLiteral("selvor.db")), folder.filePath(QStringLiteral("yedekler")));
+        DatabaseManager db(folder.filePath(QStringLiteral("selvor.db")),
+                           folder.filePath(QStringLiteral("yedekler")));
         core::print_line(QStringLiteral("Veritabanı hazır: ") + db.db_path);
     } catch (const std::exception& e) {
         core::print_line(QStringLiteral("Program başlatılamadı:\n") + core::error_text(e));

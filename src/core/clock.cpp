@@ -29,7 +29,9 @@ LocalTime SystemClock::now_precise() const {
     return t;
 }
 
-FixedClock::FixedClock(const QDateTime& at, int microsecond) { set(at, microsecond); }
+FixedClock::FixedClock(const QDateTime& at, int microsecond) {
+    set(at, microsecond);
+}
 
 void FixedClock::set(const QDateTime& at, int microsecond) {
     at_.date_time = at;
@@ -55,7 +57,9 @@ ScopedClock::~ScopedClock() {
 QString format_time(const LocalTime& t, const QString& pattern) {
     const QDate d = t.date_time.date();
     const QTime tm = t.date_time.time();
-    auto pad = [](int v, int width) { return QString::number(v).rightJustified(width, u'0'); };
+    auto pad = [](int v, int width) {
+        return QString::number(v).rightJustified(width, u'0');
+    };
     QString out;
     out.reserve(pattern.size() + 16);
     for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -64,15 +68,34 @@ QString format_time(const LocalTime& t, const QString& pattern) {
             continue;
         }
         switch (pattern[++i].unicode()) {
-        case 'Y': out += pad(d.year(), 4); break;
-        case 'm': out += pad(d.month(), 2); break;
-        case 'd': out += pad(d.day(), 2); break;
-        case 'H': out += pad(tm.hour(), 2); break;
-        case 'M': out += pad(tm.minute(), 2); break;
-        case 'S': out += pad(tm.second(), 2); break;
-        case 'f': out += pad(t.microsecond, 6); break;
-        case '%': out += u'%'; break;
-        default: out += u'%'; out += pattern[i]; break;
+        case 'Y':
+            out += pad(d.year(), 4);
+            break;
+        case 'm':
+            out += pad(d.month(), 2);
+            break;
+        case 'd':
+            out += pad(d.day(), 2);
+            break;
+        case 'H':
+            out += pad(tm.hour(), 2);
+            break;
+        case 'M':
+            out += pad(tm.minute(), 2);
+            break;
+        case 'S':
+            out += pad(tm.second(), 2);
+            break;
+        case 'f':
+            out += pad(t.microsecond, 6);
+            break;
+        case '%':
+            out += u'%';
+            break;
+        default:
+            out += u'%';
+            out += pattern[i];
+            break;
         }
     }
     return out;

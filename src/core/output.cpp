@@ -58,8 +58,12 @@ OutputCapture::OutputCapture() : state_(new State) {
     state_->previous_printed = s.printed;
     state_->previous_logged = s.logged;
     // Called with the sinks' mutex held, so the lists need no lock of their own.
-    s.printed = [st = state_](const QString& l) { st->printed << l; };
-    s.logged = [st = state_](const QString& l) { st->logged << l; };
+    s.printed = [st = state_](const QString& l) {
+        st->printed << l;
+    };
+    s.logged = [st = state_](const QString& l) {
+        st->logged << l;
+    };
 }
 
 OutputCapture::~OutputCapture() {

@@ -35,6 +35,8 @@ std::optional<qint64> py_int_value(const QVariant& value);
 std::optional<double> py_float_value(const QVariant& value);
 
 // Whether the value is null (Python's None): an invalid or null QVariant.
-inline bool is_none(const QVariant& value) { return !value.isValid() || value.isNull(); }
+inline bool is_none(const QVariant& value) {
+    return !value.isValid() || value.isNull();
+}
 
 } // namespace core

@@ -15,9 +15,13 @@ qsizetype code_point_length(const QString& text) {
     return n;
 }
 
-bool is_py_decimal(char32_t cp) { return QChar::category(cp) == QChar::Number_DecimalDigit; }
+bool is_py_decimal(char32_t cp) {
+    return QChar::category(cp) == QChar::Number_DecimalDigit;
+}
 
-bool is_py_digit(char32_t cp) { return QChar::digitValue(cp) >= 0; }
+bool is_py_digit(char32_t cp) {
+    return QChar::digitValue(cp) >= 0;
+}
 
 bool is_all_digits(const QString& text) {
     if (text.isEmpty())

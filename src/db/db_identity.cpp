@@ -79,7 +79,8 @@ bool DatabaseManager::_student_identity_schema_needs_rebuild() {
             continue;
         const QString quoted = _quote_identifier(index[u"name"].toString());
         QStringList names;
-        for (const sql::Row& col : conn.execute(QStringLiteral("PRAGMA index_info(") + quoted + u')').fetchall())
+        for (const sql::Row& col :
+             conn.execute(QStringLiteral("PRAGMA index_info(") + quoted + u')').fetchall())
             names << col[u"name"].toString();
         if (names == QStringList{number_column})
             return true;
@@ -92,7 +93,8 @@ QString DatabaseManager::_backup_before_student_identity_migration() {
         throw core::AppError(QStringLiteral("Yedek klasörü oluşturulamadı: %1").arg(backup_dir));
     const QString stamp = core::format_time(core::clock().now_precise(), QStringLiteral("%Y%m%d_%H%M%S_%f"));
     const QString path =
-        QDir(backup_dir).filePath(QStringLiteral("selvor_oncesi_okul_birimi_") + stamp + QStringLiteral(".db"));
+        QDir(backup_dir)
+            .filePath(QStringLiteral("selvor_oncesi_okul_birimi_") + stamp + QStringLiteral(".db"));
     conn.commit();
     copy_with_times(db_path, path);
     return path;
@@ -142,11 +144,11 @@ void DatabaseManager::_ensure_student_identity_schema() {
     try {
         conn.execute(QStringLiteral("BEGIN IMMEDIATE"));
         conn.execute(QStringLiteral("DROP TABLE IF EXISTS Ogrenciler_yeni"));
-        conn.execute(QStringLiteral("CREATE TABLE Ogrenciler_yeni (") + target_columns.join(QStringLiteral(", ")) +
-                     u')');
-        conn.execute(QStringLiteral("INSERT INTO Ogrenciler_yeni (") + quoted_columns.join(QStringLiteral(", ")) +
-                     QStringLiteral(") SELECT ") + select_parts.join(QStringLiteral(", ")) +
-                     QStringLiteral(" FROM Ogrenciler"));
+        conn.execute(QStringLiteral("CREATE TABLE Ogrenciler_yeni (") +
+                     target_columns.join(QStringLiteral(", ")) + u')');
+        conn.execute(QStringLiteral("INSERT INTO Ogrenciler_yeni (") +
+                     quoted_columns.join(QStringLiteral(", ")) + QStringLiteral(") SELECT ") +
+                     select_parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM Ogrenciler"));
         conn.execute(QStringLiteral("DROP TABLE Ogrenciler"));
         conn.execute(QStringLiteral("ALTER TABLE Ogrenciler_yeni RENAME TO Ogrenciler"));
         conn.commit();

@@ -44,7 +44,9 @@ DatabaseManager::DatabaseManager(const QString& path, const QString& backups,
 
 DatabaseManager::~DatabaseManager() = default;
 
-QString DatabaseManager::_build_k() { return keys_->database_key(db_path); }
+QString DatabaseManager::_build_k() {
+    return keys_->database_key(db_path);
+}
 
 void DatabaseManager::open_connection() {
     conn = sql::Connection::open(db_path);
@@ -53,8 +55,8 @@ void DatabaseManager::open_connection() {
     // unencrypted.
     const auto version = conn.execute(QStringLiteral("PRAGMA cipher_version")).fetchone();
     if (!version || version->at(0).toString().isEmpty())
-        throw core::AppError(QStringLiteral(
-            "Şifreleme motoru (SQLCipher) bulunamadı; veritabanı şifresiz açılmayacak."));
+        throw core::AppError(
+            QStringLiteral("Şifreleme motoru (SQLCipher) bulunamadı; veritabanı şifresiz açılmayacak."));
     conn.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     cursor = conn.cursor();
 }
@@ -65,7 +67,8 @@ void DatabaseManager::siber_goc_kontrolu_yap() {
     if (!readable_without_key(db_path))
         return;
 
-    core::print_line(QStringLiteral("Siber Güvenlik: Şifresiz veritabanı tespit edildi! Çelik kasaya taşınıyor..."));
+    core::print_line(
+        QStringLiteral("Siber Güvenlik: Şifresiz veritabanı tespit edildi! Çelik kasaya taşınıyor..."));
     const QString plain_copy = db_path + plain_copy_suffix;
     if (QFileInfo::exists(plain_copy) && !QFile::remove(plain_copy))
         throw core::AppError(QStringLiteral("Eski şifresiz kopya silinemedi: %1").arg(plain_copy));
@@ -91,6 +94,6 @@ void DatabaseManager::siber_goc_kontrolu_yap() {
         rename_or_throw(plain_copy, db_path);
         return;
     }
-    core::print_line(QStringLiteral(
-        "Siber Güvenlik: Veri göçü başarıyla tamamlandı. Artık verileriniz kilit altında!"));
+    core::print_line(
+        QStringLiteral("Siber Güvenlik: Veri göçü başarıyla tamamlandı. Artık verileriniz kilit altında!"));
 }

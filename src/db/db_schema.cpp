@@ -6,69 +6,65 @@
 
 namespace {
 
-const QString create_students = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS Ogrenciler ("
-    "ogrenci_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "okul_no TEXT NOT NULL, "
-    "okul_birimi TEXT NOT NULL DEFAULT 'Genel', "
-    "ad TEXT NOT NULL, "
-    "soyad TEXT NOT NULL, "
-    "sinif TEXT, "
-    "veli_telefon TEXT, "
-    "UNIQUE (okul_birimi, okul_no))");
+const QString create_students = QStringLiteral("CREATE TABLE IF NOT EXISTS Ogrenciler ("
+                                               "ogrenci_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                               "okul_no TEXT NOT NULL, "
+                                               "okul_birimi TEXT NOT NULL DEFAULT 'Genel', "
+                                               "ad TEXT NOT NULL, "
+                                               "soyad TEXT NOT NULL, "
+                                               "sinif TEXT, "
+                                               "veli_telefon TEXT, "
+                                               "UNIQUE (okul_birimi, okul_no))");
 
-const QString create_books = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS Kitaplar ("
-    "kitap_id TEXT PRIMARY KEY, "
-    "isbn TEXT, "
-    "kitap_adi TEXT NOT NULL, "
-    "yazar TEXT, "
-    "yayinevi TEXT, "
-    "baski_yili TEXT, "
-    "kategori TEXT, "
-    "cevirmen TEXT, "
-    "sayfa_sayisi TEXT, "
-    "dil TEXT, "
-    "raf_no TEXT, "
-    "durum TEXT DEFAULT 'Rafta')");
+const QString create_books = QStringLiteral("CREATE TABLE IF NOT EXISTS Kitaplar ("
+                                            "kitap_id TEXT PRIMARY KEY, "
+                                            "isbn TEXT, "
+                                            "kitap_adi TEXT NOT NULL, "
+                                            "yazar TEXT, "
+                                            "yayinevi TEXT, "
+                                            "baski_yili TEXT, "
+                                            "kategori TEXT, "
+                                            "cevirmen TEXT, "
+                                            "sayfa_sayisi TEXT, "
+                                            "dil TEXT, "
+                                            "raf_no TEXT, "
+                                            "durum TEXT DEFAULT 'Rafta')");
 
-const QString create_loans = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS Odunc_Islemleri ("
-    "islem_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "kitap_id TEXT, "
-    "ogrenci_id INTEGER, "
-    "alis_tarihi DATE NOT NULL, "
-    "son_teslim_tarihi DATE NOT NULL, "
-    "teslim_tarihi DATE, "
-    "uzatma_sayisi INTEGER DEFAULT 0, "
-    "oyunlastirma_sezonu INTEGER DEFAULT 1, "
-    "FOREIGN KEY (kitap_id) REFERENCES Kitaplar(kitap_id), "
-    "FOREIGN KEY (ogrenci_id) REFERENCES Ogrenciler(ogrenci_id))");
+const QString create_loans = QStringLiteral("CREATE TABLE IF NOT EXISTS Odunc_Islemleri ("
+                                            "islem_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                            "kitap_id TEXT, "
+                                            "ogrenci_id INTEGER, "
+                                            "alis_tarihi DATE NOT NULL, "
+                                            "son_teslim_tarihi DATE NOT NULL, "
+                                            "teslim_tarihi DATE, "
+                                            "uzatma_sayisi INTEGER DEFAULT 0, "
+                                            "oyunlastirma_sezonu INTEGER DEFAULT 1, "
+                                            "FOREIGN KEY (kitap_id) REFERENCES Kitaplar(kitap_id), "
+                                            "FOREIGN KEY (ogrenci_id) REFERENCES Ogrenciler(ogrenci_id))");
 
-const QString create_reservations = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS Rezervasyonlar ("
-    "rez_id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "isbn TEXT NOT NULL, "
-    "ogrenci_id INTEGER NOT NULL, "
-    "tarih DATE NOT NULL, "
-    "durum TEXT DEFAULT 'Bekliyor', "
-    "FOREIGN KEY (ogrenci_id) REFERENCES Ogrenciler(ogrenci_id))");
+const QString create_reservations =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS Rezervasyonlar ("
+                   "rez_id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "isbn TEXT NOT NULL, "
+                   "ogrenci_id INTEGER NOT NULL, "
+                   "tarih DATE NOT NULL, "
+                   "durum TEXT DEFAULT 'Bekliyor', "
+                   "FOREIGN KEY (ogrenci_id) REFERENCES Ogrenciler(ogrenci_id))");
 
-const QString create_settings = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS SistemAyarlari ("
-    "ayar_adi TEXT PRIMARY KEY, "
-    "ayar_degeri TEXT)");
+const QString create_settings = QStringLiteral("CREATE TABLE IF NOT EXISTS SistemAyarlari ("
+                                               "ayar_adi TEXT PRIMARY KEY, "
+                                               "ayar_degeri TEXT)");
 
-const QString create_discipline = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS DisiplinKayitlari ("
-    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "ogrenci_id INTEGER NOT NULL, "
-    "islem_tarihi DATETIME NOT NULL, "
-    "islem_tipi TEXT NOT NULL, "
-    "aciklama TEXT, "
-    "xp_degeri INTEGER DEFAULT 0, "
-    "tl_degeri REAL DEFAULT 0.0, "
-    "FOREIGN KEY (ogrenci_id) REFERENCES Ogrenciler(ogrenci_id))");
+const QString create_discipline =
+    QStringLiteral("CREATE TABLE IF NOT EXISTS DisiplinKayitlari ("
+                   "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                   "ogrenci_id INTEGER NOT NULL, "
+                   "islem_tarihi DATETIME NOT NULL, "
+                   "islem_tipi TEXT NOT NULL, "
+                   "aciklama TEXT, "
+                   "xp_degeri INTEGER DEFAULT 0, "
+                   "tl_degeri REAL DEFAULT 0.0, "
+                   "FOREIGN KEY (ogrenci_id) REFERENCES Ogrenciler(ogrenci_id))");
 
 const QString seed_statement =
     QStringLiteral("INSERT OR IGNORE INTO SistemAyarlari (ayar_adi, ayar_degeri) VALUES (?, ?)");
@@ -80,9 +76,9 @@ struct Seed {
 
 // Seeds 2 to 12, in order; 1 comes before the identity step and 13 after the season backfill.
 constexpr Seed finishing_seeds[] = {
-    {"ceza_master_switch", "0"}, {"ceza_senaryo", "Para"},    {"ceza_tolerans_gun", "0"},
-    {"ceza_gunluk_bedel", "1.0"}, {"kasa_bakiye", "0.0"},     {"uzatma_limiti", "1"},
-    {"okuma_xp_puani", "50"},     {"bronz_rozet_esigi", "3"}, {"gumus_rozet_esigi", "10"},
+    {"ceza_master_switch", "0"},  {"ceza_senaryo", "Para"},    {"ceza_tolerans_gun", "0"},
+    {"ceza_gunluk_bedel", "1.0"}, {"kasa_bakiye", "0.0"},      {"uzatma_limiti", "1"},
+    {"okuma_xp_puani", "50"},     {"bronz_rozet_esigi", "3"},  {"gumus_rozet_esigi", "10"},
     {"altin_rozet_esigi", "25"},  {"elmas_rozet_esigi", "50"},
 };
 
@@ -94,12 +90,9 @@ struct ColumnUpgrade {
 
 // Probe-and-add upgrades 1 to 6.
 constexpr ColumnUpgrade probed_columns[] = {
-    {"Kitaplar", "kapak_url", "TEXT"},
-    {"Ogrenciler", "veli_telefon", "TEXT"},
-    {"Kitaplar", "kayit_tarihi", "TEXT"},
-    {"Ogrenciler", "ceza_borcu", "REAL DEFAULT 0.0"},
-    {"Ogrenciler", "mahrumiyet_bitis", "DATE"},
-    {"Ogrenciler", "durum", "TEXT DEFAULT 'Aktif'"},
+    {"Kitaplar", "kapak_url", "TEXT"},          {"Ogrenciler", "veli_telefon", "TEXT"},
+    {"Kitaplar", "kayit_tarihi", "TEXT"},       {"Ogrenciler", "ceza_borcu", "REAL DEFAULT 0.0"},
+    {"Ogrenciler", "mahrumiyet_bitis", "DATE"}, {"Ogrenciler", "durum", "TEXT DEFAULT 'Aktif'"},
 };
 
 } // namespace
@@ -176,14 +169,16 @@ void DatabaseManager::_finish_student_schema_setup() {
         seed(cursor, s.key, s.value);
     conn.commit();
 
-    add_column_ignoring_existing(cursor, "ALTER TABLE Odunc_Islemleri ADD COLUMN uzatma_sayisi INTEGER DEFAULT 0");
     add_column_ignoring_existing(cursor,
-                                 "ALTER TABLE Odunc_Islemleri ADD COLUMN oyunlastirma_sezonu INTEGER DEFAULT 1");
-    cursor.execute(
-        QStringLiteral("UPDATE Odunc_Islemleri SET oyunlastirma_sezonu = 1 WHERE oyunlastirma_sezonu IS NULL"));
+                                 "ALTER TABLE Odunc_Islemleri ADD COLUMN uzatma_sayisi INTEGER DEFAULT 0");
+    add_column_ignoring_existing(
+        cursor, "ALTER TABLE Odunc_Islemleri ADD COLUMN oyunlastirma_sezonu INTEGER DEFAULT 1");
+    cursor.execute(QStringLiteral(
+        "UPDATE Odunc_Islemleri SET oyunlastirma_sezonu = 1 WHERE oyunlastirma_sezonu IS NULL"));
     seed(cursor, "oyunlastirma_sezonu", "1");
     add_column_ignoring_existing(cursor, "ALTER TABLE Ogrenciler ADD COLUMN xp INTEGER DEFAULT 0");
-    add_column_ignoring_existing(cursor, "ALTER TABLE Ogrenciler ADD COLUMN okunan_kitap_sayisi INTEGER DEFAULT 0");
+    add_column_ignoring_existing(cursor,
+                                 "ALTER TABLE Ogrenciler ADD COLUMN okunan_kitap_sayisi INTEGER DEFAULT 0");
     add_column_ignoring_existing(cursor, "ALTER TABLE Ogrenciler ADD COLUMN rozetler TEXT DEFAULT ''");
     add_column_ignoring_existing(cursor,
                                  "ALTER TABLE Ogrenciler ADD COLUMN basilan_sertifikalar TEXT DEFAULT ''");

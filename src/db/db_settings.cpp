@@ -6,7 +6,8 @@
 
 std::optional<QVariant> DatabaseManager::read_ayar(const QString& ayar_adi) {
     const auto row =
-        cursor.execute(QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = ?"), {ayar_adi})
+        cursor
+            .execute(QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = ?"), {ayar_adi})
             .fetchone();
     if (!row)
         return std::nullopt;
@@ -29,8 +30,9 @@ QVariant DatabaseManager::get_ayar(const QString& ayar_adi, const QVariant& vars
 bool DatabaseManager::set_ayar(const QString& ayar_adi, const QVariant& ayar_degeri) {
     try {
         sql::WriteGuard guard(conn);
-        cursor.execute(QStringLiteral("INSERT OR REPLACE INTO SistemAyarlari (ayar_adi, ayar_degeri) VALUES (?, ?)"),
-                       {ayar_adi, core::py_str(ayar_degeri)});
+        cursor.execute(
+            QStringLiteral("INSERT OR REPLACE INTO SistemAyarlari (ayar_adi, ayar_degeri) VALUES (?, ?)"),
+            {ayar_adi, core::py_str(ayar_degeri)});
         guard.commit();
         return true;
     } catch (const std::exception& e) {

@@ -67,7 +67,8 @@ ErrorKind kind_of(int code) {
 
 [[noreturn]] void throw_engine_error(sqlite3* db, int rc) {
     const int extended = db ? sqlite3_extended_errcode(db) : rc;
-    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString message =
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
     throw Error(kind_of(extended), message, extended);
 }
 
@@ -366,7 +367,9 @@ Rows Cursor::fetchall() {
     return rows;
 }
 
-QStringList Cursor::description() const { return stmt_ ? *stmt_->names : QStringList(); }
+QStringList Cursor::description() const {
+    return stmt_ ? *stmt_->names : QStringList();
+}
 
 // ---- Connection
 
@@ -379,7 +382,7 @@ Connection Connection::open(const QString& path) {
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = conn.state_->db ? QString::fromUtf8(sqlite3_errmsg(conn.state_->db))
-                                                 : QString::fromUtf8(sqlite3_errstr(rc));
+                                                : QString::fromUtf8(sqlite3_errstr(rc));
         throw Error(kind_of(rc), message, rc);
     }
     sqlite3_extended_result_codes(conn.state_->db, 1);
@@ -428,11 +431,17 @@ void Connection::close() {
         throw Error(kind_of(rc), QString::fromUtf8(sqlite3_errstr(rc)), rc);
 }
 
-bool Connection::is_open() const { return state_ && state_->db; }
+bool Connection::is_open() const {
+    return state_ && state_->db;
+}
 
-bool Connection::in_transaction() const { return is_open() && !sqlite3_get_autocommit(state_->db); }
+bool Connection::in_transaction() const {
+    return is_open() && !sqlite3_get_autocommit(state_->db);
+}
 
-sqlite3* Connection::handle() const { return state_ ? state_->db : nullptr; }
+sqlite3* Connection::handle() const {
+    return state_ ? state_->db : nullptr;
+}
 
 // ---- WriteGuard
 

@@ -18,7 +18,8 @@ private slots:
 void TestClockOutput::fixed_clock_is_installed_and_restored() {
     const QDate real_today = core::clock().today();
     {
-        core::ScopedClock guard(std::make_shared<core::FixedClock>(QDateTime(QDate(2024, 3, 1), QTime(9, 30))));
+        core::ScopedClock guard(
+            std::make_shared<core::FixedClock>(QDateTime(QDate(2024, 3, 1), QTime(9, 30))));
         QCOMPARE(core::clock().today(), QDate(2024, 3, 1));
         QCOMPARE(core::clock().now().time(), QTime(9, 30));
     }
@@ -28,10 +29,14 @@ void TestClockOutput::fixed_clock_is_installed_and_restored() {
 void TestClockOutput::time_formats_data() {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
-    QTest::newRow("ledger stamp") << "%Y-%m-%d %H:%M:%S" << "2025-01-31 07:05:03";
-    QTest::newRow("backup stamp") << "%Y-%m-%d_%H-%M-%S" << "2025-01-31_07-05-03";
-    QTest::newRow("microseconds") << "%Y%m%d_%H%M%S_%f" << "20250131_070503_042917";
-    QTest::newRow("literal percent") << "100%% %d" << "100% 31";
+    QTest::newRow("ledger stamp") << "%Y-%m-%d %H:%M:%S"
+                                  << "2025-01-31 07:05:03";
+    QTest::newRow("backup stamp") << "%Y-%m-%d_%H-%M-%S"
+                                  << "2025-01-31_07-05-03";
+    QTest::newRow("microseconds") << "%Y%m%d_%H%M%S_%f"
+                                  << "20250131_070503_042917";
+    QTest::newRow("literal percent") << "100%% %d"
+                                     << "100% 31";
 }
 
 void TestClockOutput::time_formats() {

@@ -6,17 +6,20 @@
 
 namespace {
 
-const QString detected = QStringLiteral("Siber Güvenlik: Şifresiz veritabanı tespit edildi! Çelik kasaya taşınıyor...");
+const QString detected =
+    QStringLiteral("Siber Güvenlik: Şifresiz veritabanı tespit edildi! Çelik kasaya taşınıyor...");
 const QString converted =
     QStringLiteral("Siber Güvenlik: Veri göçü başarıyla tamamlandı. Artık verileriniz kilit altında!");
 
 void write_plain_fixture(const test::TempDatabase& tdb) {
     sql::Connection plain = tdb.open_plain();
-    plain.execute(QStringLiteral("CREATE TABLE Kitaplar (kitap_id TEXT PRIMARY KEY, isbn TEXT, kitap_adi TEXT NOT NULL, "
-                                 "yazar TEXT, yayinevi TEXT, baski_yili TEXT, kategori TEXT, cevirmen TEXT, "
-                                 "sayfa_sayisi TEXT, dil TEXT, raf_no TEXT, durum TEXT DEFAULT 'Rafta')"));
+    plain.execute(QStringLiteral(
+        "CREATE TABLE Kitaplar (kitap_id TEXT PRIMARY KEY, isbn TEXT, kitap_adi TEXT NOT NULL, "
+        "yazar TEXT, yayinevi TEXT, baski_yili TEXT, kategori TEXT, cevirmen TEXT, "
+        "sayfa_sayisi TEXT, dil TEXT, raf_no TEXT, durum TEXT DEFAULT 'Rafta')"));
     plain.execute(QStringLiteral("CREATE TABLE Notlar (x TEXT)"));
-    plain.execute(QStringLiteral("INSERT INTO Kitaplar (kitap_id, kitap_adi) VALUES ('SLV0001', 'Çalıkuşu')"));
+    plain.execute(
+        QStringLiteral("INSERT INTO Kitaplar (kitap_id, kitap_adi) VALUES ('SLV0001', 'Çalıkuşu')"));
     plain.execute(QStringLiteral("INSERT INTO Notlar VALUES ('not 1'), ('not 2')"));
     plain.commit();
     plain.close();
@@ -53,7 +56,8 @@ void TestDbOpen::new_file_is_encrypted_and_opens_only_with_its_key() {
     QVERIFY(!tdb.file_bytes().startsWith("SQLite format 3"));
     QVERIFY(!readable_without_key(tdb));
     sql::Connection keyed = tdb.open_raw();
-    QCOMPARE(keyed.execute(QStringLiteral("SELECT count(*) FROM SistemAyarlari")).fetchone()->at(0).toInt(), 13);
+    QCOMPARE(keyed.execute(QStringLiteral("SELECT count(*) FROM SistemAyarlari")).fetchone()->at(0).toInt(),
+             13);
 }
 
 void TestDbOpen::wrong_key_fails_and_leaves_the_file_alone() {
@@ -72,10 +76,12 @@ void TestDbOpen::plain_file_is_converted_once() {
     {
         auto db = tdb.open();
         QCOMPARE(capture.printed(), (QStringList{detected, converted}));
-        const auto book = db->cursor.execute(QStringLiteral("SELECT kitap_adi, durum FROM Kitaplar")).fetchone();
+        const auto book =
+            db->cursor.execute(QStringLiteral("SELECT kitap_adi, durum FROM Kitaplar")).fetchone();
         QCOMPARE((*book)[u"kitap_adi"].toString(), QStringLiteral("Çalıkuşu"));
         QCOMPARE((*book)[u"durum"].toString(), STATUS_RAFTA);
-        QCOMPARE(db->cursor.execute(QStringLiteral("SELECT count(*) FROM Notlar")).fetchone()->at(0).toInt(), 2);
+        QCOMPARE(db->cursor.execute(QStringLiteral("SELECT count(*) FROM Notlar")).fetchone()->at(0).toInt(),
+                 2);
     }
     QVERIFY(!readable_without_key(tdb));
     const QString plain_copy = tdb.db_path() + QStringLiteral(".eski_sifresiz.bak");

@@ -14,7 +14,8 @@ QStringList columns_of(sql::Connection& conn, const QString& table) {
 
 QMap<QString, QString> settings_of(sql::Connection& conn) {
     QMap<QString, QString> values;
-    for (const sql::Row& row : conn.execute(QStringLiteral("SELECT ayar_adi, ayar_degeri FROM SistemAyarlari")).fetchall())
+    for (const sql::Row& row :
+         conn.execute(QStringLiteral("SELECT ayar_adi, ayar_degeri FROM SistemAyarlari")).fetchall())
         values.insert(row[0].toString(), row[1].toString());
     return values;
 }
@@ -54,23 +55,35 @@ void TestDbSchema::new_database_has_every_column_in_order_data() {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QStringList>("columns");
     QTest::newRow("Ogrenciler") << "Ogrenciler"
-                                << QStringList{"ogrenci_id", "okul_no", "okul_birimi", "ad", "soyad", "sinif",
-                                               "veli_telefon", "ceza_borcu", "mahrumiyet_bitis", "durum", "xp",
-                                               "okunan_kitap_sayisi", "rozetler", "basilan_sertifikalar"};
+                                << QStringList{"ogrenci_id",
+                                               "okul_no",
+                                               "okul_birimi",
+                                               "ad",
+                                               "soyad",
+                                               "sinif",
+                                               "veli_telefon",
+                                               "ceza_borcu",
+                                               "mahrumiyet_bitis",
+                                               "durum",
+                                               "xp",
+                                               "okunan_kitap_sayisi",
+                                               "rozetler",
+                                               "basilan_sertifikalar"};
     QTest::newRow("Kitaplar") << "Kitaplar"
-                              << QStringList{"kitap_id", "isbn", "kitap_adi", "yazar", "yayinevi", "baski_yili",
-                                             "kategori", "cevirmen", "sayfa_sayisi", "dil", "raf_no", "durum",
-                                             "kapak_url", "kayit_tarihi"};
+                              << QStringList{"kitap_id",     "isbn",        "kitap_adi", "yazar",
+                                             "yayinevi",     "baski_yili",  "kategori",  "cevirmen",
+                                             "sayfa_sayisi", "dil",         "raf_no",    "durum",
+                                             "kapak_url",    "kayit_tarihi"};
     QTest::newRow("Odunc_Islemleri") << "Odunc_Islemleri"
-                                     << QStringList{"islem_id", "kitap_id", "ogrenci_id", "alis_tarihi",
-                                                    "son_teslim_tarihi", "teslim_tarihi", "uzatma_sayisi",
-                                                    "oyunlastirma_sezonu"};
+                                     << QStringList{"islem_id",      "kitap_id",           "ogrenci_id",
+                                                    "alis_tarihi",   "son_teslim_tarihi",  "teslim_tarihi",
+                                                    "uzatma_sayisi", "oyunlastirma_sezonu"};
     QTest::newRow("Rezervasyonlar") << "Rezervasyonlar"
                                     << QStringList{"rez_id", "isbn", "ogrenci_id", "tarih", "durum"};
     QTest::newRow("SistemAyarlari") << "SistemAyarlari" << QStringList{"ayar_adi", "ayar_degeri"};
-    QTest::newRow("DisiplinKayitlari") << "DisiplinKayitlari"
-                                       << QStringList{"id", "ogrenci_id", "islem_tarihi", "islem_tipi", "aciklama",
-                                                      "xp_degeri", "tl_degeri"};
+    QTest::newRow("DisiplinKayitlari")
+        << "DisiplinKayitlari" << QStringList{"id",       "ogrenci_id", "islem_tarihi", "islem_tipi",
+                                              "aciklama", "xp_degeri",  "tl_degeri"};
 }
 
 void TestDbSchema::new_database_has_every_column_in_order() {
@@ -90,9 +103,12 @@ void TestDbSchema::new_database_is_seeded_silently() {
     QVERIFY(capture.logged().isEmpty());
     QVERIFY(!db->conn.in_transaction());
     // Defaults of the added columns apply to new rows.
-    db->conn.execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES ('1', 'Ali', 'Kaya')"));
-    const auto s = db->conn.execute(QStringLiteral("SELECT okul_birimi, durum, ceza_borcu, xp, rozetler FROM Ogrenciler"))
-                       .fetchone();
+    db->conn.execute(
+        QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES ('1', 'Ali', 'Kaya')"));
+    const auto s =
+        db->conn
+            .execute(QStringLiteral("SELECT okul_birimi, durum, ceza_borcu, xp, rozetler FROM Ogrenciler"))
+            .fetchone();
     QCOMPARE(s->at(0).toString(), QStringLiteral("Genel"));
     QCOMPARE(s->at(1).toString(), QStringLiteral("Aktif"));
     QCOMPARE(s->at(2).toDouble(), 0.0);
@@ -123,32 +139,40 @@ void TestDbSchema::old_file_gets_missing_columns_with_defaults() {
     {
         // A file of an older version: the unit already there, the later columns missing.
         sql::Connection old = tdb.open_raw();
-        old.execute(QStringLiteral("CREATE TABLE Ogrenciler (ogrenci_id INTEGER PRIMARY KEY AUTOINCREMENT, okul_no TEXT NOT NULL, "
-                                   "okul_birimi TEXT NOT NULL DEFAULT 'Genel', ad TEXT NOT NULL, soyad TEXT NOT NULL, "
-                                   "sinif TEXT, UNIQUE (okul_birimi, okul_no))"));
-        old.execute(QStringLiteral("CREATE TABLE Odunc_Islemleri (islem_id INTEGER PRIMARY KEY AUTOINCREMENT, kitap_id TEXT, "
-                                   "ogrenci_id INTEGER, alis_tarihi DATE NOT NULL, son_teslim_tarihi DATE NOT NULL, "
-                                   "teslim_tarihi DATE)"));
+        old.execute(QStringLiteral(
+            "CREATE TABLE Ogrenciler (ogrenci_id INTEGER PRIMARY KEY AUTOINCREMENT, okul_no TEXT NOT NULL, "
+            "okul_birimi TEXT NOT NULL DEFAULT 'Genel', ad TEXT NOT NULL, soyad TEXT NOT NULL, "
+            "sinif TEXT, UNIQUE (okul_birimi, okul_no))"));
+        old.execute(QStringLiteral(
+            "CREATE TABLE Odunc_Islemleri (islem_id INTEGER PRIMARY KEY AUTOINCREMENT, kitap_id TEXT, "
+            "ogrenci_id INTEGER, alis_tarihi DATE NOT NULL, son_teslim_tarihi DATE NOT NULL, "
+            "teslim_tarihi DATE)"));
         old.execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES ('7', 'Eda', 'Su')"));
-        old.execute(QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi) "
-                                   "VALUES ('K1', 1, '2024-01-01', '2024-01-15')"));
+        old.execute(QStringLiteral(
+            "INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi) "
+            "VALUES ('K1', 1, '2024-01-01', '2024-01-15')"));
         old.commit();
     }
     core::OutputCapture capture;
     auto db = tdb.open();
     QVERIFY(capture.printed().isEmpty());
     QCOMPARE(columns_of(db->conn, QStringLiteral("Ogrenciler")),
-             (QStringList{"ogrenci_id", "okul_no", "okul_birimi", "ad", "soyad", "sinif", "veli_telefon", "ceza_borcu",
-                          "mahrumiyet_bitis", "durum", "xp", "okunan_kitap_sayisi", "rozetler", "basilan_sertifikalar"}));
-    const auto s = db->conn.execute(QStringLiteral("SELECT durum, ceza_borcu, xp, okunan_kitap_sayisi, rozetler, "
-                                                   "basilan_sertifikalar FROM Ogrenciler")).fetchone();
+             (QStringList{"ogrenci_id", "okul_no", "okul_birimi", "ad", "soyad", "sinif", "veli_telefon",
+                          "ceza_borcu", "mahrumiyet_bitis", "durum", "xp", "okunan_kitap_sayisi", "rozetler",
+                          "basilan_sertifikalar"}));
+    const auto s = db->conn
+                       .execute(QStringLiteral("SELECT durum, ceza_borcu, xp, okunan_kitap_sayisi, rozetler, "
+                                               "basilan_sertifikalar FROM Ogrenciler"))
+                       .fetchone();
     QCOMPARE(s->at(0).toString(), QStringLiteral("Aktif"));
     QCOMPARE(s->at(1).toDouble(), 0.0);
     QCOMPARE(s->at(2).toInt(), 0);
     QCOMPARE(s->at(3).toInt(), 0);
     QCOMPARE(s->at(4).toString(), QString());
     QCOMPARE(s->at(5).toString(), QString());
-    const auto loan = db->conn.execute(QStringLiteral("SELECT uzatma_sayisi, oyunlastirma_sezonu FROM Odunc_Islemleri")).fetchone();
+    const auto loan =
+        db->conn.execute(QStringLiteral("SELECT uzatma_sayisi, oyunlastirma_sezonu FROM Odunc_Islemleri"))
+            .fetchone();
     QCOMPARE(loan->at(0).toInt(), 0);
     QCOMPARE(loan->at(1).toInt(), 1);
 }
@@ -158,12 +182,17 @@ void TestDbSchema::null_season_is_backfilled_every_start() {
     {
         auto db = tdb.open();
         db->conn.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        db->conn.execute(QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi, "
-                                        "oyunlastirma_sezonu) VALUES ('K1', 1, '2024-01-01', '2024-01-15', NULL)"));
+        db->conn.execute(QStringLiteral(
+            "INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi, "
+            "oyunlastirma_sezonu) VALUES ('K1', 1, '2024-01-01', '2024-01-15', NULL)"));
         db->conn.commit();
     }
     auto db = tdb.open();
-    QCOMPARE(db->conn.execute(QStringLiteral("SELECT oyunlastirma_sezonu FROM Odunc_Islemleri")).fetchone()->at(0).toInt(), 1);
+    QCOMPARE(db->conn.execute(QStringLiteral("SELECT oyunlastirma_sezonu FROM Odunc_Islemleri"))
+                 .fetchone()
+                 ->at(0)
+                 .toInt(),
+             1);
 }
 
 void TestDbSchema::quote_identifier() {

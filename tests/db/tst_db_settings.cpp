@@ -21,8 +21,10 @@ private slots:
 
 private:
     QVariant stored(const QString& key) {
-        const auto row = db->conn.execute(QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = ?"), {key})
-                             .fetchone();
+        const auto row =
+            db->conn
+                .execute(QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = ?"), {key})
+                .fetchone();
         return row ? row->at(0) : QVariant(QStringLiteral("<yok>"));
     }
 
@@ -57,7 +59,8 @@ void TestDbSettings::missing_key_stores_its_default() {
 void TestDbSettings::stored_empty_text_wins_over_a_default() {
     QVERIFY(db->set_ayar(QStringLiteral("okul_adi"), QString(u""_qs)));
     QCOMPARE(db->get_ayar(QStringLiteral("okul_adi"), QStringLiteral("Okul")), QVariant(QString(u""_qs)));
-    QCOMPARE(db->get_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Hibrit")), QVariant(QStringLiteral("Para")));
+    QCOMPARE(db->get_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Hibrit")),
+             QVariant(QStringLiteral("Para")));
 }
 
 void TestDbSettings::values_are_stored_as_text_data() {
@@ -94,14 +97,16 @@ void TestDbSettings::failures_after_close_are_logged() {
     QVERIFY(!db->set_ayar(QStringLiteral("odunc_gun_sayisi"), 20));
     QCOMPARE(capture.logged().size(), 2);
     QCOMPARE(capture.logged()[0], QStringLiteral("Ayar okuma hatası: Cannot operate on a closed database."));
-    QCOMPARE(capture.logged()[1], QStringLiteral("Ayar kaydetme hatası: Cannot operate on a closed database."));
+    QCOMPARE(capture.logged()[1],
+             QStringLiteral("Ayar kaydetme hatası: Cannot operate on a closed database."));
     QVERIFY(capture.printed().isEmpty());
 }
 
 void TestDbSettings::failed_write_leaves_no_transaction_open() {
     // A trigger stands in for any failure of the write itself.
-    db->conn.execute(QStringLiteral("CREATE TRIGGER no_write BEFORE INSERT ON SistemAyarlari "
-                                    "WHEN NEW.ayar_adi = 'kilitli' BEGIN SELECT RAISE(ABORT, 'kilitli ayar'); END"));
+    db->conn.execute(
+        QStringLiteral("CREATE TRIGGER no_write BEFORE INSERT ON SistemAyarlari "
+                       "WHEN NEW.ayar_adi = 'kilitli' BEGIN SELECT RAISE(ABORT, 'kilitli ayar'); END"));
     core::OutputCapture capture;
     QVERIFY(!db->set_ayar(QStringLiteral("kilitli"), 1));
     QCOMPARE(capture.logged(), QStringList{QStringLiteral("Ayar kaydetme hatası: kilitli ayar")});

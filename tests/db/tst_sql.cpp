@@ -31,7 +31,8 @@ private:
 
 void TestSql::init() {
     conn = sql::Connection::open(dir.filePath(QStringLiteral("t%1.db").arg(QTest::currentTestFunction())));
-    conn.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS t (id INTEGER PRIMARY KEY, ad TEXT NOT NULL UNIQUE, n REAL)"));
+    conn.execute(QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS t (id INTEGER PRIMARY KEY, ad TEXT NOT NULL UNIQUE, n REAL)"));
     conn.execute(QStringLiteral("DELETE FROM t"));
     conn.commit();
 }
@@ -89,7 +90,8 @@ void TestSql::rows_by_position_and_name() {
     QCOMPARE((*row)[1].toString(), QStringLiteral("Ayşe"));
     QCOMPARE((*row)[u"ogrenci_adi"].toString(), QStringLiteral("Ayşe"));
     QCOMPARE((*row)[u"OGRENCI_ADI"].toString(), QStringLiteral("Ayşe"));
-    QCOMPARE(row->names(), (QStringList{QStringLiteral("id"), QStringLiteral("Ogrenci_Adi"), QStringLiteral("n")}));
+    QCOMPARE(row->names(),
+             (QStringList{QStringLiteral("id"), QStringLiteral("Ogrenci_Adi"), QStringLiteral("n")}));
     QCOMPARE(row->to_map().value(QStringLiteral("n")).toDouble(), 2.5);
     QVERIFY_THROWS_EXCEPTION(sql::Error, (*row)[u"yok"]);
 
@@ -120,7 +122,8 @@ void TestSql::rowcount_lastrowid_and_executemany() {
                   {{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}});
     QCOMPARE(c.rowcount(), 3);
     QCOMPARE(c.lastrowid(), 3);
-    c.execute(QStringLiteral("UPDATE t SET n = 1 WHERE ad IN (?, ?)"), {QStringLiteral("a"), QStringLiteral("c")});
+    c.execute(QStringLiteral("UPDATE t SET n = 1 WHERE ad IN (?, ?)"),
+              {QStringLiteral("a"), QStringLiteral("c")});
     QCOMPARE(c.rowcount(), 2);
     c.execute(QStringLiteral("SELECT * FROM t"));
     QCOMPARE(c.rowcount(), -1);
@@ -138,11 +141,14 @@ void TestSql::error_kinds() {
         }
         return std::make_pair(sql::ErrorKind::Internal, false);
     };
-    QCOMPARE(kind_of(QStringLiteral("SELECT missing FROM t")), std::make_pair(sql::ErrorKind::Operational, false));
-    QCOMPARE(kind_of(QStringLiteral("INSERT INTO t (ad) VALUES ('a')")), std::make_pair(sql::ErrorKind::Integrity, true));
+    QCOMPARE(kind_of(QStringLiteral("SELECT missing FROM t")),
+             std::make_pair(sql::ErrorKind::Operational, false));
+    QCOMPARE(kind_of(QStringLiteral("INSERT INTO t (ad) VALUES ('a')")),
+             std::make_pair(sql::ErrorKind::Integrity, true));
     QCOMPARE(kind_of(QStringLiteral("INSERT INTO t (id, ad) VALUES (1, 'z')")),
              std::make_pair(sql::ErrorKind::Integrity, true));
-    QCOMPARE(kind_of(QStringLiteral("INSERT INTO t (n) VALUES (1)")), std::make_pair(sql::ErrorKind::Integrity, false));
+    QCOMPARE(kind_of(QStringLiteral("INSERT INTO t (n) VALUES (1)")),
+             std::make_pair(sql::ErrorKind::Integrity, false));
     // A failed statement undoes only itself: the transaction it joined stays usable.
     QVERIFY(conn.in_transaction());
     QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 1);

@@ -7,18 +7,26 @@
 
 namespace test {
 
-TempDatabase::TempDatabase() { Q_ASSERT(dir_.isValid()); }
+TempDatabase::TempDatabase() {
+    Q_ASSERT(dir_.isValid());
+}
 
-QString TempDatabase::db_path() const { return QDir(dir_.path()).filePath(QStringLiteral("selvor.db")); }
+QString TempDatabase::db_path() const {
+    return QDir(dir_.path()).filePath(QStringLiteral("selvor.db"));
+}
 
-QString TempDatabase::backup_dir() const { return QDir(dir_.path()).filePath(QStringLiteral("yedekler")); }
+QString TempDatabase::backup_dir() const {
+    return QDir(dir_.path()).filePath(QStringLiteral("yedekler"));
+}
 
 std::unique_ptr<DatabaseManager> TempDatabase::open(const QString& key) const {
     return std::make_unique<DatabaseManager>(db_path(), backup_dir(),
                                              std::make_shared<platform::FixedKeySource>(key));
 }
 
-sql::Connection TempDatabase::open_plain() const { return sql::Connection::open(db_path()); }
+sql::Connection TempDatabase::open_plain() const {
+    return sql::Connection::open(db_path());
+}
 
 sql::Connection TempDatabase::open_raw(const QString& key) const {
     sql::Connection conn = sql::Connection::open(db_path());
