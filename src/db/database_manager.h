@@ -65,27 +65,39 @@ public:
 
     // ---- Backups and compaction (db_backup.cpp)
 
+
     // ---- Students (db_students.cpp)
+
 
     // ---- Graduation (db_graduation.cpp)
 
+
     // ---- Book copies (db_books.cpp)
+
 
     // ---- Inventory ids (db_inventory.cpp)
 
+
     // ---- Loans and reservations (db_loans.cpp)
+
 
     // ---- Circulation lists and reports (db_reports.cpp)
 
+
     // ---- Working days and live fines (db_fines.cpp)
+
 
     // ---- Debts and bans (db_debts.cpp)
 
+
     // ---- Discipline ledger and XP (db_discipline.cpp)
+
 
     // ---- Reading game (db_game.cpp)
 
+
     // ---- Dashboard and cash box (db_dashboard.cpp)
+
 
 private:
     QString _build_k();
