@@ -43,7 +43,8 @@ private:
 // The process-wide clock; the system clock unless a test installed another.
 const Clock& clock();
 
-// Installs a clock for the life of the returned guard, then restores the previous one.
+// Installs a clock for the life of the guard, then restores the previous one. Guards nest like
+// a stack: end one (reset it) before making the next, or the older one restores over the newer.
 class ScopedClock {
 public:
     explicit ScopedClock(std::shared_ptr<Clock> clock);

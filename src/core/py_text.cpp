@@ -1,5 +1,6 @@
 #include "core/py_text.h"
 
+#include "core/app_error.h"
 #include "core/text_rules.h"
 
 #include <algorithm>
@@ -191,6 +192,31 @@ std::optional<double> py_float_value(const QVariant& value) {
     bool ok = false;
     const double v = value.toDouble(&ok);
     return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+namespace {
+
+QString py_repr_text(const QString& text) { return u'\'' + text + u'\''; }
+
+} // namespace
+
+qint64 py_int_or_raise(const QVariant& value) {
+    if (const auto v = py_int_value(value))
+        return *v;
+    if (is_none(value))
+        throw AppError(QStringLiteral(
+            "int() argument must be a string, a bytes-like object or a real number, not 'NoneType'"));
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        throw AppError(QStringLiteral("cannot convert float %1 to integer").arg(py_float_repr(value.toDouble())));
+    throw AppError(QStringLiteral("invalid literal for int() with base 10: ") + py_repr_text(value.toString()));
+}
+
+double py_float_or_raise(const QVariant& value) {
+    if (const auto v = py_float_value(value))
+        return *v;
+    if (is_none(value))
+        throw AppError(QStringLiteral("float() argument must be a string or a real number, not 'NoneType'"));
+    throw AppError(QStringLiteral("could not convert string to float: ") + py_repr_text(value.toString()));
 }
 
 } // namespace core

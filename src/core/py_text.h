@@ -34,6 +34,12 @@ std::optional<qint64> py_int_value(const QVariant& value);
 // float(value) of any stored value: numbers as they are, texts read by py_float; none refused.
 std::optional<double> py_float_value(const QVariant& value);
 
+// The same conversions for callers whose failure lines carry the run time's own message:
+// they throw core::AppError with Python's wording ("invalid literal for int() with base 10:
+// 'abc'", "could not convert string to float: '1,5'").
+qint64 py_int_or_raise(const QVariant& value);
+double py_float_or_raise(const QVariant& value);
+
 // Whether the value is null (Python's None): an invalid or null QVariant.
 inline bool is_none(const QVariant& value) {
     return !value.isValid() || value.isNull();

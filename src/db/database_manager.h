@@ -91,7 +91,16 @@ public:
 
 
     // ---- Discipline ledger and XP (db_discipline.cpp)
-
+    // Changes a student's XP by `fark` (cut toward zero to a whole number), never below 0.
+    bool xp_degistir(qint64 ogrenci_id, const QVariant& fark);
+    // Appends one ledger row stamped now; the ledger is never changed afterwards.
+    bool disiplin_kaydi_ekle(qint64 ogrenci_id, const QVariant& islem_tipi, const QVariant& aciklama = QString(),
+                             const QVariant& xp_degeri = 0, const QVariant& tl_degeri = 0.0);
+    // One student's rows (id, islem_tarihi, islem_tipi, aciklama, xp_degeri, tl_degeri), newest first.
+    sql::Rows get_disiplin_gecmisi(qint64 ogrenci_id);
+    // Every row with the student's ad, soyad and okul_no (NULL when the student row is missing),
+    // newest first; read by column name.
+    sql::Rows get_tum_disiplin_gecmisi();
 
     // ---- Reading game (db_game.cpp)
 

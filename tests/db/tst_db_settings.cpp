@@ -37,7 +37,7 @@ void TestDbSettings::missing_key_stores_its_default_data() {
     QTest::addColumn<QVariant>("stored_text");
     QTest::newRow("text") << QVariant(QStringLiteral("15")) << QVariant(QStringLiteral("15"));
     QTest::newRow("number") << QVariant(15) << QVariant(QStringLiteral("15"));
-    QTest::newRow("empty text") << QVariant(QString(u""_qs)) << QVariant(QString(u""_qs));
+    QTest::newRow("empty text") << QVariant(QStringLiteral("")) << QVariant(QStringLiteral(""));
     QTest::newRow("zero") << QVariant(0) << QVariant(QStringLiteral("0"));
     QTest::newRow("none") << QVariant() << QVariant(QStringLiteral("<yok>"));
 }
@@ -57,8 +57,8 @@ void TestDbSettings::missing_key_stores_its_default() {
 }
 
 void TestDbSettings::stored_empty_text_wins_over_a_default() {
-    QVERIFY(db->set_ayar(QStringLiteral("okul_adi"), QString(u""_qs)));
-    QCOMPARE(db->get_ayar(QStringLiteral("okul_adi"), QStringLiteral("Okul")), QVariant(QString(u""_qs)));
+    QVERIFY(db->set_ayar(QStringLiteral("okul_adi"), QStringLiteral("")));
+    QCOMPARE(db->get_ayar(QStringLiteral("okul_adi"), QStringLiteral("Okul")), QVariant(QStringLiteral("")));
     QCOMPARE(db->get_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Hibrit")),
              QVariant(QStringLiteral("Para")));
 }
