@@ -64,19 +64,81 @@ public:
     std::optional<QVariant> read_ayar(const QString& ayar_adi);
 
     // ---- Backups and compaction (db_backup.cpp)
-
+    // Closes the connection (for good) and copies the file into the backup folder; false when
+    // the copy could not be written.
+    bool close_and_backup();
+    // Copies the file into the backup folder, then compacts it: (true, report) or (false, error).
+    std::pair<bool, QString> vacuum_database();
+    // The three-line report of a compaction from the file sizes before and after it.
+    static QString _vacuum_report(qint64 ilk_boyut, qint64 son_boyut);
 
     // ---- Students (db_students.cpp)
-
+    // Writes answer a text beginning with "BASARILI: " or "HATA: "; a null QVariant is "none".
+    static QString normalize_student_unit(const QVariant& okul_birimi);
+    static QString infer_student_unit(const QVariant& sinif);
+    QString add_student(const QVariant& okul_no, const QVariant& ad, const QVariant& soyad,
+                        const QVariant& sinif, const QVariant& veli_telefon = QVariant(),
+                        const QVariant& okul_birimi = QVariant());
+    QString update_student(qint64 ogrenci_id, const QVariant& okul_no, const QVariant& ad,
+                           const QVariant& soyad, const QVariant& sinif,
+                           const QVariant& veli_telefon = QVariant(),
+                           const QVariant& okul_birimi = QVariant());
+    bool update_student_phone(qint64 ogrenci_id, const QVariant& telefon);
+    // Archives the student (state "Arsiv") unless a loan is still open; drops its reservations.
+    QString delete_student(qint64 ogrenci_id);
+    // Active students of the class (ends trimmed, ASCII case ignored); 0 also on any error.
+    qint64 count_students_in_class(const QString& sinif);
+    qint64 get_student_loan_count(qint64 ogrenci_id);
+    // Lookups see active students only and hand database errors to the caller.
+    sql::Rows find_students_by_no(const QString& okul_no);
+    std::optional<sql::Row> find_student_by_id(qint64 ogrenci_id);
+    std::optional<sql::Row> find_student_by_no(const QString& okul_no,
+                                               const QVariant& okul_birimi = QVariant());
+    sql::Rows get_all_students();
+    sql::Rows find_students_advanced(const QString& ad, const QString& sinif);
 
     // ---- Graduation (db_graduation.cpp)
-
+    // Archive the selected active students who hold no open loan, retiring their school numbers;
+    // answer (archived, kept). Committed per chunk of 100; a failure throws core::AppError after
+    // rolling back the chunk in progress.
+    std::pair<qint64, qint64> delete_students_by_class_safe(const QString& sinif);
+    std::pair<qint64, qint64> delete_all_students_safe();
 
     // ---- Book copies (db_books.cpp)
-
+    // Field values are stored exactly as given; a null QVariant is stored as NULL.
+    QString add_book(const QString& kitap_id, const QVariant& isbn, const QVariant& kitap_adi,
+                     const QVariant& yazar, const QVariant& yayinevi, const QVariant& baski_yili,
+                     const QVariant& kategori, const QVariant& cevirmen, const QVariant& sayfa_sayisi,
+                     const QVariant& dil, const QVariant& raf_no, const QVariant& kapak_url);
+    QString update_book(const QString& kitap_id, const QVariant& isbn, const QVariant& kitap_adi,
+                        const QVariant& yazar, const QVariant& yayinevi, const QVariant& baski_yili,
+                        const QVariant& kategori, const QVariant& cevirmen, const QVariant& sayfa_sayisi,
+                        const QVariant& dil, const QVariant& raf_no, const QVariant& kapak_url);
+    // Kaynak kitabı günceller; seçili kopyalarda yalnız ortak künye alanlarını eşitler.
+    // Answers the number of entries in copy_ids; throws the database error after a rollback.
+    qint64 update_book_and_sync_isbn_copies(const QString& kitap_id, const QVariant& isbn,
+                                            const QVariant& kitap_adi, const QVariant& yazar,
+                                            const QVariant& yayinevi, const QVariant& baski_yili,
+                                            const QVariant& kategori, const QVariant& cevirmen,
+                                            const QVariant& sayfa_sayisi, const QVariant& dil,
+                                            const QVariant& raf_no, const QVariant& kapak_url,
+                                            const QStringList& copy_ids);
+    QString delete_book(const QString& kitap_id);
+    // true, or the text "Durum güncelleme hatası: " with the error.
+    QVariant update_book_status(const QString& kitap_id, const QVariant& new_status);
+    // Answers the number of copies changed; throws the database error after a rollback.
+    qint64 bulk_update_book_shelves(const QStringList& kitap_ids, const QVariant& raf_no);
+    // Reads hand database errors to the caller.
+    std::optional<sql::Row> find_book_by_id(const QString& kitap_id);
+    std::optional<sql::Row> find_book_by_isbn_any(const QString& isbn);
+    sql::Rows get_all_books();
+    sql::Rows search_books(const QString& kitap_adi, const QString& yazar);
+    sql::Rows get_barcode_label_data();
 
     // ---- Inventory ids (db_inventory.cpp)
-
+    // The prefix and one above the highest number in use under it, at least four digits; the
+    // prefix and "ERR" when the ids cannot be read.
+    QString get_next_available_kitap_id(const QString& prefix);
 
     // ---- Loans and reservations (db_loans.cpp)
 

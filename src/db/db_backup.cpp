@@ -1,0 +1,88 @@
+// Backups and compaction: the copy of the database file taken on every exit and the one taken
+// before every compaction. Backups are never deleted or rotated.
+#include "db/database_manager.h"
+
+#include "core/clock.h"
+#include "core/output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+
+namespace {
+
+// "%.2f" as the report has always written it: correctly rounded, so an exact tie such as 0.125
+// goes to the even digit ("0.12"), and never a locale's decimal comma.
+QString two_decimals(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+qint64 file_size(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw core::AppError(QStringLiteral("Dosya bulunamadı: ") + path);
+    return info.size();
+}
+
+// Copies the database file into the backup folder (created with its parents when missing) as
+// <name_prefix><base name>_<time stamp>.backup; a file of that name is replaced. Answers the path.
+QString copy_into_backup_folder(const QString& db_path, const QString& backup_dir,
+                                const QString& name_prefix) {
+    if (!QFileInfo::exists(backup_dir) && !QDir().mkpath(backup_dir))
+        throw core::AppError(QStringLiteral("Yedek klasörü oluşturulamadı: ") + backup_dir);
+    const QString stamp = core::format_time(core::clock().now_precise(), QStringLiteral("%Y-%m-%d_%H-%M-%S"));
+    const QString name =
+        name_prefix + QFileInfo(db_path).fileName() + u'_' + stamp + QStringLiteral(".backup");
+    const QString target = QDir(backup_dir).filePath(name);
+
+    if (QFileInfo(target).isFile() && !QFile::remove(target))
+        throw core::AppError(QStringLiteral("Eski yedek değiştirilemedi: ") + target);
+    QFile source(db_path);
+    if (!source.copy(target))
+        throw core::AppError(source.errorString() + QStringLiteral(": ") + target);
+    QFile::setPermissions(target, QFile::permissions(db_path));
+    return target;
+}
+
+} // namespace
+
+bool DatabaseManager::close_and_backup() {
+    try {
+        conn.close();
+    } catch (const std::exception& e) {
+        core::log_error(QStringLiteral("Sessiz hata yoksayildi: ") + core::error_text(e));
+    }
+    try {
+        copy_into_backup_folder(db_path, backup_dir, QString());
+        return true;
+    } catch (const std::exception& e) {
+        core::print_line(QStringLiteral("Yedekleme hatası: ") + core::error_text(e));
+        return false;
+    }
+}
+
+std::pair<bool, QString> DatabaseManager::vacuum_database() {
+    try {
+        copy_into_backup_folder(db_path, backup_dir, QStringLiteral("VACUUM_"));
+        const qint64 ilk_boyut = file_size(db_path);
+        cursor.execute(QStringLiteral("VACUUM"));
+        conn.commit();
+        const qint64 son_boyut = file_size(db_path);
+        return {true, _vacuum_report(ilk_boyut, son_boyut)};
+    } catch (const std::exception& e) {
+        // An error of the rollback itself leaves the operation.
+        conn.rollback();
+        return {false, QStringLiteral("Bakım sırasında hata oluştu: ") + core::error_text(e)};
+    }
+}
+
+QString DatabaseManager::_vacuum_report(qint64 ilk_boyut, qint64 son_boyut) {
+    const double fark_kb = double(ilk_boyut - son_boyut) / 1024.0;
+    return QStringLiteral("Bakım tamamlandı! Veritabanı başarıyla sıkıştırıldı.\n") +
+           QStringLiteral("Kazanılan Alan: ") + two_decimals(fark_kb) + QStringLiteral(" KB\n") +
+           QStringLiteral("Güvenlik yedeği alındı.");
+}

@@ -1,0 +1,195 @@
+// Book copies: one row of Kitaplar per physical copy, keyed by its inventory id (the barcode).
+// Values are stored as given; the book service trims and checks them before it calls.
+#include "db/database_manager.h"
+
+#include "core/clock.h"
+#include "db/id_chunks.h"
+#include "db/write_failure.h"
+
+namespace {
+
+const QString book_added = QStringLiteral("BASARILI: Kitap eklendi.");
+const QString book_updated = QStringLiteral("BASARILI: Kitap güncellendi.");
+const QString book_deleted = QStringLiteral("BASARILI: Kitap silindi.");
+const QString id_taken = QStringLiteral("HATA: Bu Kitap ID zaten kayıtlı.");
+const QString book_missing = QStringLiteral("HATA: Kitap bulunamadı.");
+const QString book_on_loan = QStringLiteral("HATA: Kitap şu anda bir öğrencide, silemezsiniz.");
+
+// The eleven columns a copy's own update writes, in the order of their bound values.
+const QString update_copy_statement = QStringLiteral(
+    "UPDATE Kitaplar SET isbn = ?, kitap_adi = ?, yazar = ?, yayinevi = ?, baski_yili = ?, kategori = ?, "
+    "cevirmen = ?, sayfa_sayisi = ?, dil = ?, raf_no = ?, kapak_url = ? WHERE kitap_id = ?");
+
+// The nine catalogue fields that all copies of one ISBN share; isbn, raf_no, durum and
+// kayit_tarihi stay per copy.
+const QString sync_shared_fields_statement = QStringLiteral(
+    "UPDATE Kitaplar SET kitap_adi = ?, yazar = ?, yayinevi = ?, baski_yili = ?, kategori = ?, cevirmen = ?, "
+    "sayfa_sayisi = ?, dil = ?, kapak_url = ? WHERE kitap_id IN (");
+
+QString in_list_end(qsizetype count) {
+    return db_detail::placeholders(count) + u')';
+}
+
+// The ids without repeats, first occurrence kept: an id repeated across two chunks must not be
+// counted twice.
+QStringList distinct(QStringList ids) {
+    ids.removeDuplicates();
+    return ids;
+}
+
+} // namespace
+
+QString DatabaseManager::add_book(const QString& kitap_id, const QVariant& isbn, const QVariant& kitap_adi,
+                                  const QVariant& yazar, const QVariant& yayinevi, const QVariant& baski_yili,
+                                  const QVariant& kategori, const QVariant& cevirmen,
+                                  const QVariant& sayfa_sayisi, const QVariant& dil, const QVariant& raf_no,
+                                  const QVariant& kapak_url) {
+    const QString kayit_tarihi = core::format_time(core::clock().now_precise(), QStringLiteral("%Y-%m-%d"));
+    try {
+        sql::WriteGuard guard(conn);
+        cursor.execute(
+            QStringLiteral("INSERT INTO Kitaplar (kitap_id, isbn, kitap_adi, yazar, yayinevi, baski_yili, "
+                           "kategori, cevirmen, sayfa_sayisi, dil, raf_no, kapak_url, durum, kayit_tarihi) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Rafta', ?)"),
+            {kitap_id, isbn, kitap_adi, yazar, yayinevi, baski_yili, kategori, cevirmen, sayfa_sayisi, dil,
+             raf_no, kapak_url, kayit_tarihi});
+        guard.commit();
+        return book_added;
+    } catch (const std::exception& e) {
+        return db_detail::failure_text(e, id_taken);
+    }
+}
+
+QString DatabaseManager::update_book(const QString& kitap_id, const QVariant& isbn, const QVariant& kitap_adi,
+                                     const QVariant& yazar, const QVariant& yayinevi,
+                                     const QVariant& baski_yili, const QVariant& kategori,
+                                     const QVariant& cevirmen, const QVariant& sayfa_sayisi,
+                                     const QVariant& dil, const QVariant& raf_no, const QVariant& kapak_url) {
+    try {
+        cursor.execute(update_copy_statement, {isbn, kitap_adi, yazar, yayinevi, baski_yili, kategori,
+                                               cevirmen, sayfa_sayisi, dil, raf_no, kapak_url, kitap_id});
+        conn.commit();
+        return book_updated;
+    } catch (const std::exception& e) {
+        db_detail::rollback_quietly(conn);
+        return QStringLiteral("HATA: ") + core::error_text(e);
+    }
+}
+
+qint64 DatabaseManager::update_book_and_sync_isbn_copies(const QString& kitap_id, const QVariant& isbn,
+                                                         const QVariant& kitap_adi, const QVariant& yazar,
+                                                         const QVariant& yayinevi, const QVariant& baski_yili,
+                                                         const QVariant& kategori, const QVariant& cevirmen,
+                                                         const QVariant& sayfa_sayisi, const QVariant& dil,
+                                                         const QVariant& raf_no, const QVariant& kapak_url,
+                                                         const QStringList& copy_ids) {
+    const sql::Params shared_values{kitap_adi, yazar,        yayinevi, baski_yili, kategori,
+                                    cevirmen,  sayfa_sayisi, dil,      kapak_url};
+    try {
+        // The write lock first: the source and the chosen copies change together or not at all.
+        cursor.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        cursor.execute(update_copy_statement, {isbn, kitap_adi, yazar, yayinevi, baski_yili, kategori,
+                                               cevirmen, sayfa_sayisi, dil, raf_no, kapak_url, kitap_id});
+        for (const QStringList& chunk : db_detail::chunks(distinct(copy_ids), db_detail::ids_per_statement)) {
+            sql::Params params = shared_values;
+            for (const QString& id : chunk)
+                params << id;
+            cursor.execute(sync_shared_fields_statement + in_list_end(chunk.size()), params);
+        }
+        conn.commit();
+        return copy_ids.size();
+    } catch (const std::exception&) {
+        conn.rollback();
+        throw;
+    }
+}
+
+QString DatabaseManager::delete_book(const QString& kitap_id) {
+    try {
+        const std::optional<sql::Row> book = find_book_by_id(kitap_id);
+        if (!book)
+            return book_missing;
+        if ((*book)[u"durum"].toString() == STATUS_ODUNC_VERILDI)
+            return book_on_loan;
+        // A copy that any loan row names is kept by the foreign key: its history must stay.
+        cursor.execute(QStringLiteral("DELETE FROM Kitaplar WHERE kitap_id = ?"), {kitap_id});
+        conn.commit();
+        return book_deleted;
+    } catch (const std::exception& e) {
+        db_detail::rollback_quietly(conn);
+        return QStringLiteral("HATA: ") + core::error_text(e);
+    }
+}
+
+QVariant DatabaseManager::update_book_status(const QString& kitap_id, const QVariant& new_status) {
+    try {
+        cursor.execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
+                       {new_status, kitap_id});
+        conn.commit();
+        return true;
+    } catch (const std::exception& e) {
+        db_detail::rollback_quietly(conn);
+        return QString(QStringLiteral("Durum güncelleme hatası: ") + core::error_text(e));
+    }
+}
+
+qint64 DatabaseManager::bulk_update_book_shelves(const QStringList& kitap_ids, const QVariant& raf_no) {
+    if (kitap_ids.isEmpty())
+        return 0;
+    try {
+        // One transaction over all chunks: every copy moves, or none does.
+        qint64 updated = 0;
+        for (const QStringList& chunk :
+             db_detail::chunks(distinct(kitap_ids), db_detail::ids_per_statement)) {
+            sql::Params params{raf_no};
+            for (const QString& id : chunk)
+                params << id;
+            cursor.execute(QStringLiteral("UPDATE Kitaplar SET raf_no = ? WHERE kitap_id IN (") +
+                               in_list_end(chunk.size()),
+                           params);
+            updated += cursor.rowcount();
+        }
+        conn.commit();
+        return updated;
+    } catch (const std::exception&) {
+        conn.rollback();
+        throw;
+    }
+}
+
+std::optional<sql::Row> DatabaseManager::find_book_by_id(const QString& kitap_id) {
+    return cursor.execute(QStringLiteral("SELECT * FROM Kitaplar WHERE kitap_id = ?"), {kitap_id}).fetchone();
+}
+
+std::optional<sql::Row> DatabaseManager::find_book_by_isbn_any(const QString& isbn) {
+    return cursor.execute(QStringLiteral("SELECT * FROM Kitaplar WHERE isbn = ? LIMIT 1"), {isbn}).fetchone();
+}
+
+sql::Rows DatabaseManager::get_all_books() {
+    return cursor
+        .execute(QStringLiteral(
+            "SELECT kitap_id, isbn, kitap_adi, yazar, yayinevi, baski_yili, kategori, cevirmen, "
+            "sayfa_sayisi, dil, raf_no, durum, kapak_url FROM Kitaplar ORDER BY kitap_adi"))
+        .fetchall();
+}
+
+sql::Rows DatabaseManager::search_books(const QString& kitap_adi, const QString& yazar) {
+    QString statement = QStringLiteral(
+        "SELECT kitap_id, isbn, kitap_adi, yazar, raf_no, durum, kapak_url FROM Kitaplar WHERE 1=1");
+    sql::Params params;
+    if (!kitap_adi.isEmpty()) {
+        statement += QStringLiteral(" AND kitap_adi LIKE ?");
+        params << QString(u'%' + kitap_adi + u'%');
+    }
+    if (!yazar.isEmpty()) {
+        statement += QStringLiteral(" AND yazar LIKE ?");
+        params << QString(u'%' + yazar + u'%');
+    }
+    statement += QStringLiteral(" ORDER BY kitap_adi");
+    return cursor.execute(statement, params).fetchall();
+}
+
+sql::Rows DatabaseManager::get_barcode_label_data() {
+    return cursor.execute(QStringLiteral("SELECT kitap_id, kitap_adi FROM Kitaplar ORDER BY kitap_id"))
+        .fetchall();
+}

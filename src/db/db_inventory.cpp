@@ -1,0 +1,76 @@
+// Inventory ids: the proposal for a new copy's barcode, the prefix followed by one above the
+// highest number in use under it. Only a proposal: nothing is reserved, and the primary key of
+// Kitaplar refuses an id taken in the meantime.
+#include "db/database_manager.h"
+
+#include "core/text_rules.h"
+
+namespace {
+
+// Running numbers are kept as decimal digit texts without leading zeros ("0" for zero), so a
+// number of any length counts with its full value.
+
+// The ASCII digits of a suffix made only of decimal digits (of any script), or nothing.
+std::optional<QString> running_number(const QList<uint>& suffix) {
+    if (suffix.isEmpty())
+        return std::nullopt;
+    QString digits;
+    digits.reserve(suffix.size());
+    for (uint cp : suffix) {
+        if (!core::is_py_decimal(cp))
+            return std::nullopt;
+        const int value = QChar::digitValue(char32_t(cp));
+        if (value < 0)
+            return std::nullopt;
+        if (digits.isEmpty() && value == 0)
+            continue;
+        digits += QChar(u'0' + value);
+    }
+    return digits.isEmpty() ? QStringLiteral("0") : digits;
+}
+
+bool greater(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return a.size() > b.size();
+    return a > b;
+}
+
+QString plus_one(QString number) {
+    qsizetype i = number.size() - 1;
+    while (i >= 0 && number[i] == u'9') {
+        number[i] = u'0';
+        --i;
+    }
+    if (i < 0)
+        return QChar(u'1') + number;
+    number[i] = QChar(number[i].unicode() + 1);
+    return number;
+}
+
+} // namespace
+
+QString DatabaseManager::get_next_available_kitap_id(const QString& prefix) {
+    try {
+        const sql::Rows tum_idler =
+            cursor
+                .execute(QStringLiteral("SELECT kitap_id FROM Kitaplar WHERE kitap_id LIKE ?"),
+                         {QString(prefix + u'%')})
+                .fetchall();
+        if (tum_idler.isEmpty())
+            return prefix + QStringLiteral("0001");
+
+        // The suffix is cut at the prefix's length in characters: the engine's LIKE matched the
+        // prefix ignoring ASCII case and treating "%" and "_" as wildcards.
+        const qsizetype prefix_length = core::code_point_length(prefix);
+        QString max_sayi = QStringLiteral("0");
+        for (const sql::Row& row : tum_idler) {
+            const QList<uint> id = row.at(0).toString().toUcs4();
+            const std::optional<QString> sayi = running_number(id.mid(std::min(prefix_length, id.size())));
+            if (sayi && greater(*sayi, max_sayi))
+                max_sayi = *sayi;
+        }
+        return prefix + plus_one(max_sayi).rightJustified(4, u'0');
+    } catch (const std::exception&) {
+        return prefix + QStringLiteral("ERR");
+    }
+}

@@ -1,0 +1,328 @@
+#include "core/clock.h"
+#include "support/temp_database.h"
+
+#include <QTest>
+
+namespace {
+
+QString text(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+const QString added = text("BASARILI: Kitap eklendi.");
+
+// Adds a copy whose catalogue fields are derived from its id and title.
+QString add(DatabaseManager& db, const QString& id, const QVariant& title, const QString& isbn = text("978"),
+            const QString& author = text("Yazar")) {
+    return db.add_book(id, isbn, title, author, text("Yayınevi"), text("2020"), text("Roman"), QVariant(),
+                       text("120"), text("Türkçe"), QString(text("R-") + id),
+                       QString(text("http://kapak/") + id));
+}
+
+sql::Row copy_row(DatabaseManager& db, const QString& id) {
+    return *db.find_book_by_id(id);
+}
+
+QStringList column(const sql::Rows& rows, const QString& name) {
+    QStringList values;
+    for (const sql::Row& row : rows)
+        values << row[name].toString();
+    return values;
+}
+
+void add_loan(DatabaseManager& db, const QString& kitap_id, bool open) {
+    db.cursor.execute(text("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES (?, 'A', 'B')"), {kitap_id});
+    db.cursor.execute(
+        text("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi, "
+             "teslim_tarihi) VALUES (?, ?, '2025-01-01', '2025-01-15', ?)"),
+        {kitap_id, db.cursor.lastrowid(), open ? QVariant() : QVariant(text("2025-01-10"))});
+    db.conn.commit();
+}
+
+// Many copies at once, ids "T0000".."T<n-1>", titles "Eski".
+QStringList add_many(DatabaseManager& db, int n) {
+    QStringList ids;
+    QList<sql::Params> rows;
+    for (int i = 0; i < n; ++i) {
+        ids << QStringLiteral("T%1").arg(i, 4, 10, QChar(u'0'));
+        rows << sql::Params{ids.last(), text("R-eski")};
+    }
+    db.cursor.executemany(
+        text("INSERT INTO Kitaplar (kitap_id, kitap_adi, raf_no, isbn) VALUES (?, 'Eski', ?, "
+             "'111')"),
+        rows);
+    db.conn.commit();
+    return ids;
+}
+
+void fail_updates_of(DatabaseManager& db, const QString& kitap_id) {
+    db.cursor.execute(
+        text("CREATE TEMP TRIGGER kopya_engeli BEFORE UPDATE ON Kitaplar WHEN OLD.kitap_id = '") + kitap_id +
+        text("' BEGIN SELECT RAISE(ABORT, 'zorla hata'); END"));
+}
+
+qint64 count(DatabaseManager& db, const QString& statement) {
+    return db.cursor.execute(statement).fetchone()->at(0).toLongLong();
+}
+
+} // namespace
+
+class TestDbBooks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void add_stores_shelf_state_and_day();
+    void add_refusals();
+    void update_and_state_of_unknown_id_succeed();
+    void state_failure_is_answered();
+    void delete_rules();
+    void sync_copies_only_shared_fields();
+    void sync_failure_in_second_statement_changes_nothing();
+    void sync_with_many_copies_is_all_or_nothing();
+    void sync_refused_inside_an_open_transaction();
+    void bulk_shelf_change_counts_and_chunks();
+    void bulk_shelf_failure_changes_nothing();
+    void reads_and_search();
+
+private:
+    std::unique_ptr<test::TempDatabase> temp;
+    std::unique_ptr<DatabaseManager> db;
+};
+
+void TestDbBooks::init() {
+    temp = std::make_unique<test::TempDatabase>();
+    db = temp->open();
+}
+
+void TestDbBooks::cleanup() {
+    db.reset();
+    temp.reset();
+}
+
+void TestDbBooks::add_stores_shelf_state_and_day() {
+    core::ScopedClock clock(
+        std::make_shared<core::FixedClock>(QDateTime(QDate(2025, 3, 9), QTime(23, 59, 59))));
+    QCOMPARE(add(*db, text("SLV0001"), text("Çalıkuşu")), added);
+    const sql::Row row = copy_row(*db, text("SLV0001"));
+    QCOMPARE(row[u"durum"].toString(), STATUS_RAFTA);
+    QCOMPARE(row[u"kayit_tarihi"].toString(), text("2025-03-09"));
+    QCOMPARE(row[u"kitap_adi"].toString(), text("Çalıkuşu"));
+    QCOMPARE(row[u"raf_no"].toString(), text("R-SLV0001"));
+    QVERIFY(row[u"cevirmen"].isNull());
+}
+
+void TestDbBooks::add_refusals() {
+    QCOMPARE(add(*db, text("K1"), text("Birinci")), added);
+    QCOMPARE(add(*db, text("K1"), text("İkinci")), text("HATA: Bu Kitap ID zaten kayıtlı."));
+    QCOMPARE(copy_row(*db, text("K1"))[u"kitap_adi"].toString(), text("Birinci"));
+    QVERIFY(!db->conn.in_transaction());
+
+    const QString no_title = add(*db, text("K2"), QVariant());
+    QVERIFY2(no_title.startsWith(text("HATA: ")), qPrintable(no_title));
+    QVERIFY2(no_title != text("HATA: Bu Kitap ID zaten kayıtlı."), "a missing title is not a taken id");
+    QVERIFY2(no_title.contains(text("NOT NULL")), qPrintable(no_title));
+    QVERIFY(!db->find_book_by_id(text("K2")));
+    QVERIFY(!db->conn.in_transaction());
+}
+
+void TestDbBooks::update_and_state_of_unknown_id_succeed() {
+    QCOMPARE(add(*db, text("K1"), text("Kitap")), added);
+    QCOMPARE(db->update_book(text("YOK"), text("1"), text("T"), text("Y"), QVariant(), QVariant(), QVariant(),
+                             QVariant(), QVariant(), QVariant(), text("R"), QVariant()),
+             text("BASARILI: Kitap güncellendi."));
+    QCOMPARE(db->update_book_status(text("YOK"), STATUS_KAYIP), QVariant(true));
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Kitaplar")), qint64(1));
+
+    QCOMPARE(db->update_book(text("K1"), text("979"), text("Yeni Ad"), text("Yeni Yazar"), text("Y"),
+                             text("2021"), text("K"), text("Çevirmen"), text("99"), text("İngilizce"),
+                             text("R-9"), text("u")),
+             text("BASARILI: Kitap güncellendi."));
+    const sql::Row row = copy_row(*db, text("K1"));
+    QCOMPARE(row[u"isbn"].toString(), text("979"));
+    QCOMPARE(row[u"raf_no"].toString(), text("R-9"));
+    QCOMPARE(row[u"cevirmen"].toString(), text("Çevirmen"));
+    QCOMPARE(row[u"durum"].toString(), STATUS_RAFTA);
+
+    QCOMPARE(db->update_book_status(text("K1"), text("herhangi bir metin")), QVariant(true));
+    QCOMPARE(copy_row(*db, text("K1"))[u"durum"].toString(), text("herhangi bir metin"));
+    const QString missing_title =
+        db->update_book(text("K1"), text("979"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                        QVariant(), QVariant(), QVariant(), QVariant(), QVariant());
+    QVERIFY2(missing_title.startsWith(text("HATA: ")), qPrintable(missing_title));
+    QVERIFY(!db->conn.in_transaction());
+}
+
+void TestDbBooks::state_failure_is_answered() {
+    db->conn.close();
+    const QVariant answer = db->update_book_status(text("K1"), STATUS_RAFTA);
+    QCOMPARE(answer.typeId(), int(QMetaType::QString));
+    QVERIFY(answer.toString().startsWith(text("Durum güncelleme hatası: ")));
+}
+
+void TestDbBooks::delete_rules() {
+    const QString refused_on_loan = text("HATA: Kitap şu anda bir öğrencide, silemezsiniz.");
+    QCOMPARE(db->delete_book(text("YOK")), text("HATA: Kitap bulunamadı."));
+
+    QCOMPARE(add(*db, text("ODUNC"), text("A")), added);
+    add_loan(*db, text("ODUNC"), true);
+    QCOMPARE(db->update_book_status(text("ODUNC"), STATUS_ODUNC_VERILDI), QVariant(true));
+    QCOMPARE(db->delete_book(text("ODUNC")), refused_on_loan);
+
+    // Lent and returned: the loan history keeps the copy through the foreign key.
+    QCOMPARE(add(*db, text("GECMIS"), text("B")), added);
+    add_loan(*db, text("GECMIS"), false);
+    const QString with_history = db->delete_book(text("GECMIS"));
+    QVERIFY2(with_history.startsWith(text("HATA: ")) && with_history.contains(text("FOREIGN KEY")),
+             qPrintable(with_history));
+    QVERIFY(db->find_book_by_id(text("GECMIS")));
+    QVERIFY(!db->conn.in_transaction());
+
+    QCOMPARE(add(*db, text("YENI"), text("C"), text("555")), added);
+    db->cursor.execute(text("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES ('r', 'A', 'B')"));
+    db->cursor.execute(
+        text("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih) VALUES ('555', ?, '2025-01-01')"),
+        {db->cursor.lastrowid()});
+    db->conn.commit();
+    QCOMPARE(db->delete_book(text("YENI")), text("BASARILI: Kitap silindi."));
+    QVERIFY(!db->find_book_by_id(text("YENI")));
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Rezervasyonlar WHERE isbn = '555'")), qint64(1));
+}
+
+void TestDbBooks::sync_copies_only_shared_fields() {
+    core::ScopedClock clock(std::make_shared<core::FixedClock>(QDateTime(QDate(2024, 5, 1), QTime(9, 0))));
+    QCOMPARE(add(*db, text("S"), text("Eski")), added);
+    QCOMPARE(add(*db, text("C1"), text("Eski")), added);
+    QCOMPARE(add(*db, text("C2"), text("Eski")), added);
+    db->update_book_status(text("C1"), STATUS_ODUNC_VERILDI);
+
+    QCOMPARE(db->update_book_and_sync_isbn_copies(text("S"), text("978-yeni"), text("Yeni"), text("Y2"),
+                                                  text("P2"), text("2022"), text("K2"), text("Ç2"),
+                                                  text("200"), text("Dil2"), text("RAF-S"), text("kapak2"),
+                                                  {text("C1"), text("HAYALET")}),
+             qint64(2));
+    const sql::Row source = copy_row(*db, text("S"));
+    QCOMPARE(source[u"isbn"].toString(), text("978-yeni"));
+    QCOMPARE(source[u"raf_no"].toString(), text("RAF-S"));
+    const sql::Row synced = copy_row(*db, text("C1"));
+    for (const char* field : {"kitap_adi", "yazar", "yayinevi", "baski_yili", "kategori", "cevirmen",
+                              "sayfa_sayisi", "dil", "kapak_url"})
+        QCOMPARE(synced[text(field)], source[text(field)]);
+    QCOMPARE(synced[u"isbn"].toString(), text("978"));
+    QCOMPARE(synced[u"raf_no"].toString(), text("R-C1"));
+    QCOMPARE(synced[u"durum"].toString(), STATUS_ODUNC_VERILDI);
+    QCOMPARE(synced[u"kayit_tarihi"].toString(), text("2024-05-01"));
+    QCOMPARE(copy_row(*db, text("C2"))[u"kitap_adi"].toString(), text("Eski"));
+
+    QCOMPARE(db->update_book_and_sync_isbn_copies(text("C2"), text("978"), text("Tek"), QVariant(),
+                                                  QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                                  QVariant(), QVariant(), QVariant(), {}),
+             qint64(0));
+    QCOMPARE(copy_row(*db, text("C2"))[u"kitap_adi"].toString(), text("Tek"));
+    QCOMPARE(copy_row(*db, text("C1"))[u"kitap_adi"].toString(), text("Yeni"));
+    QVERIFY(!db->conn.in_transaction());
+}
+
+void TestDbBooks::sync_failure_in_second_statement_changes_nothing() {
+    QCOMPARE(add(*db, text("S"), text("Eski")), added);
+    QCOMPARE(add(*db, text("C1"), text("Eski")), added);
+    fail_updates_of(*db, text("C1"));
+
+    QVERIFY_THROWS_EXCEPTION(sql::Error, db->update_book_and_sync_isbn_copies(
+                                             text("S"), text("999"), text("Yeni"), QVariant(), QVariant(),
+                                             QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                             QVariant(), QVariant(), {text("C1")}));
+    QVERIFY(!db->conn.in_transaction());
+    QCOMPARE(copy_row(*db, text("S"))[u"kitap_adi"].toString(), text("Eski"));
+    QCOMPARE(copy_row(*db, text("S"))[u"isbn"].toString(), text("978"));
+    QCOMPARE(copy_row(*db, text("C1"))[u"kitap_adi"].toString(), text("Eski"));
+}
+
+void TestDbBooks::sync_with_many_copies_is_all_or_nothing() {
+    QCOMPARE(add(*db, text("S"), text("Eski")), added);
+    const QStringList copies = add_many(*db, 1500);
+
+    QCOMPARE(db->update_book_and_sync_isbn_copies(text("S"), text("111"), text("Yeni"), QVariant(),
+                                                  QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                                  QVariant(), text("RAF"), QVariant(),
+                                                  copies + QStringList{copies.first()}),
+             qint64(1501));
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Kitaplar WHERE kitap_adi = 'Yeni'")), qint64(1501));
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Kitaplar WHERE raf_no = 'R-eski'")), qint64(1500));
+
+    fail_updates_of(*db, copies.last()); // in the last statement of the run
+    QVERIFY_THROWS_EXCEPTION(sql::Error, db->update_book_and_sync_isbn_copies(
+                                             text("S"), text("111"), text("Daha Yeni"), QVariant(),
+                                             QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                             QVariant(), QVariant(), QVariant(), copies));
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Kitaplar WHERE kitap_adi = 'Yeni'")), qint64(1501));
+    QVERIFY(!db->conn.in_transaction());
+}
+
+void TestDbBooks::sync_refused_inside_an_open_transaction() {
+    QCOMPARE(add(*db, text("S"), text("Eski")), added);
+    db->cursor.execute(text("INSERT INTO SistemAyarlari VALUES ('bekleyen', '1')"));
+    QVERIFY_THROWS_EXCEPTION(
+        sql::Error, db->update_book_and_sync_isbn_copies(text("S"), text("1"), text("Yeni"), QVariant(),
+                                                         QVariant(), QVariant(), QVariant(), QVariant(),
+                                                         QVariant(), QVariant(), QVariant(), QVariant(), {}));
+    QVERIFY(!db->conn.in_transaction());
+    QCOMPARE(copy_row(*db, text("S"))[u"kitap_adi"].toString(), text("Eski"));
+}
+
+void TestDbBooks::bulk_shelf_change_counts_and_chunks() {
+    db->conn.close();
+    QCOMPARE(db->bulk_update_book_shelves({}, text("A1")), qint64(0)); // no statement at all
+    db = temp->open();
+
+    const QStringList copies = add_many(*db, 1500);
+    QStringList scanned = copies;
+    scanned << text("YOK-1") << copies[3] << text("YOK-2"); // unknown ids and a repeat are not counted
+    QCOMPARE(db->bulk_update_book_shelves(scanned, text("B-12")), qint64(1500));
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Kitaplar WHERE raf_no = 'B-12'")), qint64(1500));
+    QVERIFY(!db->conn.in_transaction());
+    QCOMPARE(db->bulk_update_book_shelves({text("YOK")}, text("C")), qint64(0));
+}
+
+void TestDbBooks::bulk_shelf_failure_changes_nothing() {
+    const QStringList copies = add_many(*db, 1200);
+    fail_updates_of(*db, copies.last());
+    QVERIFY_THROWS_EXCEPTION(sql::Error, db->bulk_update_book_shelves(copies, text("Z")));
+    QVERIFY(!db->conn.in_transaction());
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Kitaplar WHERE raf_no = 'Z'")), qint64(0));
+}
+
+void TestDbBooks::reads_and_search() {
+    QVERIFY(db->get_all_books().isEmpty());
+    QVERIFY(!db->find_book_by_isbn_any(text("978")));
+    add(*db, text("K3"), text("abc defter"), text("1"), text("Orhan"));
+    add(*db, text("K1"), text("ABC Kitabı"), text("2"), text("Sait"));
+    add(*db, text("K2"), text("Şeker"), text("3"), text("Ayşe"));
+    db->update_book_status(text("K2"), STATUS_KAYIP);
+
+    const sql::Rows all = db->get_all_books();
+    QCOMPARE(column(all, text("kitap_id")), QStringList({text("K1"), text("K3"), text("K2")}));
+    QCOMPARE(all.first().names(),
+             QStringList({text("kitap_id"), text("isbn"), text("kitap_adi"), text("yazar"), text("yayinevi"),
+                          text("baski_yili"), text("kategori"), text("cevirmen"), text("sayfa_sayisi"),
+                          text("dil"), text("raf_no"), text("durum"), text("kapak_url")}));
+    QCOMPARE(column(db->get_barcode_label_data(), text("kitap_id")),
+             QStringList({text("K1"), text("K2"), text("K3")}));
+    QCOMPARE((*db->find_book_by_isbn_any(text("3")))[u"kitap_id"].toString(), text("K2"));
+
+    const sql::Rows everything = db->search_books(QString(), QString());
+    QCOMPARE(column(everything, text("kitap_id")), QStringList({text("K1"), text("K3"), text("K2")}));
+    QCOMPARE(everything.first().names(),
+             QStringList({text("kitap_id"), text("isbn"), text("kitap_adi"), text("yazar"), text("raf_no"),
+                          text("durum"), text("kapak_url")}));
+    QCOMPARE(column(db->search_books(text("abc"), QString()), text("kitap_id")),
+             QStringList({text("K1"), text("K3")}));
+    QCOMPARE(column(db->search_books(text("abc"), text("orh")), text("kitap_id")), QStringList({text("K3")}));
+    QVERIFY(db->search_books(text("şeker"), QString()).isEmpty()); // ş does not find Ş
+    QCOMPARE(column(db->search_books(text("Şek"), QString()), text("kitap_id")), QStringList({text("K2")}));
+}
+
+QTEST_GUILESS_MAIN(TestDbBooks)
+#include "tst_db_books.moc"

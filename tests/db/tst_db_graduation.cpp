@@ -1,0 +1,171 @@
+#include "support/temp_database.h"
+
+#include <QTest>
+
+namespace {
+
+QString text(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// Students numbered from `first_no`, all in one class; answers their ids in order.
+QList<qint64> add_class(DatabaseManager& db, const QString& sinif, int count, int first_no) {
+    QList<qint64> ids;
+    for (int i = 0; i < count; ++i) {
+        db.cursor.execute(text("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif) "
+                               "VALUES (?, 'Lise', 'Ad', 'Soyad', ?)"),
+                          {QString::number(first_no + i), sinif});
+        ids << db.cursor.lastrowid();
+    }
+    db.conn.commit();
+    return ids;
+}
+
+void add_open_loan(DatabaseManager& db, qint64 student) {
+    db.cursor.execute(text("INSERT OR IGNORE INTO Kitaplar (kitap_id, kitap_adi) VALUES ('K1', 'Kitap')"));
+    db.cursor.execute(
+        text("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi) "
+             "VALUES ('K1', ?, '2025-01-01', '2025-01-15')"),
+        {student});
+    db.conn.commit();
+}
+
+void add_reservation(DatabaseManager& db, qint64 student, const QString& state) {
+    db.cursor.execute(text("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih, durum) VALUES ('978', ?, "
+                           "'2025-01-01', ?)"),
+                      {student, state});
+    db.conn.commit();
+}
+
+sql::Row student(DatabaseManager& db, qint64 id) {
+    return *db.cursor.execute(text("SELECT * FROM Ogrenciler WHERE ogrenci_id = ?"), {id}).fetchone();
+}
+
+qint64 count(DatabaseManager& db, const QString& statement, const sql::Params& params = {}) {
+    return db.cursor.execute(statement, params).fetchone()->at(0).toLongLong();
+}
+
+using Counts = std::pair<qint64, qint64>;
+
+} // namespace
+
+class TestDbGraduation : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void class_of_250_with_loan_holders();
+    void failure_in_second_chunk_keeps_first_chunk();
+    void nothing_to_archive();
+    void whole_school();
+
+private:
+    std::unique_ptr<test::TempDatabase> temp;
+    std::unique_ptr<DatabaseManager> db;
+};
+
+void TestDbGraduation::init() {
+    temp = std::make_unique<test::TempDatabase>();
+    db = temp->open();
+}
+
+void TestDbGraduation::cleanup() {
+    db.reset();
+    temp.reset();
+}
+
+void TestDbGraduation::class_of_250_with_loan_holders() {
+    const QList<qint64> ids = add_class(*db, text("9/A"), 262, 1000);
+    const QList<qint64> other_class = add_class(*db, text("9/B"), 3, 5000);
+    const QList<qint64> holders{ids[0], ids[150], ids[261]};
+    for (qint64 id : holders)
+        add_open_loan(*db, id);
+    add_open_loan(*db, other_class[0]); // another class's loan changes neither count
+    const qint64 leaver = ids[42];
+    add_reservation(*db, leaver, text("Bekliyor"));
+    add_reservation(*db, leaver, text("Tamamlandi"));
+    add_reservation(*db, holders[1], text("Bekliyor"));
+    const qint64 already_archived = ids[7];
+    db->cursor.execute(text("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"),
+                       {already_archived});
+    db->conn.commit();
+
+    QCOMPARE(db->delete_students_by_class_safe(text(" 9/a ")), Counts(258, 3));
+
+    for (qint64 id : ids) {
+        const sql::Row row = student(*db, id);
+        const QString original_no = QString::number(1000 + ids.indexOf(id));
+        if (holders.contains(id) || id == already_archived) {
+            QCOMPARE(row[u"okul_no"].toString(), original_no);
+        } else {
+            QCOMPARE(row[u"durum"].toString(), text("Arsiv"));
+            QCOMPARE(row[u"okul_no"].toString(), original_no + text("-MEZUN") + QString::number(id));
+        }
+    }
+    for (qint64 id : holders)
+        QCOMPARE(student(*db, id)[u"durum"].toString(), text("Aktif"));
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Rezervasyonlar WHERE ogrenci_id = ?"), {leaver}), 0);
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Rezervasyonlar WHERE ogrenci_id = ?"), {holders[1]}), 1);
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Ogrenciler WHERE sinif = '9/B' AND durum = 'Aktif'")), 3);
+    // The retired numbers free the old ones for new students.
+    QCOMPARE(db->add_student(text("1042"), text("Yeni"), text("Öğrenci"), text("9/A")),
+             text("BASARILI: Öğrenci eklendi."));
+    QVERIFY(!db->conn.in_transaction());
+}
+
+void TestDbGraduation::failure_in_second_chunk_keeps_first_chunk() {
+    const QList<qint64> ids = add_class(*db, text("11-C"), 250, 1);
+    // Ids are archived in ascending order: chunk two holds ids[100] to ids[199].
+    const qint64 in_second = ids[150];
+    const qint64 reserved_in_second = ids[120];
+    add_reservation(*db, reserved_in_second, text("Bekliyor"));
+    db->cursor.execute(QStringLiteral("CREATE TEMP TRIGGER mezun_engeli BEFORE UPDATE ON Ogrenciler "
+                                      "WHEN OLD.ogrenci_id = %1 BEGIN SELECT RAISE(ABORT, 'zorla hata'); END")
+                           .arg(in_second));
+
+    try {
+        db->delete_students_by_class_safe(text("11-C"));
+        QFAIL("graduation should have failed");
+    } catch (const core::AppError& e) {
+        QVERIFY2(e.message().startsWith(text("Toplu silme hatası: ")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(text("zorla hata")), qPrintable(e.message()));
+    }
+
+    QVERIFY(!db->conn.in_transaction());
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Ogrenciler WHERE durum = 'Arsiv'")), 100);
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(student(*db, ids[i])[u"durum"].toString(), i < 100 ? text("Arsiv") : text("Aktif"));
+    QCOMPARE(student(*db, reserved_in_second)[u"okul_no"].toString(), text("121"));
+    QCOMPARE(
+        count(*db, text("SELECT COUNT(*) FROM Rezervasyonlar WHERE ogrenci_id = ?"), {reserved_in_second}),
+        1);
+}
+
+void TestDbGraduation::nothing_to_archive() {
+    const QList<qint64> ids = add_class(*db, text("9-Ş"), 30, 1);
+    QCOMPARE(db->delete_students_by_class_safe(text("9-ş")), Counts(0, 0)); // non-ASCII letters do not fold
+    QCOMPARE(db->delete_students_by_class_safe(text("12-Z")), Counts(0, 0));
+    for (qint64 id : ids)
+        add_open_loan(*db, id);
+    QCOMPARE(db->delete_students_by_class_safe(text("9-Ş")), Counts(0, 30));
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Ogrenciler WHERE durum = 'Aktif'")), 30);
+}
+
+void TestDbGraduation::whole_school() {
+    QCOMPARE(db->delete_all_students_safe(), Counts(0, 0));
+    const QList<qint64> a = add_class(*db, text("5-A"), 120, 1);
+    const QList<qint64> b = add_class(*db, text("10-B"), 5, 500);
+    add_open_loan(*db, b[0]);
+    db->cursor.execute(text("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"), {a[0]});
+    db->conn.commit();
+
+    QCOMPARE(db->delete_all_students_safe(), Counts(123, 1));
+    QCOMPARE(student(*db, a[0])[u"okul_no"].toString(), text("1")); // was archived before: untouched
+    QCOMPARE(student(*db, b[1])[u"okul_no"].toString(), text("501-MEZUN") + QString::number(b[1]));
+    QCOMPARE(db->delete_all_students_safe(), Counts(0, 1));
+}
+
+QTEST_GUILESS_MAIN(TestDbGraduation)
+#include "tst_db_graduation.moc"
