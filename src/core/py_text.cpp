@@ -50,6 +50,14 @@ QString py_float_repr(double value) {
     return QString::fromLatin1((negative ? "-" : "") + out);
 }
 
+QString py_format_fixed(double value, int decimals) {
+    if (!std::isfinite(value))
+        return py_float_repr(value);
+    char buffer[400];
+    const auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return QString::fromLatin1(buffer, res.ptr - buffer);
+}
+
 QString py_str(const QVariant& value) {
     if (is_none(value))
         return QStringLiteral("None");

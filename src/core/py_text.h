@@ -15,6 +15,11 @@ namespace core {
 // "0.30000000000000004", "1e+16", "1e-05", "inf", "nan".
 QString py_float_repr(double value);
 
+// "%.Nf" of a float: correctly rounded from the exact binary value, so an exact tie such as
+// 0.125 goes to the even digit ("0.12"); QString::number rounds such ties up, so money and
+// sizes shown to two decimals must use this.
+QString py_format_fixed(double value, int decimals);
+
 // Text of a value as it is stored in a text column: a text unchanged, a whole number as its
 // digits, a float by py_float_repr, true/false as "True"/"False", none (null) as "None".
 QString py_str(const QVariant& value);

@@ -4,22 +4,14 @@
 
 #include "core/clock.h"
 #include "core/output.h"
+#include "core/py_text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <charconv>
 
 namespace {
-
-// "%.2f" as the report has always written it: correctly rounded, so an exact tie such as 0.125
-// goes to the even digit ("0.12"), and never a locale's decimal comma.
-QString two_decimals(double value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    return QString::fromLatin1(buffer, result.ptr - buffer);
-}
 
 qint64 file_size(const QString& path) {
     const QFileInfo info(path);
@@ -83,6 +75,6 @@ std::pair<bool, QString> DatabaseManager::vacuum_database() {
 QString DatabaseManager::_vacuum_report(qint64 ilk_boyut, qint64 son_boyut) {
     const double fark_kb = double(ilk_boyut - son_boyut) / 1024.0;
     return QStringLiteral("Bakım tamamlandı! Veritabanı başarıyla sıkıştırıldı.\n") +
-           QStringLiteral("Kazanılan Alan: ") + two_decimals(fark_kb) + QStringLiteral(" KB\n") +
+           QStringLiteral("Kazanılan Alan: ") + core::py_format_fixed(fark_kb, 2) + QStringLiteral(" KB\n") +
            QStringLiteral("Güvenlik yedeği alındı.");
 }

@@ -11,6 +11,8 @@ private slots:
     void float_repr_data();
     void float_repr();
     void str_of_values();
+    void fixed_decimals_data();
+    void fixed_decimals();
     void int_reading_data();
     void int_reading();
     void float_reading_data();
@@ -54,6 +56,25 @@ void TestPyText::str_of_values() {
     QCOMPARE(core::py_str(QVariant(false)), QStringLiteral("False"));
     QCOMPARE(core::py_str(QVariant()), QStringLiteral("None"));
     QCOMPARE(core::py_float_repr(std::nan("")), QStringLiteral("nan"));
+}
+
+void TestPyText::fixed_decimals_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("money") << 12.5 << 2 << "12.50";
+    QTest::newRow("exact tie to even") << 0.125 << 2 << "0.12";
+    QTest::newRow("binary just above half") << 2.675 << 2 << "2.67";
+    QTest::newRow("negative") << -4.0 << 2 << "-4.00";
+    QTest::newRow("negative zero") << -0.0 << 2 << "-0.00";
+    QTest::newRow("large") << 1e20 << 1 << "100000000000000000000.0";
+}
+
+void TestPyText::fixed_decimals() {
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, text);
+    QCOMPARE(core::py_format_fixed(value, decimals), text);
 }
 
 void TestPyText::int_reading_data() {
