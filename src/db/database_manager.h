@@ -114,7 +114,7 @@ public:
                         const QVariant& yazar, const QVariant& yayinevi, const QVariant& baski_yili,
                         const QVariant& kategori, const QVariant& cevirmen, const QVariant& sayfa_sayisi,
                         const QVariant& dil, const QVariant& raf_no, const QVariant& kapak_url);
-    // Kaynak kitabı günceller; seçili kopyalarda yalnız ortak künye alanlarını eşitler.
+    // Updates the copy, and copies its shared catalogue fields to the chosen copies of its ISBN.
     // Answers the number of entries in copy_ids; throws the database error after a rollback.
     qint64 update_book_and_sync_isbn_copies(const QString& kitap_id, const QVariant& isbn,
                                             const QVariant& kitap_adi, const QVariant& yazar,
