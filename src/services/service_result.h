@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+// The answer of every desk operation of the services: whether the action was carried out, the
+// complete Turkish text for the user, a machine-readable code and follow-up data for the caller.
+// Plain, changeable fields: a caller may rewrite code and message before passing a result on.
+struct ServiceResult {
+    bool success = false;
+    QString message;
+    QString code = QStringLiteral("ok");
+    QVariantMap extra; // never absent: empty when the creator gives none
+
+    ServiceResult(bool success_, QString message_, QString code_ = QStringLiteral("ok"),
+                  QVariantMap extra_ = {})
+        : success(success_), message(std::move(message_)), code(std::move(code_)), extra(std::move(extra_)) {}
+};
