@@ -37,7 +37,12 @@ std::optional<QDate> read_date(QStringView text, QStringView pattern) {
             const auto number = read_number(text, pos, is_year ? 4 : 1, is_year ? 4 : 2);
             if (!number)
                 return std::nullopt;
-            (is_year ? year : field == u'm' ? month : day) = *number;
+            if (is_year)
+                year = *number;
+            else if (field == u'm')
+                month = *number;
+            else
+                day = *number;
         } else if (pos < text.size() && text[pos] == pattern[i]) {
             ++pos;
         } else {
@@ -45,7 +50,7 @@ std::optional<QDate> read_date(QStringView text, QStringView pattern) {
         }
     }
     const QDate date(year, month, day);
-    if (pos != text.size() || year < 1 || !date.isValid())
+    if (pos != text.size() || !date.isValid()) // no year 0, no 31 February
         return std::nullopt;
     return date;
 }
