@@ -2,6 +2,7 @@
 
 #include "core/settings_reader.h"
 #include "db/sql.h"
+#include "services/day_set.h"
 
 #include <QString>
 #include <QVariant>
@@ -147,6 +148,23 @@ public:
 
 
     // ---- Working days and live fines (db_fines.cpp)
+    // What a student's open overdue loans would bring if they came back today; never stored.
+    struct LiveFine {
+        double money = 0.0; // TL, not rounded
+        qint64 ban_days = 0;
+        bool operator==(const LiveFine&) const = default;
+    };
+    // The closed days of setting `ceza_tatiller`; an unreadable text is reported on standard
+    // output and closes no day.
+    services::DaySet get_tatiller();
+    // Working days d with baslangic < d <= bitis: weekends skipped unless `ceza_haftasonu_dahil`
+    // is "1", closed days skipped.
+    qint64 hesapla_is_gunu(const QDate& baslangic, const QDate& bitis);
+    // (0.0, 0) while fines are off or when the computation fails (reported on standard output).
+    LiveFine get_canli_ceza_durumu(qint64 ogrenci_id);
+    // The live fine money of every open overdue loan of the school, counted in working days
+    // like each student's; 0.0 while fines are off or charge no money.
+    double get_toplam_canli_kasa_bekleyen();
 
 
     // ---- Debts and bans (db_debts.cpp)
