@@ -1,13 +1,13 @@
 // Working days and live fines: the arithmetic of late returns, computed on demand and never
 // stored.
+#include "core/app_error.h"
 #include "db/database_manager.h"
 
 #include "core/clock.h"
 #include "core/output.h"
 #include "services/date_text.h"
-#include "services/invalid_value.h"
 #include "services/library_calendar_policy.h"
-#include "services/number_conversion.h"
+#include "core/py_text.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ struct FineRules {
 };
 
 qint64 tolerance_setting(DatabaseManager& db) {
-    return services::whole_number(db.get_ayar(QStringLiteral("ceza_tolerans_gun"), QStringLiteral("0")));
+    return core::py_int_or_raise(db.get_ayar(QStringLiteral("ceza_tolerans_gun"), QStringLiteral("0")));
 }
 
 QString senaryo_setting(DatabaseManager& db) {
@@ -38,7 +38,7 @@ QString senaryo_setting(DatabaseManager& db) {
 }
 
 double daily_fee_setting(DatabaseManager& db) {
-    return services::decimal_number(db.get_ayar(QStringLiteral("ceza_gunluk_bedel"), QStringLiteral("1.0")));
+    return core::py_float_or_raise(db.get_ayar(QStringLiteral("ceza_gunluk_bedel"), QStringLiteral("1.0")));
 }
 
 // What one loan late by late_days working days brings: grace days are taken off each loan on
@@ -69,7 +69,7 @@ services::DaySet DatabaseManager::get_tatiller() {
     const QString text = get_ayar(QStringLiteral("ceza_tatiller"), QStringLiteral("")).toString();
     try {
         return services::LibraryCalendarPolicy::parse_holidays(text);
-    } catch (const services::InvalidValue& e) {
+    } catch (const core::ValueError& e) {
         core::print_line(QStringLiteral("Tatil ayrıştırma hatası: ") + e.message());
         return {};
     }

@@ -1,8 +1,7 @@
 #include "services/gamification_settings.h"
 
+#include "core/app_error.h"
 #include "core/py_text.h"
-#include "services/invalid_value.h"
-#include "services/number_conversion.h"
 
 #include <algorithm>
 
@@ -14,7 +13,7 @@ qint64 read_setting(core::SettingsReader& db, const QString& key, const QString&
     const QVariant value = db.get_ayar(key, default_text);
     if (core::is_none(value) || value.toString().isEmpty())
         return 0;
-    return std::max<qint64>(0, whole_number(value));
+    return std::max<qint64>(0, core::py_int_or_raise(value));
 }
 
 } // namespace
@@ -47,7 +46,7 @@ void GamificationSettings::validate() const {
         if (threshold <= 0)
             continue;
         if (threshold <= previous)
-            throw InvalidValue(
+            throw core::ValueError(
                 QStringLiteral("Rozet eşikleri küçükten büyüğe ve birbirinden farklı olmalıdır."));
         previous = threshold;
     }

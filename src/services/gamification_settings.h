@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_error.h"
 #include "core/settings_reader.h"
 
 #include <QString>
@@ -32,10 +33,10 @@ struct GamificationSettings {
     // Reads `okuma_xp_puani`, `bronz_rozet_esigi`, `gumus_rozet_esigi`, `altin_rozet_esigi` and
     // `elmas_rozet_esigi` in that order (missing keys are stored with their defaults). An empty
     // value counts as 0 and a negative one becomes 0; a value that is not a whole number throws
-    // InvalidValue and the keys after it are not read.
+    // core::ValueError and the keys after it are not read.
     static GamificationSettings from_db(core::SettingsReader& db);
 
-    // Throws InvalidValue unless the thresholds above 0 rise strictly from bronze to diamond.
+    // Throws core::ValueError unless the thresholds above 0 rise strictly from bronze to diamond.
     void validate() const;
 
     // The label of the highest badge that reading_count reaches and current_badges does not

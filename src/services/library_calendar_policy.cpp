@@ -1,9 +1,9 @@
 #include "services/library_calendar_policy.h"
 
+#include "core/app_error.h"
 #include "core/text_rules.h"
 #include "services/date_text.h"
-#include "services/invalid_value.h"
-#include "services/number_conversion.h"
+#include "core/py_text.h"
 #include "services/open_loan_store.h"
 
 #include <QRegularExpression>
@@ -60,7 +60,7 @@ QDate LibraryCalendarPolicy::parse_date(const QString& value) {
     for (const QString& format : DATE_FORMATS)
         if (const auto day = read_date(text, format))
             return *day;
-    throw InvalidValue(QStringLiteral("Geçersiz tarih: ") + text);
+    throw core::ValueError(QStringLiteral("Geçersiz tarih: ") + text);
 }
 
 DaySet LibraryCalendarPolicy::parse_holidays(const QString& holiday_text) {
@@ -102,10 +102,10 @@ QDate LibraryCalendarPolicy::normalize_due_date(const QDate& due_date) const {
 }
 
 QDate LibraryCalendarPolicy::build_due_date(const QDate& start_date, const QVariant& loan_days) const {
-    const qint64 days = whole_number(loan_days);
+    const qint64 days = core::py_int_or_raise(loan_days);
     const QDate due = start_date.addDays(days);
     if (!due.isValid()) // beyond the calendar: no day to answer
-        throw InvalidValue(QStringLiteral("Geçersiz ödünç süresi: ") + QString::number(days));
+        throw core::ValueError(QStringLiteral("Geçersiz ödünç süresi: ") + QString::number(days));
     return normalize_due_date(due);
 }
 
@@ -125,7 +125,7 @@ qsizetype LibraryCalendarPolicy::reschedule_active_due_dates(OpenLoanStore& loan
         QDate stored;
         try {
             stored = parse_date(loan.son_teslim_tarihi.toString());
-        } catch (const InvalidValue&) {
+        } catch (const core::ValueError&) {
             continue; // a due date nobody can read is left for the librarian to correct
         }
         const QDate moved = normalize_due_date(stored);

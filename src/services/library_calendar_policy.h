@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_error.h"
 #include "core/settings_reader.h"
 #include "services/day_set.h"
 
@@ -22,7 +23,7 @@ public:
     static inline const QStringList DATE_FORMATS = {QStringLiteral("%d.%m.%Y"), QStringLiteral("%d/%m/%Y"),
                                                     QStringLiteral("%Y-%m-%d")};
 
-    // Throws InvalidValue when holiday_text names a day that cannot be read.
+    // Throws core::ValueError when holiday_text names a day that cannot be read.
     explicit LibraryCalendarPolicy(bool weekends_closed = true, const QString& holiday_text = QString());
     LibraryCalendarPolicy(bool weekends_closed, DaySet holidays);
 
@@ -30,11 +31,11 @@ public:
     // `ceza_tatiller` (the closed-days text); missing keys are stored with "0" and "".
     static LibraryCalendarPolicy from_db(core::SettingsReader& db);
 
-    // A day from a text in one of DATE_FORMATS, blanks around it ignored; throws InvalidValue
+    // A day from a text in one of DATE_FORMATS, blanks around it ignored; throws core::ValueError
     // "Geçersiz tarih: " followed by the trimmed text.
     static QDate parse_date(const QString& value);
     // Every day a closed-days text names: items between commas, each one day or a range
-    // "first - last" (ends in either order). Throws InvalidValue at the first unreadable day.
+    // "first - last" (ends in either order). Throws core::ValueError at the first unreadable day.
     static DaySet parse_holidays(const QString& holiday_text);
 
     bool weekends_closed() const { return weekends_closed_; }
@@ -44,7 +45,7 @@ public:
     // The first day from due_date on that is not closed.
     QDate normalize_due_date(const QDate& due_date) const;
     // start_date plus loan_days (a whole number or a text holding one), moved to an open day.
-    // Throws InvalidValue when loan_days is not a whole number.
+    // Throws core::ValueError when loan_days is not a whole number.
     QDate build_due_date(const QDate& start_date, const QVariant& loan_days) const;
     // Number of open days d with after < d <= until (0 when until is not after `after`).
     qint64 count_open_days(const QDate& after, const QDate& until) const;

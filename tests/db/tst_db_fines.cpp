@@ -252,13 +252,13 @@ void TestDbFines::unreadable_fine_settings_report_and_answer_nothing_data() {
     QTest::addColumn<QString>("error");
     QTest::newRow("grace is a word") << "ceza_tolerans_gun"
                                      << "iki"
-                                     << "Geçersiz tam sayı: 'iki'";
+                                     << "invalid literal for int() with base 10: 'iki'";
     QTest::newRow("grace is a decimal") << "ceza_tolerans_gun"
                                         << "2.5"
-                                        << "Geçersiz tam sayı: '2.5'";
+                                        << "invalid literal for int() with base 10: '2.5'";
     QTest::newRow("fee with a decimal comma") << "ceza_gunluk_bedel"
                                               << "1,5"
-                                              << "Geçersiz ondalık sayı: '1,5'";
+                                              << "could not convert string to float: '1,5'";
 }
 
 void TestDbFines::unreadable_fine_settings_report_and_answer_nothing() {

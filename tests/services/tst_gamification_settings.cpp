@@ -1,6 +1,5 @@
 #include "memory_settings.h"
 #include "services/gamification_settings.h"
-#include "services/invalid_value.h"
 
 #include <QTest>
 
@@ -77,7 +76,7 @@ void TestGamificationSettings::from_db_reads_stored_values() {
 void TestGamificationSettings::from_db_stops_at_a_value_that_is_not_whole() {
     test::MemorySettings settings;
     settings.values.insert(QStringLiteral("gumus_rozet_esigi"), QStringLiteral("2.5"));
-    QVERIFY_THROWS_EXCEPTION(services::InvalidValue, GamificationSettings::from_db(settings));
+    QVERIFY_THROWS_EXCEPTION(core::ValueError, GamificationSettings::from_db(settings));
     QCOMPARE(settings.reads, game_keys.mid(0, 3));
     QVERIFY(!settings.values.contains(QStringLiteral("altin_rozet_esigi")));
 }
@@ -107,7 +106,7 @@ void TestGamificationSettings::validate_refuses() {
     try {
         with_thresholds(thresholds).validate();
         QFAIL("thresholds out of order were accepted");
-    } catch (const services::InvalidValue& e) {
+    } catch (const core::ValueError& e) {
         QCOMPARE(e.message(),
                  QStringLiteral("Rozet eşikleri küçükten büyüğe ve birbirinden farklı olmalıdır."));
     }

@@ -1,5 +1,4 @@
 #include "memory_settings.h"
-#include "services/invalid_value.h"
 #include "services/library_calendar_policy.h"
 #include "services/open_loan_store.h"
 
@@ -25,11 +24,11 @@ QString runs_text(const DaySet& days) {
     return parts.join(u' ');
 }
 
-// The message of the InvalidValue that f throws, or a marker when it throws none.
+// The message of the core::ValueError that f throws, or a marker when it throws none.
 template <typename F> QString invalid_value_message(F&& f) {
     try {
         f();
-    } catch (const services::InvalidValue& e) {
+    } catch (const core::ValueError& e) {
         return e.message();
     }
     return QStringLiteral("<no failure>");
@@ -248,7 +247,7 @@ void TestLibraryCalendar::build_due_date_refuses_a_period_that_is_not_whole_data
 
 void TestLibraryCalendar::build_due_date_refuses_a_period_that_is_not_whole() {
     QFETCH(QVariant, loan_days);
-    QVERIFY_THROWS_EXCEPTION(services::InvalidValue,
+    QVERIFY_THROWS_EXCEPTION(core::ValueError,
                              LibraryCalendarPolicy().build_due_date(day("2024-03-01"), loan_days));
 }
 
