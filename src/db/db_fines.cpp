@@ -1,13 +1,13 @@
 // Working days and live fines: the arithmetic of late returns, computed on demand and never
 // stored.
-#include "core/app_error.h"
 #include "db/database_manager.h"
 
+#include "core/app_error.h"
 #include "core/clock.h"
 #include "core/output.h"
+#include "core/py_text.h"
 #include "services/date_text.h"
 #include "services/library_calendar_policy.h"
-#include "core/py_text.h"
 
 namespace {
 
