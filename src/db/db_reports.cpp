@@ -7,6 +7,8 @@
 #include "core/output.h"
 #include "db/day_text.h"
 
+#include <algorithm>
+
 namespace {
 
 // A loan with the copy and the student it names; loans missing either are left out.
@@ -18,15 +20,55 @@ const QString loan_list_columns =
     QStringLiteral("SELECT K.kitap_adi AS kitap_adi, O.ad AS ad, O.soyad AS soyad, O.sinif AS sinif,"
                    " I.alis_tarihi AS alis_tarihi, I.son_teslim_tarihi AS son_teslim_tarihi");
 
-// The newest events of one kind (lending or return), already limited: the newest events overall
-// are among the newest of each kind, so the whole history is never sorted. `olay` puts a return
-// before the lending of the same loan on the same day.
-QString newest_events(const QString& day_column, const QString& durum, int olay, const QString& condition) {
-    return QStringLiteral("SELECT * FROM (SELECT K.kitap_adi AS kitap_adi, O.ad AS ad, O.soyad AS soyad,"
-                          " O.sinif AS sinif, I.%1 AS tarih, '%2' AS durum, I.islem_id AS _sid, %3 AS olay")
-               .arg(day_column, durum, QString::number(olay)) +
-           loans_with_copy_and_student + condition +
-           QStringLiteral(" ORDER BY I.%1 DESC, I.islem_id DESC LIMIT ?)").arg(day_column);
+// One kind of event in the recent transactions: a lending on its lending day, a return on its
+// closing day. `olay` puts a return before the lending of the same loan on the same day.
+struct EventKind {
+    QString day_column;
+    QString durum;
+    int olay;
+    QString condition;
+};
+
+const EventKind lending{QStringLiteral("alis_tarihi"), QStringLiteral("Ödünç Verildi"), 0, QString()};
+const EventKind giving_back{QStringLiteral("teslim_tarihi"), QStringLiteral("İade Alındı"), 1,
+                            QStringLiteral("WHERE teslim_tarihi IS NOT NULL")};
+
+QString event_columns(const EventKind& kind) {
+    return QStringLiteral("SELECT K.kitap_adi AS kitap_adi, O.ad AS ad, O.soyad AS soyad, O.sinif AS sinif,"
+                          " I.%1 AS tarih, '%2' AS durum, I.islem_id AS _sid, %3 AS olay")
+        .arg(kind.day_column, kind.durum, QString::number(kind.olay));
+}
+
+QString newest_first(const EventKind& kind) {
+    return QStringLiteral(" ORDER BY %1 DESC, islem_id DESC LIMIT ?").arg(kind.day_column);
+}
+
+// The newest events of one kind taken from the loans alone, then joined: one pass over the loans
+// with no lookups. A loan whose copy or student is missing still takes a place, with a null title
+// or name.
+QString newest_loans_then_joined(const EventKind& kind) {
+    return event_columns(kind) + QStringLiteral(" FROM (SELECT * FROM Odunc_Islemleri ") + kind.condition +
+           newest_first(kind) +
+           QStringLiteral(") I LEFT JOIN Kitaplar K ON I.kitap_id = K.kitap_id"
+                          " LEFT JOIN Ogrenciler O ON I.ogrenci_id = O.ogrenci_id");
+}
+
+// The newest events of one kind among the loans that have their copy and student: exact, but
+// it looks up the copy and the student of every loan in the history.
+QString newest_joined(const EventKind& kind) {
+    return QStringLiteral("SELECT * FROM (") + event_columns(kind) + loans_with_copy_and_student +
+           kind.condition + newest_first(kind) + u')';
+}
+
+// The newest events overall are among the newest of each kind, so neither kind is sorted whole.
+QString recent_events(QString (*newest)(const EventKind&)) {
+    return QStringLiteral("SELECT kitap_adi, ad, soyad, sinif, tarih, durum, _sid FROM (") + newest(lending) +
+           QStringLiteral(" UNION ALL ") + newest(giving_back) +
+           QStringLiteral(") ORDER BY tarih DESC, _sid DESC, olay DESC LIMIT ?");
+}
+
+bool names_missing_copy_or_student(const sql::Row& row) {
+    return row[u"kitap_adi"].isNull() || row[u"ad"].isNull();
 }
 
 } // namespace
@@ -82,14 +124,12 @@ sql::Rows DatabaseManager::get_books_due_today_list() {
 }
 
 sql::Rows DatabaseManager::get_recent_transactions(int limit) {
-    const QString statement =
-        QStringLiteral("SELECT kitap_adi, ad, soyad, sinif, tarih, durum, _sid FROM (") +
-        newest_events(QStringLiteral("alis_tarihi"), QStringLiteral("Ödünç Verildi"), 0, QString()) +
-        QStringLiteral(" UNION ALL ") +
-        newest_events(QStringLiteral("teslim_tarihi"), QStringLiteral("İade Alındı"), 1,
-                      QStringLiteral("WHERE I.teslim_tarihi IS NOT NULL")) +
-        QStringLiteral(") ORDER BY tarih DESC, _sid DESC, olay DESC LIMIT ?");
-    return cursor.execute(statement, {limit, limit, limit}).fetchall();
+    const sql::Params limits{limit, limit, limit};
+    const sql::Rows quick = cursor.execute(recent_events(newest_loans_then_joined), limits).fetchall();
+    // Without a loan that lacks its copy or student among them, the quick rows are the exact ones.
+    if (std::none_of(quick.cbegin(), quick.cend(), names_missing_copy_or_student))
+        return quick;
+    return cursor.execute(recent_events(newest_joined), limits).fetchall();
 }
 
 sql::Rows DatabaseManager::get_all_loans_for_export(const QString& baslangic_tarihi,

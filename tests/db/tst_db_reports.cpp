@@ -248,6 +248,20 @@ private slots:
 
     void recent_transactions_default_to_ten() { QCOMPARE(db_->get_recent_transactions().size(), 10); }
 
+    void same_day_lending_and_return_give_two_events() {
+        TempDatabase other;
+        auto db = other.open();
+        insert(*db, StudentRow{1, "Ali", "Yılmaz", "9-A"});
+        insert(*db, CopyRow{"K1", "111", "Suç ve Ceza"});
+        insert(*db, LoanRow{1, "K1", 1, "2024-05-01", "2024-05-10", "2024-05-09"});
+        QVERIFY(db->checkout_book("K1", 1, "2024-05-30").is_true);
+        QVERIFY(db->return_book("K1").is_true);
+        QCOMPARE(render(db->get_recent_transactions(3)),
+                 (QStringList{"Suç ve Ceza|Ali|Yılmaz|9-A|2024-05-15|İade Alındı|2",
+                              "Suç ve Ceza|Ali|Yılmaz|9-A|2024-05-15|Ödünç Verildi|2",
+                              "Suç ve Ceza|Ali|Yılmaz|9-A|2024-05-09|İade Alındı|1"}));
+    }
+
     void export_bounds_are_inclusive_and_optional_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
