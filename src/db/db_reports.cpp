@@ -1,7 +1,6 @@
-// Circulation lists and report queries: read-only, one statement each, every row fetched before
-// the answer. Callers read the columns by name and by position, so each is named explicitly.
-// Where the asked order leaves rows tied, the loan (or reservation) id breaks the tie, so a list
-// never changes order between two calls.
+// Circulation lists and report queries: read-only, every row fetched before the answer. Callers read the
+// columns by name and by position, so each is named explicitly. Where the asked order leaves rows tied, the
+// loan (or reservation) id breaks the tie, so a list never changes order between two calls.
 #include "db/database_manager.h"
 
 #include "core/output.h"
@@ -67,6 +66,8 @@ QString recent_events(QString (*newest)(const EventKind&)) {
            QStringLiteral(") ORDER BY tarih DESC, _sid DESC, olay DESC LIMIT ?");
 }
 
+// A stored copy always has a title and a stored student a name, so a null one means the row is
+// missing (on an old file that allowed nulls, a false alarm only costs the exact query).
 bool names_missing_copy_or_student(const sql::Row& row) {
     return row[u"kitap_adi"].isNull() || row[u"ad"].isNull();
 }
