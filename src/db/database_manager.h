@@ -142,10 +142,54 @@ public:
     QString get_next_available_kitap_id(const QString& prefix);
 
     // ---- Loans and reservations (db_loans.cpp)
+    // Answer of a circulation write: exactly true, or the text that says why not.
+    struct TrueOrText {
+        bool is_true = false;
+        QString text; // empty when is_true
+        static TrueOrText yes() { return {true, QString()}; }
+        static TrueOrText no(const QString& why) { return {false, why}; }
+    };
 
+    // Open loans of the student; a failed read prints its line and counts 0.
+    qint64 get_student_active_loan_count(qint64 ogrenci_id);
+    // Lends the copy: copy on loan, one open loan row from today, the borrower's reservations of
+    // the copy's ISBN completed, all in one commit.
+    TrueOrText checkout_book(const QString& kitap_id, qint64 ogrenci_id,
+                             const QString& son_teslim_tarihi_str);
+    // Takes the copy back: on the shelf, every open loan of it closed today under the current season.
+    TrueOrText return_book(const QString& kitap_id);
+    // Closes every open loan of the copy on the given day without taking the copy back.
+    TrueOrText close_loan(const QString& kitap_id, const QString& teslim_tarihi_str);
+    // A waiting reservation of the ISBN for the student, unless one waits already.
+    TrueOrText create_reservation(const QString& isbn, qint64 ogrenci_id);
+    // The oldest waiting reservation of the ISBN: rez_id, ogrenci_id, ad, soyad, sinif.
+    std::optional<sql::Row> find_next_reservation(const QString& isbn);
+    // The student's open loans, earliest due first: islem_id, kitap_adi, son_teslim_tarihi,
+    // uzatma_sayisi, isbn.
+    sql::Rows get_active_loans_by_student(qint64 ogrenci_id);
+    // Moves the loan's due day uzatma_gunu days past the stored one, or to yeni_tarih when given,
+    // and counts the renewal.
+    bool renew_loan(qint64 islem_id, const QVariant& uzatma_gunu);
+    bool renew_loan(qint64 islem_id, const QVariant& uzatma_gunu, const QDate& yeni_tarih);
 
     // ---- Circulation lists and reports (db_reports.cpp)
-
+    // Every list fetches all its rows; the column names and their order are what callers read.
+    sql::Rows get_all_reservations();
+    sql::Rows get_overdue_books();
+    qint64 get_books_due_today();
+    sql::Rows get_active_loans_list();
+    sql::Rows get_books_due_today_list();
+    sql::Rows get_recent_transactions(int limit = 10);
+    // Either bound may be left empty: no limit on that side.
+    sql::Rows get_all_loans_for_export(const QString& baslangic_tarihi = QString(),
+                                       const QString& bitis_tarihi = QString());
+    sql::Rows get_stats_by_class();
+    sql::Rows get_monthly_reading_trend();
+    sql::Rows get_category_distribution();
+    sql::Rows get_most_read_books(int limit = 20);
+    sql::Rows get_books_borrowed_by_student(qint64 ogrenci_id);
+    sql::Rows get_categories_borrowed_by_student(qint64 ogrenci_id);
+    sql::Rows get_whatsapp_list();
 
     // ---- Working days and live fines (db_fines.cpp)
     // What a student's open overdue loans would bring if they came back today; never stored.
