@@ -28,6 +28,15 @@ public:
     static inline const QString description = QStringLiteral("Veritabanı katmanı: DatabaseManager");
     static inline const QString version = QStringLiteral("Versiyon: 1.6.0");
 
+    // Answer of the circulation writes and of a copy's state change: exactly true, or the text
+    // that says why not. (A text in a QVariant would read as true; this cannot be mistaken.)
+    struct TrueOrText {
+        bool is_true = false;
+        QString text; // empty when is_true
+        static TrueOrText yes() { return {true, QString()}; }
+        static TrueOrText no(const QString& why) { return {false, why}; }
+    };
+
     // Opens db_path with the key that `keys` supplies (the installation's key when none is
     // given) and creates or upgrades the schema. Throws whatever the opening met.
     DatabaseManager(const QString& db_path, const QString& backup_dir,
@@ -125,8 +134,8 @@ public:
                                             const QVariant& raf_no, const QVariant& kapak_url,
                                             const QStringList& copy_ids);
     QString delete_book(const QString& kitap_id);
-    // true, or the text "Durum güncelleme hatası: " with the error.
-    QVariant update_book_status(const QString& kitap_id, const QVariant& new_status);
+    // True, or the text "Durum güncelleme hatası: " with the error.
+    TrueOrText update_book_status(const QString& kitap_id, const QVariant& new_status);
     // Answers the number of copies changed; throws the database error after a rollback.
     qint64 bulk_update_book_shelves(const QStringList& kitap_ids, const QVariant& raf_no);
     // Reads hand database errors to the caller.
@@ -142,14 +151,6 @@ public:
     QString get_next_available_kitap_id(const QString& prefix);
 
     // ---- Loans and reservations (db_loans.cpp)
-    // Answer of a circulation write: exactly true, or the text that says why not.
-    struct TrueOrText {
-        bool is_true = false;
-        QString text; // empty when is_true
-        static TrueOrText yes() { return {true, QString()}; }
-        static TrueOrText no(const QString& why) { return {false, why}; }
-    };
-
     // Open loans of the student; a failed read prints its line and counts 0.
     qint64 get_student_active_loan_count(qint64 ogrenci_id);
     // Lends the copy: copy on loan, one open loan row from today, the borrower's reservations of

@@ -4,42 +4,19 @@
 
 #include "core/output.h"
 #include "core/py_text.h"
-#include "db/day_text.h"
-
-#include <QRegularExpression>
+#include "services/date_text.h"
 
 namespace {
 
 const QString reservation_waiting = QStringLiteral("Bekliyor");
 const QString reservation_done = QStringLiteral("Tamamlandi");
 
-// A whole number from a setting or a caller's value, failing with the message int() gives.
-qint64 whole_number(const QVariant& value) {
-    if (const auto number = core::py_int_value(value))
-        return *number;
-    throw core::AppError(
-        QStringLiteral("invalid literal for int() with base 10: '%1'").arg(core::py_str(value)));
-}
-
-// A stored due day; the month and day may have one digit, as strptime reads "%Y-%m-%d".
-QDate stored_day(const QString& text) {
-    static const QRegularExpression form(
-        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})")));
-    const QRegularExpressionMatch match = form.match(text);
-    const QDate day = match.hasMatch() ? QDate(match.captured(1).toInt(), match.captured(2).toInt(),
-                                               match.captured(3).toInt())
-                                       : QDate();
-    if (!day.isValid())
-        throw core::AppError(QStringLiteral("time data '%1' does not match format '%Y-%m-%d'").arg(text));
-    return day;
-}
-
 // The season every return is stamped with; an empty setting counts as the first season.
 qint64 current_season(DatabaseManager& db) {
     const QVariant stored = db.get_ayar(QStringLiteral("oyunlastirma_sezonu"), QStringLiteral("1"));
     if (core::is_none(stored) || stored.toString().isEmpty())
         return 1;
-    return whole_number(stored);
+    return core::py_int_or_raise(stored);
 }
 
 bool renew(DatabaseManager& db, qint64 islem_id, const QVariant& uzatma_gunu,
@@ -53,13 +30,13 @@ bool renew(DatabaseManager& db, qint64 islem_id, const QVariant& uzatma_gunu,
                 .fetchone();
         if (!loan)
             return false;
-        const QDate current_due = stored_day(loan->at(0).toString());
+        const QDate current_due = services::read_date_or_raise(loan->at(0).toString(), services::ISO_DATE_FORMAT);
         if (yeni_tarih && !yeni_tarih->isValid())
             throw core::AppError(QStringLiteral("yeni_tarih is not a date"));
-        const QDate new_due = yeni_tarih ? *yeni_tarih : current_due.addDays(whole_number(uzatma_gunu));
+        const QDate new_due = yeni_tarih ? *yeni_tarih : current_due.addDays(core::py_int_or_raise(uzatma_gunu));
         db.cursor.execute(QStringLiteral("UPDATE Odunc_Islemleri SET son_teslim_tarihi = ?, "
                                          "uzatma_sayisi = uzatma_sayisi + 1 WHERE islem_id = ?"),
-                          {db::day_text(new_due), islem_id});
+                          {services::iso_date_text(new_due), islem_id});
         guard.commit();
         return true;
     } catch (const std::exception& e) {
@@ -92,7 +69,7 @@ DatabaseManager::TrueOrText DatabaseManager::checkout_book(const QString& kitap_
                        {STATUS_ODUNC_VERILDI, kitap_id});
         cursor.execute(QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
                                       "son_teslim_tarihi) VALUES (?, ?, ?, ?)"),
-                       {kitap_id, ogrenci_id, db::today_text(), son_teslim_tarihi_str});
+                       {kitap_id, ogrenci_id, services::today_iso_text(), son_teslim_tarihi_str});
         cursor.execute(QStringLiteral("UPDATE Rezervasyonlar SET durum = ? WHERE ogrenci_id = ? "
                                       "AND isbn = (SELECT isbn FROM Kitaplar WHERE kitap_id = ?)"),
                        {reservation_done, ogrenci_id, kitap_id});
@@ -112,7 +89,7 @@ DatabaseManager::TrueOrText DatabaseManager::return_book(const QString& kitap_id
                        {STATUS_RAFTA, kitap_id});
         cursor.execute(QStringLiteral("UPDATE Odunc_Islemleri SET teslim_tarihi = ?, oyunlastirma_sezonu = ? "
                                       "WHERE kitap_id = ? AND teslim_tarihi IS NULL"),
-                       {db::today_text(), season, kitap_id});
+                       {services::today_iso_text(), season, kitap_id});
         guard.commit();
         return TrueOrText::yes();
     } catch (const std::exception& e) {
@@ -147,7 +124,7 @@ DatabaseManager::TrueOrText DatabaseManager::create_reservation(const QString& i
                 QStringLiteral("Bu öğrencinin bu kitap için zaten aktif rezervasyonu var."));
         cursor.execute(
             QStringLiteral("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih, durum) VALUES (?, ?, ?, ?)"),
-            {isbn, ogrenci_id, db::today_text(), reservation_waiting});
+            {isbn, ogrenci_id, services::today_iso_text(), reservation_waiting});
         guard.commit();
         return TrueOrText::yes();
     } catch (const std::exception& e) {

@@ -4,7 +4,7 @@
 #include "db/database_manager.h"
 
 #include "core/output.h"
-#include "db/day_text.h"
+#include "services/date_text.h"
 
 #include <algorithm>
 
@@ -94,7 +94,7 @@ sql::Rows DatabaseManager::get_overdue_books() {
                 loans_with_copy_and_student +
                 QStringLiteral("WHERE I.teslim_tarihi IS NULL AND I.son_teslim_tarihi < ?"
                                " ORDER BY I.son_teslim_tarihi ASC, I.islem_id ASC"),
-            {db::today_text()})
+            {services::today_iso_text()})
         .fetchall();
 }
 
@@ -102,7 +102,7 @@ qint64 DatabaseManager::get_books_due_today() {
     const auto row = cursor
                          .execute(QStringLiteral("SELECT COUNT(*) FROM Odunc_Islemleri"
                                                  " WHERE teslim_tarihi IS NULL AND son_teslim_tarihi = ?"),
-                                  {db::today_text()})
+                                  {services::today_iso_text()})
                          .fetchone();
     return row ? row->at(0).toLongLong() : 0;
 }
@@ -120,7 +120,7 @@ sql::Rows DatabaseManager::get_books_due_today_list() {
         .execute(loan_list_columns + loans_with_copy_and_student +
                      QStringLiteral("WHERE I.teslim_tarihi IS NULL AND I.son_teslim_tarihi = ?"
                                     " ORDER BY O.sinif ASC, O.ad ASC, I.islem_id ASC"),
-                 {db::today_text()})
+                 {services::today_iso_text()})
         .fetchall();
 }
 
@@ -236,6 +236,6 @@ sql::Rows DatabaseManager::get_whatsapp_list() {
                 loans_with_copy_and_student +
                 QStringLiteral("WHERE I.teslim_tarihi IS NULL AND I.son_teslim_tarihi <= ?"
                                " ORDER BY I.son_teslim_tarihi ASC, O.sinif ASC, O.ad ASC, I.islem_id ASC"),
-            {db::today_text()})
+            {services::today_iso_text()})
         .fetchall();
 }

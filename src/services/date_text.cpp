@@ -1,5 +1,8 @@
 #include "services/date_text.h"
 
+#include "core/app_error.h"
+#include "core/clock.h"
+
 namespace services {
 
 namespace {
@@ -55,8 +58,19 @@ std::optional<QDate> read_date(QStringView text, QStringView pattern) {
     return date;
 }
 
+QDate read_date_or_raise(QStringView text, QStringView pattern) {
+    if (const auto day = read_date(text, pattern))
+        return *day;
+    throw core::ValueError(QStringLiteral("time data '%1' does not match format '%2'")
+                               .arg(text.toString(), pattern.toString()));
+}
+
 QString iso_date_text(const QDate& day) {
     return day.toString(Qt::ISODate);
+}
+
+QString today_iso_text() {
+    return iso_date_text(core::clock().today());
 }
 
 } // namespace services

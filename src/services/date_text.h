@@ -16,7 +16,14 @@ inline const QString ISO_DATE_FORMAT = QStringLiteral("%Y-%m-%d");
 // exist in the calendar. Answers nothing when the text does not match.
 std::optional<QDate> read_date(QStringView text, QStringView pattern);
 
+// The same, failing with core::ValueError in the run time's wording ("time data '…' does not
+// match format '%Y-%m-%d'") where the caller reports that text.
+QDate read_date_or_raise(QStringView text, QStringView pattern);
+
 // A day in the stored form.
 QString iso_date_text(const QDate& day);
+
+// Today by the program's clock, in the stored form; stored days compare as text in date order.
+QString today_iso_text();
 
 } // namespace services
