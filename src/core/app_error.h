@@ -22,6 +22,14 @@ private:
     QString cause_;
 };
 
+// A value that cannot be read or that breaks a rule: a text that is no number, an unreadable
+// date, badge thresholds out of order. Its own class so that callers catch it apart from
+// database and other failures.
+class ValueError : public AppError {
+public:
+    using AppError::AppError;
+};
+
 // The text of any caught exception, as the failure lines of the program print it.
 inline QString error_text(const std::exception& e) {
     if (auto* app = dynamic_cast<const AppError*>(&e))

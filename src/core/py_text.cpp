@@ -212,19 +212,19 @@ qint64 py_int_or_raise(const QVariant& value) {
     if (const auto v = py_int_value(value))
         return *v;
     if (is_none(value))
-        throw AppError(QStringLiteral(
+        throw ValueError(QStringLiteral(
             "int() argument must be a string, a bytes-like object or a real number, not 'NoneType'"));
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        throw AppError(QStringLiteral("cannot convert float %1 to integer").arg(py_float_repr(value.toDouble())));
-    throw AppError(QStringLiteral("invalid literal for int() with base 10: ") + py_repr_text(value.toString()));
+        throw ValueError(QStringLiteral("cannot convert float %1 to integer").arg(py_float_repr(value.toDouble())));
+    throw ValueError(QStringLiteral("invalid literal for int() with base 10: ") + py_repr_text(value.toString()));
 }
 
 double py_float_or_raise(const QVariant& value) {
     if (const auto v = py_float_value(value))
         return *v;
     if (is_none(value))
-        throw AppError(QStringLiteral("float() argument must be a string or a real number, not 'NoneType'"));
-    throw AppError(QStringLiteral("could not convert string to float: ") + py_repr_text(value.toString()));
+        throw ValueError(QStringLiteral("float() argument must be a string or a real number, not 'NoneType'"));
+    throw ValueError(QStringLiteral("could not convert string to float: ") + py_repr_text(value.toString()));
 }
 
 } // namespace core

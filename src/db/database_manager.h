@@ -2,6 +2,7 @@
 
 #include "core/settings_reader.h"
 #include "db/sql.h"
+#include "services/day_set.h"
 
 #include <QString>
 #include <QVariant>
@@ -26,6 +27,15 @@ public:
     static inline const QString DEFAULT_STUDENT_UNIT = QStringLiteral("Genel");
     static inline const QString description = QStringLiteral("Veritabanı katmanı: DatabaseManager");
     static inline const QString version = QStringLiteral("Versiyon: 1.6.0");
+
+    // Answer of the circulation writes and of a copy's state change: exactly true, or the text
+    // that says why not. (A text in a QVariant would read as true; this cannot be mistaken.)
+    struct TrueOrText {
+        bool is_true = false;
+        QString text; // empty when is_true
+        static TrueOrText yes() { return {true, QString()}; }
+        static TrueOrText no(const QString& why) { return {false, why}; }
+    };
 
     // Opens db_path with the key that `keys` supplies (the installation's key when none is
     // given) and creates or upgrades the schema. Throws whatever the opening met.
@@ -124,8 +134,8 @@ public:
                                             const QVariant& raf_no, const QVariant& kapak_url,
                                             const QStringList& copy_ids);
     QString delete_book(const QString& kitap_id);
-    // true, or the text "Durum güncelleme hatası: " with the error.
-    QVariant update_book_status(const QString& kitap_id, const QVariant& new_status);
+    // True, or the text "Durum güncelleme hatası: " with the error.
+    TrueOrText update_book_status(const QString& kitap_id, const QVariant& new_status);
     // Answers the number of copies changed; throws the database error after a rollback.
     qint64 bulk_update_book_shelves(const QStringList& kitap_ids, const QVariant& raf_no);
     // Reads hand database errors to the caller.
@@ -141,12 +151,65 @@ public:
     QString get_next_available_kitap_id(const QString& prefix);
 
     // ---- Loans and reservations (db_loans.cpp)
-
+    // Open loans of the student; a failed read prints its line and counts 0.
+    qint64 get_student_active_loan_count(qint64 ogrenci_id);
+    // Lends the copy: copy on loan, one open loan row from today, the borrower's reservations of
+    // the copy's ISBN completed, all in one commit.
+    TrueOrText checkout_book(const QString& kitap_id, qint64 ogrenci_id,
+                             const QString& son_teslim_tarihi_str);
+    // Takes the copy back: on the shelf, every open loan of it closed today under the current season.
+    TrueOrText return_book(const QString& kitap_id);
+    // Closes every open loan of the copy on the given day without taking the copy back.
+    TrueOrText close_loan(const QString& kitap_id, const QString& teslim_tarihi_str);
+    // A waiting reservation of the ISBN for the student, unless one waits already.
+    TrueOrText create_reservation(const QString& isbn, qint64 ogrenci_id);
+    // The oldest waiting reservation of the ISBN: rez_id, ogrenci_id, ad, soyad, sinif.
+    std::optional<sql::Row> find_next_reservation(const QString& isbn);
+    // The student's open loans, earliest due first: islem_id, kitap_adi, son_teslim_tarihi,
+    // uzatma_sayisi, isbn.
+    sql::Rows get_active_loans_by_student(qint64 ogrenci_id);
+    // Moves the loan's due day uzatma_gunu days past the stored one, or to yeni_tarih when given,
+    // and counts the renewal.
+    bool renew_loan(qint64 islem_id, const QVariant& uzatma_gunu);
+    bool renew_loan(qint64 islem_id, const QVariant& uzatma_gunu, const QDate& yeni_tarih);
 
     // ---- Circulation lists and reports (db_reports.cpp)
-
+    // Every list fetches all its rows; the column names and their order are what callers read.
+    sql::Rows get_all_reservations();
+    sql::Rows get_overdue_books();
+    qint64 get_books_due_today();
+    sql::Rows get_active_loans_list();
+    sql::Rows get_books_due_today_list();
+    sql::Rows get_recent_transactions(int limit = 10);
+    // Either bound may be left empty: no limit on that side.
+    sql::Rows get_all_loans_for_export(const QString& baslangic_tarihi = QString(),
+                                       const QString& bitis_tarihi = QString());
+    sql::Rows get_stats_by_class();
+    sql::Rows get_monthly_reading_trend();
+    sql::Rows get_category_distribution();
+    sql::Rows get_most_read_books(int limit = 20);
+    sql::Rows get_books_borrowed_by_student(qint64 ogrenci_id);
+    sql::Rows get_categories_borrowed_by_student(qint64 ogrenci_id);
+    sql::Rows get_whatsapp_list();
 
     // ---- Working days and live fines (db_fines.cpp)
+    // What a student's open overdue loans would bring if they came back today; never stored.
+    struct LiveFine {
+        double money = 0.0; // TL, not rounded
+        qint64 ban_days = 0;
+        bool operator==(const LiveFine&) const = default;
+    };
+    // The closed days of setting `ceza_tatiller`; an unreadable text is reported on standard
+    // output and closes no day.
+    services::DaySet get_tatiller();
+    // Working days d with baslangic < d <= bitis: weekends skipped unless `ceza_haftasonu_dahil`
+    // is "1", closed days skipped.
+    qint64 hesapla_is_gunu(const QDate& baslangic, const QDate& bitis);
+    // (0.0, 0) while fines are off or when the computation fails (reported on standard output).
+    LiveFine get_canli_ceza_durumu(qint64 ogrenci_id);
+    // The live fine money of every open overdue loan of the school, counted in working days
+    // like each student's; 0.0 while fines are off or charge no money.
+    double get_toplam_canli_kasa_bekleyen();
 
 
     // ---- Debts and bans (db_debts.cpp)

@@ -121,15 +121,15 @@ QString DatabaseManager::delete_book(const QString& kitap_id) {
     }
 }
 
-QVariant DatabaseManager::update_book_status(const QString& kitap_id, const QVariant& new_status) {
+DatabaseManager::TrueOrText DatabaseManager::update_book_status(const QString& kitap_id, const QVariant& new_status) {
     try {
         cursor.execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
                        {new_status, kitap_id});
         conn.commit();
-        return true;
+        return TrueOrText::yes();
     } catch (const std::exception& e) {
         db_detail::rollback_quietly(conn);
-        return QString(QStringLiteral("Durum güncelleme hatası: ") + core::error_text(e));
+        return TrueOrText::no(QStringLiteral("Durum güncelleme hatası: ") + core::error_text(e));
     }
 }
 

@@ -133,7 +133,7 @@ void TestDbBooks::update_and_state_of_unknown_id_succeed() {
     QCOMPARE(db->update_book(text("YOK"), text("1"), text("T"), text("Y"), QVariant(), QVariant(), QVariant(),
                              QVariant(), QVariant(), QVariant(), text("R"), QVariant()),
              text("BASARILI: Kitap güncellendi."));
-    QCOMPARE(db->update_book_status(text("YOK"), STATUS_KAYIP), QVariant(true));
+    QVERIFY(db->update_book_status(text("YOK"), STATUS_KAYIP).is_true);
     QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Kitaplar")), qint64(1));
 
     QCOMPARE(db->update_book(text("K1"), text("979"), text("Yeni Ad"), text("Yeni Yazar"), text("Y"),
@@ -146,7 +146,7 @@ void TestDbBooks::update_and_state_of_unknown_id_succeed() {
     QCOMPARE(row[u"cevirmen"].toString(), text("Çevirmen"));
     QCOMPARE(row[u"durum"].toString(), STATUS_RAFTA);
 
-    QCOMPARE(db->update_book_status(text("K1"), text("herhangi bir metin")), QVariant(true));
+    QVERIFY(db->update_book_status(text("K1"), text("herhangi bir metin")).is_true);
     QCOMPARE(copy_row(*db, text("K1"))[u"durum"].toString(), text("herhangi bir metin"));
     const QString missing_title =
         db->update_book(text("K1"), text("979"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
@@ -157,9 +157,9 @@ void TestDbBooks::update_and_state_of_unknown_id_succeed() {
 
 void TestDbBooks::state_failure_is_answered() {
     db->conn.close();
-    const QVariant answer = db->update_book_status(text("K1"), STATUS_RAFTA);
-    QCOMPARE(answer.typeId(), int(QMetaType::QString));
-    QVERIFY(answer.toString().startsWith(text("Durum güncelleme hatası: ")));
+    const auto answer = db->update_book_status(text("K1"), STATUS_RAFTA);
+    QVERIFY(!answer.is_true);
+    QVERIFY(answer.text.startsWith(text("Durum güncelleme hatası: ")));
 }
 
 void TestDbBooks::delete_rules() {
@@ -168,7 +168,7 @@ void TestDbBooks::delete_rules() {
 
     QCOMPARE(add(*db, text("ODUNC"), text("A")), added);
     add_loan(*db, text("ODUNC"), true);
-    QCOMPARE(db->update_book_status(text("ODUNC"), STATUS_ODUNC_VERILDI), QVariant(true));
+    QVERIFY(db->update_book_status(text("ODUNC"), STATUS_ODUNC_VERILDI).is_true);
     QCOMPARE(db->delete_book(text("ODUNC")), refused_on_loan);
 
     // Lent and returned: the loan history keeps the copy through the foreign key.

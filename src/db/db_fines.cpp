@@ -1,0 +1,138 @@
+// Working days and live fines: the arithmetic of late returns, computed on demand and never
+// stored.
+#include "db/database_manager.h"
+
+#include "core/app_error.h"
+#include "core/clock.h"
+#include "core/output.h"
+#include "core/py_text.h"
+#include "services/date_text.h"
+#include "services/library_calendar_policy.h"
+
+namespace {
+
+bool is_on(const QVariant& flag) {
+    return flag.toString() == u"1";
+}
+
+bool charges_money(const QString& senaryo) {
+    return senaryo == u"Para" || senaryo == u"Hibrit" || senaryo == u"Ambargo";
+}
+
+bool charges_ban_days(const QString& senaryo) {
+    return senaryo == u"Mahrumiyet" || senaryo == u"Hibrit";
+}
+
+struct FineRules {
+    qint64 tolerance = 0;
+    QString senaryo;
+    double daily_fee = 0.0;
+};
+
+qint64 tolerance_setting(DatabaseManager& db) {
+    return core::py_int_or_raise(db.get_ayar(QStringLiteral("ceza_tolerans_gun"), QStringLiteral("0")));
+}
+
+QString senaryo_setting(DatabaseManager& db) {
+    return db.get_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Para")).toString();
+}
+
+double daily_fee_setting(DatabaseManager& db) {
+    return core::py_float_or_raise(db.get_ayar(QStringLiteral("ceza_gunluk_bedel"), QStringLiteral("1.0")));
+}
+
+// What one loan late by late_days working days brings: grace days are taken off each loan on
+// its own.
+DatabaseManager::LiveFine fine_of_loan(qint64 late_days, const FineRules& rules) {
+    if (late_days <= rules.tolerance)
+        return {};
+    const qint64 net_days = late_days - rules.tolerance;
+    return {charges_money(rules.senaryo) ? double(net_days) * rules.daily_fee : 0.0,
+            charges_ban_days(rules.senaryo) ? net_days : 0};
+}
+
+// The due day of a loan row; nothing when the stored text is not in the stored form.
+std::optional<QDate> due_day(const sql::Row& loan) {
+    return services::read_date(loan[0].toString(), services::ISO_DATE_FORMAT);
+}
+
+// The days that count as working days for fines, read from the settings.
+services::LibraryCalendarPolicy fine_calendar(DatabaseManager& db) {
+    const bool weekends_count =
+        is_on(db.get_ayar(QStringLiteral("ceza_haftasonu_dahil"), QStringLiteral("0")));
+    return services::LibraryCalendarPolicy(!weekends_count, db.get_tatiller());
+}
+
+} // namespace
+
+services::DaySet DatabaseManager::get_tatiller() {
+    const QString text = get_ayar(QStringLiteral("ceza_tatiller"), QStringLiteral("")).toString();
+    try {
+        return services::LibraryCalendarPolicy::parse_holidays(text);
+    } catch (const core::ValueError& e) {
+        core::print_line(QStringLiteral("Tatil ayrıştırma hatası: ") + e.message());
+        return {};
+    }
+}
+
+qint64 DatabaseManager::hesapla_is_gunu(const QDate& baslangic, const QDate& bitis) {
+    if (baslangic >= bitis)
+        return 0;
+    return fine_calendar(*this).count_open_days(baslangic, bitis);
+}
+
+DatabaseManager::LiveFine DatabaseManager::get_canli_ceza_durumu(qint64 ogrenci_id) {
+    LiveFine total;
+    try {
+        if (!is_on(get_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("0"))))
+            return {};
+        const QDate today = core::clock().today();
+        const sql::Rows loans = cursor
+                                    .execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri "
+                                                            "WHERE ogrenci_id = ? AND teslim_tarihi IS NULL"),
+                                             {ogrenci_id})
+                                    .fetchall();
+        // A braced list reads in order: grace days, scenario, daily fee.
+        const FineRules rules{tolerance_setting(*this), senaryo_setting(*this), daily_fee_setting(*this)};
+        for (const sql::Row& loan : loans) {
+            // A due text that cannot be read leaves that loan out; the others still count.
+            if (const auto due = due_day(loan)) {
+                const LiveFine fine = fine_of_loan(hesapla_is_gunu(*due, today), rules);
+                total.money += fine.money;
+                total.ban_days += fine.ban_days;
+            }
+        }
+    } catch (const std::exception& e) {
+        core::print_line(QStringLiteral("Canlı ceza hesaplama hatası: ") + core::error_text(e));
+        return {};
+    }
+    return total;
+}
+
+double DatabaseManager::get_toplam_canli_kasa_bekleyen() {
+    // Summed loan by loan with the same working-day fine as each student's live fine, so the
+    // money the dashboard expects is the money returns will charge.
+    double total = 0.0;
+    try {
+        const bool fines_on = is_on(get_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("0")));
+        const QString senaryo = senaryo_setting(*this);
+        if (!fines_on || !charges_money(senaryo))
+            return 0.0;
+        const QDate today = core::clock().today();
+        const sql::Rows loans =
+            cursor
+                .execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri "
+                                        "WHERE teslim_tarihi IS NULL AND son_teslim_tarihi < ?"),
+                         {services::iso_date_text(today)})
+                .fetchall();
+        const FineRules rules{tolerance_setting(*this), senaryo, daily_fee_setting(*this)};
+        const services::LibraryCalendarPolicy calendar = fine_calendar(*this);
+        for (const sql::Row& loan : loans)
+            if (const auto due = due_day(loan))
+                total += fine_of_loan(calendar.count_open_days(*due, today), rules).money;
+    } catch (const std::exception& e) {
+        core::print_line(QStringLiteral("Toplam canlı kasa hesabı hatası: ") + core::error_text(e));
+        return 0.0;
+    }
+    return total;
+}

@@ -1,1 +1,0 @@
-// Replaced by the calendar and reading-game rules.

@@ -1,0 +1,317 @@
+#include "circulation_rows.h"
+#include "core/clock.h"
+#include "core/output.h"
+#include "support/temp_database.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using namespace test;
+
+namespace {
+
+using List = std::function<sql::Rows(DatabaseManager&)>;
+
+// The lists by a short name a data row can carry.
+const QHash<QString, List>& lists() {
+    static const QHash<QString, List> all{
+        {"reservations",
+         [](DatabaseManager& db) {
+             return db.get_all_reservations();
+         }},
+        {"overdue",
+         [](DatabaseManager& db) {
+             return db.get_overdue_books();
+         }},
+        {"on loan",
+         [](DatabaseManager& db) {
+             return db.get_active_loans_list();
+         }},
+        {"due today",
+         [](DatabaseManager& db) {
+             return db.get_books_due_today_list();
+         }},
+        {"reminders",
+         [](DatabaseManager& db) {
+             return db.get_whatsapp_list();
+         }},
+        {"export of one day",
+         [](DatabaseManager& db) {
+             return db.get_all_loans_for_export("2024-05-02", "2024-05-02");
+         }},
+        {"classes",
+         [](DatabaseManager& db) {
+             return db.get_stats_by_class();
+         }},
+        {"months",
+         [](DatabaseManager& db) {
+             return db.get_monthly_reading_trend();
+         }},
+        {"categories",
+         [](DatabaseManager& db) {
+             return db.get_category_distribution();
+         }},
+        {"most read",
+         [](DatabaseManager& db) {
+             return db.get_most_read_books();
+         }},
+        {"most read 2",
+         [](DatabaseManager& db) {
+             return db.get_most_read_books(2);
+         }},
+        {"books of student 1",
+         [](DatabaseManager& db) {
+             return db.get_books_borrowed_by_student(1);
+         }},
+        {"categories of student 1",
+         [](DatabaseManager& db) {
+             return db.get_categories_borrowed_by_student(1);
+         }},
+        {"categories of student 2",
+         [](DatabaseManager& db) {
+             return db.get_categories_borrowed_by_student(2);
+         }},
+    };
+    return all;
+}
+
+// The named columns of each row, joined by "|": reads the rows the way the dashboard does.
+QStringList pick(const sql::Rows& rows, const QStringList& names) {
+    QStringList out;
+    for (const sql::Row& row : rows) {
+        QStringList cells;
+        for (const QString& name : names)
+            cells.append(render(row[name]));
+        out.append(cells.join(u'|'));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestDbReports : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<core::ScopedClock> clock_;
+    TempDatabase temp_;
+    std::unique_ptr<DatabaseManager> db_;
+
+    // Today is 2024-05-15. Loans 1, 2 and 10 are due yesterday or today, loan 3 tomorrow; loan 9
+    // names a student that does not exist (left from a file written without foreign keys).
+    void build_school() {
+        DatabaseManager& db = *db_;
+        insert(db, StudentRow{1, "Ali", "Yılmaz", "9-A", "Aktif", "05551112233"});
+        insert(db, StudentRow{2, "Ayşe", "Kaya", "10-A"});
+        insert(db, StudentRow{3, "Can", "Demir", "9-A", "Arsiv"});
+        insert(db, StudentRow{4, "Deniz", "Ak", QVariant()});
+        insert(db, StudentRow{5, "Ece", "Su", ""});
+
+        insert(db, CopyRow{"K1", "111", "Suç ve Ceza", "Dostoyevski", "Roman"});
+        insert(db, CopyRow{"K2", "111", "Suç ve Ceza ", "dostoyevski", "Roman"});
+        insert(db, CopyRow{"K3", "222", "abc", "X", ""});
+        insert(db, CopyRow{"K4", "333", "ABC ", "x ", QVariant()});
+        insert(db, CopyRow{"K5", "444", "Çalıkuşu", "Reşat", "Roman, Klasik"});
+        insert(db, CopyRow{"K6", "445", "çalıkuşu", "Reşat", "Klasik"});
+
+        insert(db, LoanRow{1, "K1", 1, "2024-05-01", "2024-05-14"});
+        insert(db, LoanRow{2, "K3", 2, "2024-05-02", "2024-05-15"});
+        insert(db, LoanRow{3, "K5", 3, "2024-05-03", "2024-05-16"});
+        insert(db, LoanRow{4, "K2", 1, "2024-05-08", "2024-05-22", "2024-05-08"});
+        insert(db, LoanRow{5, "K4", 4, "2024-04-10", "2024-04-24", "2024-04-20"});
+        insert(db, LoanRow{6, "K6", 5, "15.03.2024", "29.03.2024", "2024-03-20"});
+        insert(db, LoanRow{7, "K1", 3, "2024-03-01", "2024-03-15", "2024-03-10"});
+        insert(db, LoanRow{8, "K6", 1, "2024-05-10", "2024-05-13"});
+        db.cursor.execute("PRAGMA foreign_keys = OFF");
+        insert(db, LoanRow{9, "K3", 99, "2024-05-14", "2024-05-28"});
+        db.cursor.execute("PRAGMA foreign_keys = ON");
+        insert(db, LoanRow{10, "K4", 4, "2024-05-05", "2024-05-15"});
+        insert(db, LoanRow{11, "K6", 2, "2024-05-06", "2024-05-15", "2024-05-09"});
+
+        insert(db, ReservationRow{1, "111", 2, "2024-05-05"});
+        insert(db, ReservationRow{2, "999", 1, "2024-05-04"});
+        insert(db, ReservationRow{3, "222", 4, "2024-05-01"});
+        insert(db, ReservationRow{4, "222", 1, "2024-05-02", "Tamamlandi"});
+    }
+
+private slots:
+    void initTestCase() {
+        clock_ = std::make_unique<core::ScopedClock>(
+            std::make_shared<core::FixedClock>(QDateTime(QDate(2024, 5, 15), QTime(9, 0))));
+        db_ = temp_.open();
+        build_school();
+    }
+
+    void lists_give_their_rows_in_order_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("columns");
+        QTest::addColumn<QStringList>("rows");
+
+        // A waiting reservation comes once per title of its ISBN, and not at all without a copy.
+        QTest::newRow("reservations")
+            << "reservations" << QStringList{"kitap_adi", "isbn", "ad", "soyad", "sinif", "tarih", "durum"}
+            << QStringList{"abc|222|Deniz|Ak|<null>|2024-05-01|Bekliyor",
+                           "Suç ve Ceza|111|Ayşe|Kaya|10-A|2024-05-05|Bekliyor",
+                           "Suç ve Ceza |111|Ayşe|Kaya|10-A|2024-05-05|Bekliyor"};
+        QTest::newRow("overdue: due before today")
+            << "overdue" << QStringList{"ad", "soyad", "sinif", "kitap_adi", "son_teslim_tarihi"}
+            << QStringList{"Ali|Yılmaz|9-A|çalıkuşu|2024-05-13", "Ali|Yılmaz|9-A|Suç ve Ceza|2024-05-14"};
+        QTest::newRow("on loan: every open loan, archived students too")
+            << "on loan"
+            << QStringList{"kitap_adi", "ad", "soyad", "sinif", "alis_tarihi", "son_teslim_tarihi"}
+            << QStringList{"çalıkuşu|Ali|Yılmaz|9-A|2024-05-10|2024-05-13",
+                           "Suç ve Ceza|Ali|Yılmaz|9-A|2024-05-01|2024-05-14",
+                           "abc|Ayşe|Kaya|10-A|2024-05-02|2024-05-15",
+                           "ABC |Deniz|Ak|<null>|2024-05-05|2024-05-15",
+                           "Çalıkuşu|Can|Demir|9-A|2024-05-03|2024-05-16"};
+        QTest::newRow("due today: open ones only, by class and name")
+            << "due today"
+            << QStringList{"kitap_adi", "ad", "soyad", "sinif", "alis_tarihi", "son_teslim_tarihi"}
+            << QStringList{"ABC |Deniz|Ak|<null>|2024-05-05|2024-05-15",
+                           "abc|Ayşe|Kaya|10-A|2024-05-02|2024-05-15"};
+        QTest::newRow("reminders: due by today, one row per loan")
+            << "reminders"
+            << QStringList{"ogrenci_id",       "ad", "soyad", "sinif", "veli_telefon", "kitap_adi",
+                           "son_teslim_tarihi"}
+            << QStringList{"1|Ali|Yılmaz|9-A|05551112233|çalıkuşu|2024-05-13",
+                           "1|Ali|Yılmaz|9-A|05551112233|Suç ve Ceza|2024-05-14",
+                           "4|Deniz|Ak|<null>|<null>|ABC |2024-05-15",
+                           "2|Ayşe|Kaya|10-A|<null>|abc|2024-05-15"};
+        QTest::newRow("export")
+            << "export of one day"
+            << QStringList{"islem_id",     "kitap_id", "kitap_adi", "isbn",        "okul_no",
+                           "ad",           "soyad",    "sinif",     "alis_tarihi", "son_teslim_tarihi",
+                           "teslim_tarihi"}
+            << QStringList{"2|K3|abc|222|102|Ayşe|Kaya|10-A|2024-05-02|2024-05-15|<null>"};
+        // Null and empty classes are groups of their own; archived students are not counted.
+        QTest::newRow("classes") << "classes" << QStringList{"sinif", "toplam_odunc"}
+                                 << QStringList{"9-A|3", "<null>|2", "10-A|2", "|1"};
+        // A lending day the engine cannot read as a date falls into a null month, first.
+        QTest::newRow("months") << "months" << QStringList{"ay", "adet"}
+                                << QStringList{"<null>|1", "2024-03|1", "2024-04|1", "2024-05|8"};
+        QTest::newRow("categories of copies") << "categories" << QStringList{"kategori", "adet"}
+                                              << QStringList{"Roman|2", "Klasik|1", "Roman, Klasik|1"};
+        // Titles and authors group across blanks and ASCII case, not across Ç and ç; a group
+        // shows its first loan's copy.
+        QTest::newRow("most read") << "most read" << QStringList{"kitap_adi", "yazar", "toplam"}
+                                   << QStringList{"abc|X|4", "Suç ve Ceza|Dostoyevski|3", "çalıkuşu|Reşat|3",
+                                                  "Çalıkuşu|Reşat|1"};
+        QTest::newRow("most read, limited") << "most read 2" << QStringList{"kitap_adi", "yazar", "toplam"}
+                                            << QStringList{"abc|X|4", "Suç ve Ceza|Dostoyevski|3"};
+        QTest::newRow("books of a student")
+            << "books of student 1" << QStringList{"kitap_adi", "yazar", "alis_tarihi", "teslim_tarihi"}
+            << QStringList{"çalıkuşu|Reşat|2024-05-10|<null>",
+                           "Suç ve Ceza |dostoyevski|2024-05-08|2024-05-08",
+                           "Suç ve Ceza|Dostoyevski|2024-05-01|<null>"};
+        QTest::newRow("categories of a student")
+            << "categories of student 1" << QStringList{"kategori", "sayi"}
+            << QStringList{"Roman|2", "Klasik|1"};
+        QTest::newRow("empty category of a student")
+            << "categories of student 2" << QStringList{"kategori", "sayi"} << QStringList{"|1", "Klasik|1"};
+    }
+    void lists_give_their_rows_in_order() {
+        QFETCH(QString, list);
+        QFETCH(QStringList, columns);
+        QFETCH(QStringList, rows);
+        const sql::Rows result = lists().value(list)(*db_);
+        QCOMPARE(render(result), rows);
+        QCOMPARE(result.value(0).names(), columns);
+        QCOMPARE(pick(result, columns), rows);
+    }
+
+    void due_today_counts_open_loans_only() { QCOMPARE(db_->get_books_due_today(), 2); }
+
+    void recent_transactions_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("events");
+        const QStringList all{
+            "2024-05-10|Ödünç Verildi|8", "2024-05-09|İade Alındı|11",   "2024-05-08|İade Alındı|4",
+            "2024-05-08|Ödünç Verildi|4", "2024-05-06|Ödünç Verildi|11", "2024-05-05|Ödünç Verildi|10",
+            "2024-05-03|Ödünç Verildi|3", "2024-05-02|Ödünç Verildi|2",  "2024-05-01|Ödünç Verildi|1",
+            "2024-04-20|İade Alındı|5",   "2024-04-10|Ödünç Verildi|5",  "2024-03-20|İade Alındı|6",
+            "2024-03-10|İade Alındı|7",   "2024-03-01|Ödünç Verildi|7",  "15.03.2024|Ödünç Verildi|6",
+        };
+        // The newest lending names a missing student: it must not cost the list a row.
+        QTest::newRow("one") << 1 << all.mid(0, 1);
+        QTest::newRow("dashboard's ten") << 10 << all.mid(0, 10);
+        QTest::newRow("more than there are") << 20 << all;
+    }
+    void recent_transactions() {
+        QFETCH(int, limit);
+        QFETCH(QStringList, events);
+        const sql::Rows rows = db_->get_recent_transactions(limit);
+        QCOMPARE(pick(rows, {"tarih", "durum", "_sid"}), events);
+        QCOMPARE(rows.value(0).names(),
+                 (QStringList{"kitap_adi", "ad", "soyad", "sinif", "tarih", "durum", "_sid"}));
+        QCOMPARE(render(rows.mid(0, 1)), QStringList{"çalıkuşu|Ali|Yılmaz|9-A|2024-05-10|Ödünç Verildi|8"});
+    }
+
+    void recent_transactions_default_to_ten() { QCOMPARE(db_->get_recent_transactions().size(), 10); }
+
+    void same_day_lending_and_return_give_two_events() {
+        TempDatabase other;
+        auto db = other.open();
+        insert(*db, StudentRow{1, "Ali", "Yılmaz", "9-A"});
+        insert(*db, CopyRow{"K1", "111", "Suç ve Ceza"});
+        insert(*db, LoanRow{1, "K1", 1, "2024-05-01", "2024-05-10", "2024-05-09"});
+        QVERIFY(db->checkout_book("K1", 1, "2024-05-30").is_true);
+        QVERIFY(db->return_book("K1").is_true);
+        QCOMPARE(render(db->get_recent_transactions(3)),
+                 (QStringList{"Suç ve Ceza|Ali|Yılmaz|9-A|2024-05-15|İade Alındı|2",
+                              "Suç ve Ceza|Ali|Yılmaz|9-A|2024-05-15|Ödünç Verildi|2",
+                              "Suç ve Ceza|Ali|Yılmaz|9-A|2024-05-09|İade Alındı|1"}));
+    }
+
+    void export_bounds_are_inclusive_and_optional_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("ids");
+        // Days compare as text: an unreadable lending day sorts before every year.
+        QTest::newRow("no bounds") << QString() << QString()
+                                   << QStringList{"8", "4", "11", "10", "3", "2", "1", "5", "7", "6"};
+        QTest::newRow("empty bounds")
+            << ""
+            << "" << QStringList{"8", "4", "11", "10", "3", "2", "1", "5", "7", "6"};
+        QTest::newRow("start only") << "2024-05-05"
+                                    << "" << QStringList{"8", "4", "11", "10"};
+        QTest::newRow("end only") << ""
+                                  << "2024-05-02" << QStringList{"2", "1", "5", "7", "6"};
+        QTest::newRow("both") << "2024-05-03"
+                              << "2024-05-08" << QStringList{"4", "11", "10", "3"};
+    }
+    void export_bounds_are_inclusive_and_optional() {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QStringList, ids);
+        QCOMPARE(pick(db_->get_all_loans_for_export(start, end), {"islem_id"}), ids);
+    }
+
+    void chart_queries_report_failures_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("months") << "months"
+                                << "Aylık trend çekme hatası: Cannot operate on a closed database.";
+        QTest::newRow("categories") << "categories"
+                                    << "Kategori dağılımı çekme hatası: Cannot operate on a closed database.";
+    }
+    void chart_queries_report_failures() {
+        QFETCH(QString, list);
+        QFETCH(QString, printed);
+        TempDatabase other;
+        auto db = other.open();
+        db->conn.close();
+        core::OutputCapture output;
+        QVERIFY(lists().value(list)(*db).isEmpty());
+        QCOMPARE(output.printed(), QStringList{printed});
+    }
+
+    void other_lists_leave_failures_to_the_caller() {
+        TempDatabase other;
+        auto db = other.open();
+        db->conn.close();
+        QVERIFY_THROWS_EXCEPTION(sql::Error, db->get_overdue_books());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDbReports)
+#include "tst_db_reports.moc"
