@@ -30,4 +30,11 @@ public:
     ServiceResult list_all_students();
     ServiceResult search_students(const QString& ad, const QString& sinif);
 
+    // ---- Per-student reports (student_reports.cpp)
+    // Every loan of the student, newest first, or his loans counted per category, with the
+    // student row; a failing student look-up reaches the caller.
+    ServiceResult get_student_books_report(const QString& okul_no,
+                                           std::optional<qint64> ogrenci_id = std::nullopt);
+    ServiceResult get_student_categories_report(const QString& okul_no,
+                                                std::optional<qint64> ogrenci_id = std::nullopt);
 };

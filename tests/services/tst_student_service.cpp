@@ -78,6 +78,10 @@ private slots:
     void search_data();
     void search();
     void failed_reads_are_answered();
+    void report_refusals_data();
+    void report_refusals();
+    void reports_of_one_student();
+    void failed_report_query_is_answered();
 
 private:
     std::unique_ptr<test::TempDatabase> temp;
@@ -365,6 +369,96 @@ void TestStudentService::failed_reads_are_answered() {
     QCOMPARE(search.code, QStringLiteral("db_error"));
     QCOMPARE(search.message, QStringLiteral("Arama hatası."));
     QVERIFY(!list.success && !search.success);
+}
+
+void TestStudentService::report_refusals_data() {
+    QTest::addColumn<QString>("okul_no");
+    QTest::addColumn<bool>("choose_can");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("blank number") << " " << false << "missing_fields"
+                                  << "Okul No giriniz.";
+    QTest::newRow("shared number")
+        << "15" << false << "student_ambiguous"
+        << "Bu okul numarası birden fazla öğrenciye ait. Lütfen doğru öğrenciyi seçin.";
+    QTest::newRow("unknown number") << " 999 " << false << "student_not_found"
+                                    << "Sistemde '999' numaralı bir öğrenci bulunamadı.";
+    QTest::newRow("chosen, number edited") << "16" << true << "student_not_found"
+                                           << "Seçilen öğrenci artık aktif değil.";
+    QTest::newRow("chosen among shared") << "15" << true << "ok"
+                                         << "Rapor hazır.";
+}
+
+void TestStudentService::report_refusals() {
+    QFETCH(QString, okul_no);
+    QFETCH(bool, choose_can);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    const qint64 can =
+        put_student(*db, QStringLiteral("15"), QStringLiteral("Ortaokul"), QStringLiteral("Can"));
+    put_student(*db, QStringLiteral("15"), QStringLiteral("Lise"), QStringLiteral("Ada"));
+    const std::optional<qint64> id = choose_can ? std::optional(can) : std::nullopt;
+    for (const ServiceResult& r : {service->get_student_books_report(okul_no, id),
+                                   service->get_student_categories_report(okul_no, id)}) {
+        QCOMPARE(r.code, code);
+        QCOMPARE(r.message, message);
+        QCOMPARE(r.success, code == u"ok");
+        if (r.success)
+            QCOMPARE(r.extra.value(QStringLiteral("ogrenci")).value<sql::Row>()[u"ogrenci_id"].toLongLong(),
+                     can);
+    }
+}
+
+void TestStudentService::reports_of_one_student() {
+    const qint64 reader =
+        put_student(*db, QStringLiteral("30"), QStringLiteral("Genel"), QStringLiteral("Tek"));
+    const qint64 other =
+        put_student(*db, QStringLiteral("31"), QStringLiteral("Genel"), QStringLiteral("Başka"));
+    db->cursor.execute(
+        QStringLiteral("INSERT INTO Kitaplar (kitap_id, kitap_adi, yazar, kategori) VALUES "
+                       "('K1', 'Sefiller', 'Hugo', 'Roman'), ('K2', 'Safahat', 'Akif', 'Şiir'), "
+                       "('K3', 'Çalıkuşu', 'Reşat Nuri', 'Roman')"));
+    const QList<sql::Params> loans{{"K1", reader, "2025-01-01", "2025-01-10"},
+                                   {"K2", reader, "2025-03-01", QVariant()},
+                                   {"K3", reader, "2025-02-01", "2025-02-05"},
+                                   {"K2", other, "2025-04-01", "2025-04-02"}};
+    db->cursor.executemany(
+        QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
+                       "son_teslim_tarihi, teslim_tarihi) VALUES (?, ?, ?, '2025-05-01', ?)"),
+        loans);
+    db->conn.commit();
+
+    const ServiceResult books = service->get_student_books_report(QStringLiteral("30"));
+    QVERIFY(books.success);
+    const sql::Rows book_rows = books.extra.value(QStringLiteral("data")).value<sql::Rows>();
+    QCOMPARE(book_rows.size(), 3);
+    QCOMPARE(book_rows[0][u"kitap_adi"].toString(), QStringLiteral("Safahat"));
+    QVERIFY(book_rows[0][u"teslim_tarihi"].isNull());
+    QCOMPARE(book_rows[1][u"kitap_adi"].toString(), QStringLiteral("Çalıkuşu"));
+    QCOMPARE(book_rows[2][u"yazar"].toString(), QStringLiteral("Hugo"));
+
+    const ServiceResult categories = service->get_student_categories_report(QStringLiteral("30"));
+    QVERIFY(categories.success);
+    QCOMPARE(categories.message, QStringLiteral("Rapor hazır."));
+    const sql::Rows category_rows = categories.extra.value(QStringLiteral("data")).value<sql::Rows>();
+    QCOMPARE(category_rows.size(), 2);
+    QCOMPARE(category_rows[0][u"kategori"].toString(), QStringLiteral("Roman"));
+    QCOMPARE(category_rows[0][u"sayi"].toLongLong(), 2);
+    QCOMPARE(category_rows[1][u"kategori"].toString(), QStringLiteral("Şiir"));
+    QCOMPARE(category_rows[1][u"sayi"].toLongLong(), 1);
+    QCOMPARE(categories.extra.value(QStringLiteral("ogrenci")).value<sql::Row>()[u"ad"].toString(),
+             QStringLiteral("Tek"));
+}
+
+void TestStudentService::failed_report_query_is_answered() {
+    put_student(*db, QStringLiteral("30"), QStringLiteral("Genel"), QStringLiteral("Tek"));
+    db->cursor.execute(QStringLiteral("DROP TABLE Odunc_Islemleri"));
+    for (const ServiceResult& r : {service->get_student_books_report(QStringLiteral("30")),
+                                   service->get_student_categories_report(QStringLiteral("30"))}) {
+        QVERIFY(!r.success);
+        QCOMPARE(r.code, QStringLiteral("db_error"));
+        QCOMPARE(r.message, QStringLiteral("Rapor hatası."));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStudentService)
