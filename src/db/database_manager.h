@@ -4,6 +4,7 @@
 #include "db/sql.h"
 #include "services/day_set.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -207,6 +208,9 @@ public:
     qint64 hesapla_is_gunu(const QDate& baslangic, const QDate& bitis);
     // (0.0, 0) while fines are off or when the computation fails (reported on standard output).
     LiveFine get_canli_ceza_durumu(qint64 ogrenci_id);
+    // The live fine of every student with an open loan, by student id, in one pass; empty while
+    // fines are off or when the computation fails (reported as get_canli_ceza_durumu does).
+    QHash<qint64, LiveFine> get_canli_ceza_durumlari();
     // The live fine money of every open overdue loan of the school, counted in working days
     // like each student's; 0.0 while fines are off or charge no money.
     double get_toplam_canli_kasa_bekleyen();

@@ -102,8 +102,8 @@ bool DatabaseManager::borcu_sil_affet(qint64 ogrenci_id) {
 QList<QStringList> DatabaseManager::get_cezali_ogrenciler() {
     try {
         const QString today = services::today_iso_text();
-        // Fetched whole first: each live fine below runs its own queries on the shared cursor.
         const sql::Rows candidates = cursor.execute(fined_candidates, {today, today}).fetchall();
+        const QHash<qint64, LiveFine> live_fines = get_canli_ceza_durumlari();
         QList<QStringList> rows;
         for (const sql::Row& student : candidates) {
             const QVariant stored_debt = student[u"ceza_borcu"];
@@ -111,7 +111,7 @@ QList<QStringList> DatabaseManager::get_cezali_ogrenciler() {
                 owes_nothing(stored_debt) ? 0.0 : core::py_float_value(stored_debt).value_or(0.0);
             const QVariant stored_ban = student[u"mahrumiyet_bitis"];
             const QString ban_end = core::is_none(stored_ban) ? QString() : stored_ban.toString();
-            const LiveFine live = get_canli_ceza_durumu(student[u"ogrenci_id"].toLongLong());
+            const LiveFine live = live_fines.value(student[u"ogrenci_id"].toLongLong());
             const double total = fixed + live.money;
             const bool banned = ban_in_force(ban_end, today);
             // A student picked only for an overdue loan drops out when that loan charges nothing.

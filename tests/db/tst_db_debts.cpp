@@ -37,6 +37,8 @@ private slots:
     void fined_row_data();
     void fined_row();
     void fined_list_order_and_one_row_per_student();
+    void live_fines_of_all_students_match_each_students_own();
+    void unreadable_fine_settings_leave_stored_debts();
     void fined_list_failure_is_raised();
 
 private:
@@ -245,6 +247,36 @@ void TestDbDebts::fined_list_order_and_one_row_per_student() {
         names.append(row[1] + u' ' + row[4]);
     // Class text in byte order (10-A before 9-A), then first name.
     QCOMPARE(names, (QStringList{"Zeki 2.00 TL", "Ali 1.00 TL", "Can 3.00 TL (Canlı: 3.00)"}));
+}
+
+void TestDbDebts::live_fines_of_all_students_match_each_students_own() {
+    apply({QStringLiteral("1"), QStringLiteral("Hibrit"), QStringLiteral("1.5"), QStringLiteral("1")});
+    db->set_ayar(QStringLiteral("ceza_tatiller"), QStringLiteral("14.03.2024"));
+    const qint64 first = add_student(0.0, QVariant());
+    const qint64 second = add_student(0.0, QVariant());
+    const qint64 on_time = add_student(0.0, QVariant());
+    add_student(0.0, QVariant());
+    for (const char* due : {"2024-03-01", "2024-03-13", "2024-3-4", "bilinmiyor"})
+        add_open_loan(first, QString::fromLatin1(due));
+    add_open_loan(second, QStringLiteral("2024-03-11"));
+    add_open_loan(on_time, QStringLiteral("2024-03-18"));
+    const auto all = db->get_canli_ceza_durumlari();
+    QCOMPARE(all.size(), 3);
+    for (qint64 id = 1; id <= 4; ++id)
+        QCOMPARE(all.value(id), db->get_canli_ceza_durumu(id));
+    QVERIFY(all.value(first).ban_days > 0);
+}
+
+void TestDbDebts::unreadable_fine_settings_leave_stored_debts() {
+    apply({QStringLiteral("1"), QStringLiteral("Para"), QStringLiteral("bir lira")});
+    const qint64 id = add_student(2.0, QVariant());
+    add_open_loan(id, QStringLiteral("2024-03-13"));
+    add_open_loan(add_student(0.0, QVariant()), QStringLiteral("2024-03-13"));
+    core::OutputCapture output;
+    QCOMPARE(db->get_cezali_ogrenciler(),
+             (QList<QStringList>{{"101", "Ada", "Kaya", "9-A", "2.00 TL", "Yok"}}));
+    QCOMPARE(output.printed(),
+             QStringList{"Canlı ceza hesaplama hatası: could not convert string to float: 'bir lira'"});
 }
 
 void TestDbDebts::fined_list_failure_is_raised() {
