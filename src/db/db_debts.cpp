@@ -38,6 +38,24 @@ QString ban_text(const QString& ban_end, bool in_force, qint64 live_days) {
     return text;
 }
 
+// The six texts of a candidate, or nothing when it owes nothing, is not banned and runs no fine
+// (a student picked only for an overdue loan that charges nothing).
+std::optional<QStringList> fined_row(const sql::Row& student, const DatabaseManager::LiveFine& live,
+                                     const QString& today) {
+    const QVariant stored_debt = student[u"ceza_borcu"];
+    // A debt that does not read as a number counts as none.
+    const double fixed = owes_nothing(stored_debt) ? 0.0 : core::py_float_value(stored_debt).value_or(0.0);
+    const QVariant stored_ban = student[u"mahrumiyet_bitis"];
+    const QString ban_end = core::is_none(stored_ban) ? QString() : stored_ban.toString();
+    const double total = fixed + live.money;
+    const bool banned = ban_in_force(ban_end, today);
+    if (!(total > 0 || banned || live.ban_days > 0))
+        return std::nullopt;
+    return QStringList{student[u"okul_no"].toString(), student[u"ad"].toString(),
+                       student[u"soyad"].toString(),   student[u"sinif"].toString(),
+                       debt_text(total, live.money),   ban_text(ban_end, banned, live.ban_days)};
+}
+
 // Active students with a debt, a ban in force or an overdue open loan. The overdue test is one
 // pass over the loans, not one per student.
 const QString fined_candidates = QStringLiteral(
@@ -106,20 +124,9 @@ QList<QStringList> DatabaseManager::get_cezali_ogrenciler() {
         const QHash<qint64, LiveFine> live_fines = get_canli_ceza_durumlari();
         QList<QStringList> rows;
         for (const sql::Row& student : candidates) {
-            const QVariant stored_debt = student[u"ceza_borcu"];
-            const double fixed =
-                owes_nothing(stored_debt) ? 0.0 : core::py_float_value(stored_debt).value_or(0.0);
-            const QVariant stored_ban = student[u"mahrumiyet_bitis"];
-            const QString ban_end = core::is_none(stored_ban) ? QString() : stored_ban.toString();
-            const LiveFine live = live_fines.value(student[u"ogrenci_id"].toLongLong());
-            const double total = fixed + live.money;
-            const bool banned = ban_in_force(ban_end, today);
-            // A student picked only for an overdue loan drops out when that loan charges nothing.
-            if (!(total > 0 || banned || live.ban_days > 0))
-                continue;
-            rows.append({student[u"okul_no"].toString(), student[u"ad"].toString(),
-                         student[u"soyad"].toString(), student[u"sinif"].toString(),
-                         debt_text(total, live.money), ban_text(ban_end, banned, live.ban_days)});
+            const auto row = fined_row(student, live_fines.value(student[u"ogrenci_id"].toLongLong()), today);
+            if (row)
+                rows.append(*row);
         }
         return rows;
     } catch (const std::exception& e) {

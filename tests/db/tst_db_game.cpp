@@ -239,6 +239,11 @@ void TestDbGame::history_scoring() {
     QCOMPARE(scores(reader), QStringList{"600|12|" + bronze + ", " + silver + "|eski"});
     QCOMPARE(scores(archived), QStringList{"150|3|" + bronze + "|"});
     QCOMPARE(scores(idle), QStringList{"7|1|eski|"});
+
+    // Scored again from scratch, with silver switched off.
+    db->set_ayar(QStringLiteral("gumus_rozet_esigi"), QStringLiteral("0"));
+    QVERIFY(db->gecmis_verileri_oyunlastir());
+    QCOMPARE(scores(reader), QStringList{"600|12|" + bronze + "|eski"});
 }
 
 void TestDbGame::history_scoring_failure_writes_nothing() {
