@@ -46,6 +46,7 @@ DeskBench::~DeskBench() = default;
 
 void DeskBench::register_all() {
     register_database();
+    register_dashboard();
     register_lists();
 }
 
@@ -68,6 +69,19 @@ void DeskBench::register_database() {
     });
     add_simple("resolve_student", [this] { return resolve_student(*db_, school_.sample_okul_no).ogrenci.has_value(); });
     add_simple("inventory_id_allocation", [this] { return db_->get_next_available_kitap_id(QStringLiteral("SLV")); });
+}
+
+void DeskBench::register_dashboard() {
+    // What the home page reads on every refresh: counters, cash box, money still to come and the
+    // recent transactions.
+    add_simple("dashboard_refresh", [this] {
+        const auto stats = db_->get_dashboard_stats();
+        const auto cash = db_->get_toplam_kasa_ozeti();
+        const double live = db_->get_toplam_canli_kasa_bekleyen();
+        return stats.oduncte_olan + qint64(cash.first + live) + db_->get_recent_transactions(10).size();
+    });
+    add_simple("fined_students_list", [this] { return db_->get_cezali_ogrenciler().size(); });
+    add_simple("leaderboard", [this] { return db_->get_liderlik_tablosu(50).size(); });
 }
 
 void DeskBench::register_lists() {

@@ -24,6 +24,7 @@ public:
 
 private:
     void register_database();
+    void register_dashboard();
     void register_lists();
 
     QTemporaryDir dir_;
