@@ -94,10 +94,10 @@ void insert_loans(DatabaseManager& db, Rng& rng, int scale, SeededSchool& out) {
     for (int i = 0; i < closed; ++i) {
         const QDate lent = today.addDays(-1 - rng.below(3 * 365));
         const QDate back = lent.addDays(1 + rng.below(30));
-        const int season = 1 + lent.daysTo(today) / 365;
+        const int season = 3 - int(lent.daysTo(today) / 365); // this school year is season 3
         rows.append({QStringLiteral("SLV%1").arg(1 + rng.below(out.copies), 5, 10, QChar(u'0')),
                      1 + rng.below(out.students), day(lent), day(lent.addDays(15)),
-                     day(std::min(back, today)), rng.below(4) == 0 ? 1 : 0, 4 - season});
+                     day(std::min(back, today)), rng.below(4) == 0 ? 1 : 0, season});
     }
     // Open loans: a fifth of them overdue, a few due today.
     QList<sql::Params> open_rows;
@@ -106,7 +106,7 @@ void insert_loans(DatabaseManager& db, Rng& rng, int scale, SeededSchool& out) {
         const QString copy = QStringLiteral("SLV%1").arg(1 + i * 37 % out.copies, 5, 10, QChar(u'0'));
         const int age = i % 5 == 0 ? 20 + rng.below(30) : (i % 50 == 1 ? 15 : rng.below(14));
         const QDate lent = today.addDays(-age);
-        open_rows.append({copy, 1 + (i * 7) % out.students, day(lent), day(lent.addDays(15)), QVariant(), 0, 1});
+        open_rows.append({copy, 1 + (i * 7) % out.students, day(lent), day(lent.addDays(15)), QVariant(), 0, 3});
         lent_copies.append({copy});
     }
     sql::Cursor c = db.conn.cursor();
@@ -148,6 +148,7 @@ void set_school_settings(DatabaseManager& db) {
     db.set_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Hibrit"));
     db.set_ayar(QStringLiteral("ceza_gunluk_bedel"), QStringLiteral("0.5"));
     db.set_ayar(QStringLiteral("gunluk_kitap_limiti"), QStringLiteral("3"));
+    db.set_ayar(QStringLiteral("oyunlastirma_sezonu"), QStringLiteral("3"));
     db.set_ayar(QStringLiteral("ceza_tatiller"),
                 QStringLiteral("01.01.%1, 23.04.%1, 01.05.%1, 19.05.%1, 15.07.%1, 29.10.%1, "
                                "20.01.%1 - 31.01.%1, 15.06.%1 - 10.09.%1")
@@ -165,6 +166,8 @@ SeededSchool seed_school(DatabaseManager& db, int scale) {
     insert_reservations_and_ledger(db, rng, scale, school);
     db.conn.commit();
     set_school_settings(db);
+    // Scores of this season's history, as the first start of the program would give them.
+    db.gecmis_verileri_oyunlastir();
     return school;
 }
 
