@@ -102,6 +102,38 @@ DatabaseManager::LiveFine DatabaseManager::get_canli_ceza_durumu(qint64 ogrenci_
     return total;
 }
 
+QHash<qint64, DatabaseManager::LiveFine> DatabaseManager::get_canli_ceza_durumlari() {
+    // One pass over the open loans with the settings read once: the same sums as asking
+    // get_canli_ceza_durumu student by student, without a scan of the loans per student.
+    QHash<qint64, LiveFine> by_student;
+    try {
+        if (!is_on(get_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("0"))))
+            return {};
+        const QDate today = core::clock().today();
+        const sql::Rows loans =
+            cursor
+                .execute(QStringLiteral("SELECT son_teslim_tarihi, ogrenci_id FROM Odunc_Islemleri "
+                                        "WHERE teslim_tarihi IS NULL"))
+                .fetchall();
+        const FineRules rules{tolerance_setting(*this), senaryo_setting(*this), daily_fee_setting(*this)};
+        if (loans.isEmpty())
+            return {};
+        const services::LibraryCalendarPolicy calendar = fine_calendar(*this);
+        for (const sql::Row& loan : loans) {
+            if (const auto due = due_day(loan)) {
+                const LiveFine fine = fine_of_loan(calendar.count_open_days(*due, today), rules);
+                LiveFine& total = by_student[loan[1].toLongLong()];
+                total.money += fine.money;
+                total.ban_days += fine.ban_days;
+            }
+        }
+    } catch (const std::exception& e) {
+        core::print_line(QStringLiteral("Canlı ceza hesaplama hatası: ") + core::error_text(e));
+        return {};
+    }
+    return by_student;
+}
+
 double DatabaseManager::get_toplam_canli_kasa_bekleyen() {
     // Summed loan by loan with the same working-day fine as each student's live fine, so the
     // money the dashboard expects is the money returns will charge.

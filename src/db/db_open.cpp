@@ -58,6 +58,9 @@ void DatabaseManager::open_connection() {
         throw core::AppError(
             QStringLiteral("Şifreleme motoru (SQLCipher) bulunamadı; veritabanı şifresiz açılmayacak."));
     conn.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // Decrypted pages stay in memory for the session (64 MB): lists and searches then stop
+    // decrypting the same pages again on every refresh. Changes nothing in the file.
+    conn.execute(QStringLiteral("PRAGMA cache_size = -65536"));
     cursor = conn.cursor();
 }
 

@@ -49,6 +49,8 @@ private slots:
     void old_file_gets_missing_columns_with_defaults();
     void null_season_is_backfilled_every_start();
     void quote_identifier();
+    void desk_lookups_use_indexes_data();
+    void desk_lookups_use_indexes();
 };
 
 void TestDbSchema::new_database_has_every_column_in_order_data() {
@@ -199,6 +201,26 @@ void TestDbSchema::quote_identifier() {
     QCOMPARE(DatabaseManager::_quote_identifier(QStringLiteral("okul_no")), QStringLiteral("\"okul_no\""));
     QCOMPARE(DatabaseManager::_quote_identifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
     QCOMPARE(DatabaseManager::_quote_identifier(QString::number(12)), QStringLiteral("\"12\""));
+}
+
+void TestDbSchema::desk_lookups_use_indexes_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("open loan of a copy") << "SELECT * FROM Odunc_Islemleri WHERE kitap_id = 'K' AND teslim_tarihi IS NULL";
+    QTest::newRow("open loans of a student") << "SELECT COUNT(*) FROM Odunc_Islemleri WHERE ogrenci_id = 1 AND teslim_tarihi IS NULL";
+    QTest::newRow("all open loans") << "SELECT COUNT(*) FROM Odunc_Islemleri WHERE teslim_tarihi IS NULL";
+    QTest::newRow("newest lendings") << "SELECT * FROM Odunc_Islemleri ORDER BY alis_tarihi DESC, islem_id DESC LIMIT 10";
+    QTest::newRow("reservation queue") << "SELECT * FROM Rezervasyonlar WHERE isbn = '9' AND durum = 'Bekliyor'";
+    QTest::newRow("copies of an isbn") << "SELECT * FROM Kitaplar WHERE isbn = '9'";
+}
+
+void TestDbSchema::desk_lookups_use_indexes() {
+    QFETCH(QString, statement);
+    test::TempDatabase tdb;
+    auto db = tdb.open();
+    QStringList plan;
+    for (const sql::Row& row : db->conn.execute(QStringLiteral("EXPLAIN QUERY PLAN ") + statement).fetchall())
+        plan << row[u"detail"].toString();
+    QVERIFY2(plan.join(u'\n').contains(QStringLiteral("INDEX")), qPrintable(plan.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestDbSchema)

@@ -1,0 +1,82 @@
+#include "desk_benchmarks.h"
+
+#include "db/database_manager.h"
+#include "platform/key_source.h"
+#include "services/resolve_student.h"
+
+#include <QDir>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace bench {
+
+namespace {
+
+const QString bench_key = QStringLiteral("selvor-bench");
+
+std::shared_ptr<platform::KeySource> keys() { return std::make_shared<platform::FixedKeySource>(bench_key); }
+
+// Registers a benchmark whose every iteration is one call of `body`, reported in milliseconds
+// as the median of several repetitions.
+void add(const char* name, std::function<void(benchmark::State&)> body) {
+    benchmark::RegisterBenchmark(name, std::move(body))
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
+template <typename F> void add_simple(const char* name, F call) {
+    add(name, [call](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(call());
+    });
+}
+
+} // namespace
+
+DeskBench::DeskBench(int scale) {
+    db_path_ = QDir(dir_.path()).filePath(QStringLiteral("selvor.db"));
+    db_ = std::make_unique<DatabaseManager>(db_path_, QDir(dir_.path()).filePath(QStringLiteral("yedekler")), keys());
+    school_ = seed_school(*db_, scale);
+}
+
+DeskBench::~DeskBench() = default;
+
+void DeskBench::register_all() {
+    register_database();
+    register_lists();
+}
+
+void DeskBench::register_database() {
+    add("open_database", [this](benchmark::State& state) {
+        for (auto _ : state) {
+            DatabaseManager opened(db_path_, QDir(dir_.path()).filePath(QStringLiteral("yedekler")), keys());
+            benchmark::DoNotOptimize(opened.conn.is_open());
+        }
+    });
+    add(bare_transaction_name, [this](benchmark::State& state) {
+        qint64 n = 0;
+        for (auto _ : state) {
+            db_->conn.execute(QStringLiteral("UPDATE Kitaplar SET raf_no = ? WHERE kitap_id = 'SLV00001'"),
+                              {QStringLiteral("R-%1").arg(++n % 40)});
+            db_->conn.execute(QStringLiteral("INSERT INTO DisiplinKayitlari (ogrenci_id, islem_tarihi, islem_tipi) "
+                                             "VALUES (1, '2026-01-01 10:00:00', 'Ölçüm')"));
+            db_->conn.commit();
+        }
+    });
+    add_simple("resolve_student", [this] { return resolve_student(*db_, school_.sample_okul_no).ogrenci.has_value(); });
+    add_simple("inventory_id_allocation", [this] { return db_->get_next_available_kitap_id(QStringLiteral("SLV")); });
+}
+
+void DeskBench::register_lists() {
+    add_simple("recent_transactions", [this] { return db_->get_recent_transactions(10).size(); });
+    add_simple("list_all_books", [this] { return db_->get_all_books().size(); });
+    add_simple("title_search", [this] { return db_->search_books(school_.sample_title_word, QString()).size(); });
+    add_simple("student_search", [this] { return db_->find_students_advanced(QStringLiteral("Ay"), QString()).size(); });
+    add_simple("monthly_reading_trend", [this] { return db_->get_monthly_reading_trend().size(); });
+    add_simple("overdue_list", [this] { return db_->get_overdue_books().size(); });
+}
+
+} // namespace bench

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class DatabaseManager;
+
+namespace bench {
+
+// What a seeded school holds, for the benchmarks to pick from.
+struct SeededSchool {
+    int students = 0;
+    int copies = 0;
+    int loans = 0;
+    int open_loans = 0;
+    QString sample_okul_no;   // a number one active student has
+    QString sample_title_word; // a word that stands in some titles
+};
+
+// Fills a freshly created database with a realistic school of the given scale (1 = 2,000
+// students over three units and about 60 classes, 20,000 copies over about 8,000 ISBNs,
+// 100,000 loans over three school years of which about 400 are open, 300 waiting reservations,
+// 5,000 ledger rows, fines on under "Hibrit" and a school year's closed days). Deterministic:
+// the same scale gives the same data.
+SeededSchool seed_school(DatabaseManager& db, int scale);
+
+} // namespace bench

@@ -1,0 +1,58 @@
+// The book list, the search by title and author, and deleting one copy. Database failures are
+// answered as results; their own texts are not shown.
+#include "services/book_service.h"
+
+#include "core/text_rules.h"
+#include "db/database_manager.h"
+
+namespace {
+
+ServiceResult rows_found(const QString& message, const sql::Rows& rows) {
+    return ServiceResult(true, message, QStringLiteral("ok"),
+                         {{QStringLiteral("data"), QVariant::fromValue(rows)}});
+}
+
+} // namespace
+
+ServiceResult BookService::list_all_books() {
+    try {
+        const sql::Rows rows =
+            db.cursor
+                .execute(QStringLiteral("SELECT kitap_id, isbn, kitap_adi, yazar, raf_no, "
+                                        "durum, kapak_url FROM Kitaplar ORDER BY kitap_adi"))
+                .fetchall();
+        return rows_found(QStringLiteral("Liste yüklendi."), rows);
+    } catch (const std::exception&) {
+        return ServiceResult(false, QStringLiteral("Liste hatası."), QStringLiteral("db_error"));
+    }
+}
+
+ServiceResult BookService::search_books(const QString& kitap_adi, const QString& yazar) {
+    const QString title_term = core::py_strip(kitap_adi);
+    const QString author_term = core::py_strip(yazar);
+    if (title_term.isEmpty() && author_term.isEmpty())
+        return ServiceResult(false, QStringLiteral("Arama kriteri giriniz."),
+                             QStringLiteral("missing_fields"));
+    try {
+        // The engine's LIKE: a term matches anywhere, ASCII letters in either case only.
+        const sql::Rows rows = db.search_books(title_term, author_term);
+        return rows_found(QString::number(rows.size()) + QStringLiteral(" kitap bulundu."), rows);
+    } catch (const std::exception&) {
+        return ServiceResult(false, QStringLiteral("Arama hatası."), QStringLiteral("db_error"));
+    }
+}
+
+ServiceResult BookService::delete_book(const QString& kitap_id) {
+    // The id comes from the form as it is: blanks are not trimmed away but looked up.
+    if (kitap_id.isEmpty())
+        return ServiceResult(false, QStringLiteral("Kitap seçilmedi."), QStringLiteral("missing_selection"));
+    QString text;
+    try {
+        text = db.delete_book(kitap_id);
+    } catch (const std::exception&) {
+        return ServiceResult(false, QStringLiteral("Silme hatası."), QStringLiteral("db_error"));
+    }
+    if (!text.startsWith(QStringLiteral("BASARILI")))
+        return ServiceResult(false, text, QStringLiteral("db_error"));
+    return ServiceResult(true, text);
+}
