@@ -7,20 +7,13 @@
 #include "core/output.h"
 #include "core/py_text.h"
 #include "services/date_text.h"
+#include "services/fine_scenario.h"
 #include "services/library_calendar_policy.h"
 
 namespace {
 
 bool is_on(const QVariant& flag) {
     return flag.toString() == u"1";
-}
-
-bool charges_money(const QString& senaryo) {
-    return senaryo == u"Para" || senaryo == u"Hibrit" || senaryo == u"Ambargo";
-}
-
-bool charges_ban_days(const QString& senaryo) {
-    return senaryo == u"Mahrumiyet" || senaryo == u"Hibrit";
 }
 
 struct FineRules {
@@ -46,9 +39,9 @@ double daily_fee_setting(DatabaseManager& db) {
 DatabaseManager::LiveFine fine_of_loan(qint64 late_days, const FineRules& rules) {
     if (late_days <= rules.tolerance)
         return {};
-    const qint64 net_days = late_days - rules.tolerance;
-    return {charges_money(rules.senaryo) ? double(net_days) * rules.daily_fee : 0.0,
-            charges_ban_days(rules.senaryo) ? net_days : 0};
+    const services::LateFine fine =
+        services::late_fine(rules.senaryo, late_days - rules.tolerance, rules.daily_fee);
+    return {fine.money, fine.ban_days};
 }
 
 // The due day of a loan row; nothing when the stored text is not in the stored form.
@@ -148,7 +141,7 @@ double DatabaseManager::get_toplam_canli_kasa_bekleyen() {
     try {
         const bool fines_on = is_on(get_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("0")));
         const QString senaryo = senaryo_setting(*this);
-        if (!fines_on || !charges_money(senaryo))
+        if (!fines_on || !services::scenario_charges_money(senaryo))
             return 0.0;
         const QDate today = core::clock().today();
         const sql::Rows loans =
