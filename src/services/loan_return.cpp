@@ -48,13 +48,16 @@ std::optional<LateCharge> charge_for_late_days(DatabaseManager& db, qint64 ogren
 }
 
 // The ban's new last day, lengthening a ban still running, and the debt it is stored with.
+// The ban is written together with the whole debt, so a debt that could not be read must stop
+// the charge: booking "0 + this fine" would wipe what the student already owes.
 void add_ban_end(DatabaseManager& db, LateCharge& charge, const QDate& today) {
     const auto ceza = db.get_ogrenci_ceza_bilgisi(charge.ogrenci_id);
+    if (!ceza)
+        throw core::AppError(QStringLiteral("Öğrencinin ceza bilgisi okunamadı."));
     const auto running =
-        ceza ? services::read_date((*ceza)[u"mahrumiyet_bitis"].toString(), services::ISO_DATE_FORMAT)
-             : std::nullopt;
+        services::read_date((*ceza)[u"mahrumiyet_bitis"].toString(), services::ISO_DATE_FORMAT);
     charge.ban_end = services::extended_ban_end(running, today, charge.fine.ban_days);
-    charge.stored_debt = ceza ? services::stored_debt(*ceza) : 0.0;
+    charge.stored_debt = services::stored_debt(*ceza);
 }
 
 // What the open loan's return brings, or nothing when it is not late enough, the scenario

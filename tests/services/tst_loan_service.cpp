@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace test;
 
 namespace {
@@ -502,6 +504,30 @@ private slots:
         QCOMPARE(service_->return_book(lent_book).code, QStringLiteral("ok"));
         QCOMPARE(fine_fields(1), QStringLiteral("2|<null>"));
         QCOMPARE(query(*db_, ledger_query), QStringList{"Otomatik Ceza|Geciken Kitap İadesi (2 Gün)|0|2"});
+    }
+
+    void unreadable_debt_stops_a_ban_charge_instead_of_wiping_the_debt() {
+        apply({{QStringLiteral("ceza_master_switch"), QStringLiteral("1")},
+               {QStringLiteral("ceza_senaryo"), QStringLiteral("Hibrit")}});
+        set_fine_fields(1, 10.0, QVariant());
+        // Reading the ban column is refused; writing it is not.
+        sqlite3_set_authorizer(
+            db_->conn.handle(),
+            [](void*, int action, const char* table, const char* column, const char*, const char*) {
+                const bool ban_read = action == SQLITE_READ && table && column &&
+                                      qstrcmp(table, "Ogrenciler") == 0 &&
+                                      qstrcmp(column, "mahrumiyet_bitis") == 0;
+                return ban_read ? SQLITE_DENY : SQLITE_OK;
+            },
+            nullptr);
+        core::OutputCapture output;
+        const ServiceResult r = service_->return_book(lent_book);
+        sqlite3_set_authorizer(db_->conn.handle(), nullptr, nullptr);
+        QCOMPARE(r.code, QStringLiteral("ok"));
+        QCOMPARE(fine_fields(1), QStringLiteral("10|<null>"));
+        QCOMPARE(query(*db_, ledger_query), QStringList());
+        QCOMPARE(output.printed(), QStringList{QStringLiteral(
+                                       "Ceza hesaplama hatası (İade): Öğrencinin ceza bilgisi okunamadı.")});
     }
 
     void broken_game_setting_still_returns_the_book() {
