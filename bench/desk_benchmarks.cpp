@@ -1,8 +1,12 @@
 #include "desk_benchmarks.h"
 
+#include "desk_actions.h"
+
 #include "db/database_manager.h"
 #include "platform/key_source.h"
+#include "services/book_service.h"
 #include "services/resolve_student.h"
+#include "services/student_service.h"
 
 #include <QDir>
 
@@ -46,6 +50,7 @@ DeskBench::~DeskBench() = default;
 
 void DeskBench::register_all() {
     register_database();
+    register_desk_actions();
     register_dashboard();
     register_lists();
 }
@@ -71,6 +76,14 @@ void DeskBench::register_database() {
     add_simple("inventory_id_allocation", [this] { return db_->get_next_available_kitap_id(QStringLiteral("SLV")); });
 }
 
+void DeskBench::register_desk_actions() {
+    actions_ = std::make_unique<DeskActions>(*db_);
+    add("checkout", [this](benchmark::State& state) { actions_->checkout(state); });
+    add("return_with_fine_and_award", [this](benchmark::State& state) { actions_->return_with_fine_and_award(state); });
+    add("renewal", [this](benchmark::State& state) { actions_->renewal(state); });
+    add("reservation", [this](benchmark::State& state) { actions_->reservation(state); });
+}
+
 void DeskBench::register_dashboard() {
     // What the home page reads on every refresh: counters, cash box, money still to come and the
     // recent transactions.
@@ -86,9 +99,11 @@ void DeskBench::register_dashboard() {
 
 void DeskBench::register_lists() {
     add_simple("recent_transactions", [this] { return db_->get_recent_transactions(10).size(); });
-    add_simple("list_all_books", [this] { return db_->get_all_books().size(); });
-    add_simple("title_search", [this] { return db_->search_books(school_.sample_title_word, QString()).size(); });
-    add_simple("student_search", [this] { return db_->find_students_advanced(QStringLiteral("Ay"), QString()).size(); });
+    add_simple("list_all_books", [this] { return BookService(*db_).list_all_books().success; });
+    add_simple("title_search",
+               [this] { return BookService(*db_).search_books(school_.sample_title_word, QString()).success; });
+    add_simple("student_search",
+               [this] { return StudentService(*db_).search_students(QStringLiteral("Ay"), QString()).success; });
     add_simple("monthly_reading_trend", [this] { return db_->get_monthly_reading_trend().size(); });
     add_simple("overdue_list", [this] { return db_->get_overdue_books().size(); });
 }

@@ -10,6 +10,8 @@ class DatabaseManager;
 
 namespace bench {
 
+class DeskActions;
+
 inline constexpr const char* bare_transaction_name = "bare_transaction";
 inline constexpr const char* desk_action_names[] = {"checkout", "return_with_fine_and_award", "renewal",
                                                    "reservation"};
@@ -24,6 +26,7 @@ public:
 
 private:
     void register_database();
+    void register_desk_actions();
     void register_dashboard();
     void register_lists();
 
@@ -31,6 +34,7 @@ private:
     QString db_path_;
     std::unique_ptr<DatabaseManager> db_;
     SeededSchool school_;
+    std::unique_ptr<DeskActions> actions_;
 };
 
 } // namespace bench
