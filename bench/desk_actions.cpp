@@ -40,9 +40,13 @@ DeskActions::DeskActions(DatabaseManager& db) : db_(db) {
         throw std::runtime_error("the seeded school has too few free copies or students");
 }
 
-QString DeskActions::next_copy() { return shelf_copies_.at(next_copy_++ % shelf_copies_.size()); }
+QString DeskActions::next_copy() {
+    return shelf_copies_.at(next_copy_++ % shelf_copies_.size());
+}
 
-const DeskActions::Borrower& DeskActions::next_borrower() { return borrowers_.at(next_borrower_++ % borrowers_.size()); }
+const DeskActions::Borrower& DeskActions::next_borrower() {
+    return borrowers_.at(next_borrower_++ % borrowers_.size());
+}
 
 // A loan ten days overdue, as if lent weeks ago, so that the return charges and awards.
 qint64 DeskActions::open_late_loan(const QString& kitap_id, qint64 ogrenci_id) {
@@ -52,14 +56,16 @@ qint64 DeskActions::open_late_loan(const QString& kitap_id, qint64 ogrenci_id) {
                        "VALUES (?, ?, ?, ?)"),
         {kitap_id, ogrenci_id, services::iso_date_text(today.addDays(-25)),
          services::iso_date_text(today.addDays(-10))});
-    db_.conn.execute(QStringLiteral("UPDATE Kitaplar SET durum = 'OduncVerildi' WHERE kitap_id = ?"), {kitap_id});
+    db_.conn.execute(QStringLiteral("UPDATE Kitaplar SET durum = 'OduncVerildi' WHERE kitap_id = ?"),
+                     {kitap_id});
     db_.conn.commit();
     return c.lastrowid();
 }
 
 void DeskActions::take_back(const QString& kitap_id) {
-    db_.conn.execute(QStringLiteral("DELETE FROM Odunc_Islemleri WHERE kitap_id = ? AND teslim_tarihi IS NULL"),
-                     {kitap_id});
+    db_.conn.execute(
+        QStringLiteral("DELETE FROM Odunc_Islemleri WHERE kitap_id = ? AND teslim_tarihi IS NULL"),
+        {kitap_id});
     db_.conn.execute(QStringLiteral("UPDATE Kitaplar SET durum = 'Rafta' WHERE kitap_id = ?"), {kitap_id});
     db_.conn.commit();
 }
@@ -95,8 +101,9 @@ void DeskActions::renewal(benchmark::State& state) {
         const QString copy = next_copy();
         const Borrower& student = next_borrower();
         const qint64 loan = open_late_loan(copy, student.id);
-        db_.conn.execute(QStringLiteral("UPDATE Odunc_Islemleri SET son_teslim_tarihi = ? WHERE islem_id = ?"),
-                         {services::iso_date_text(core::clock().today().addDays(3)), loan});
+        db_.conn.execute(
+            QStringLiteral("UPDATE Odunc_Islemleri SET son_teslim_tarihi = ? WHERE islem_id = ?"),
+            {services::iso_date_text(core::clock().today().addDays(3)), loan});
         db_.conn.commit();
         state.ResumeTiming();
         expect(loans.renew_book(loan, student.id), state);

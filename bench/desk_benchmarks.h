@@ -14,7 +14,7 @@ class DeskActions;
 
 inline constexpr const char* bare_transaction_name = "bare_transaction";
 inline constexpr const char* desk_action_names[] = {"checkout", "return_with_fine_and_award", "renewal",
-                                                   "reservation"};
+                                                    "reservation"};
 
 // A seeded school in a temporary folder with its own key, and the benchmarks that run on it.
 class DeskBench {

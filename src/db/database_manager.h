@@ -215,7 +215,6 @@ public:
     // like each student's; 0.0 while fines are off or charge no money.
     double get_toplam_canli_kasa_bekleyen();
 
-
     // ---- Debts and bans (db_debts.cpp)
     // The writers commit at once and answer true also for an id that matches no student; a
     // failed write rolls back and answers false.
@@ -233,13 +232,13 @@ public:
     // and thrown, so that it is not mistaken for a school without fines.
     QList<QStringList> get_cezali_ogrenciler();
 
-
     // ---- Discipline ledger and XP (db_discipline.cpp)
     // Changes a student's XP by `fark` (cut toward zero to a whole number), never below 0.
     bool xp_degistir(qint64 ogrenci_id, const QVariant& fark);
     // Appends one ledger row stamped now; the ledger is never changed afterwards.
-    bool disiplin_kaydi_ekle(qint64 ogrenci_id, const QVariant& islem_tipi, const QVariant& aciklama = QString(),
-                             const QVariant& xp_degeri = 0, const QVariant& tl_degeri = 0.0);
+    bool disiplin_kaydi_ekle(qint64 ogrenci_id, const QVariant& islem_tipi,
+                             const QVariant& aciklama = QString(), const QVariant& xp_degeri = 0,
+                             const QVariant& tl_degeri = 0.0);
     // One student's rows (id, islem_tarihi, islem_tipi, aciklama, xp_degeri, tl_degeri), newest first.
     sql::Rows get_disiplin_gecmisi(qint64 ogrenci_id);
     // Every row with the student's ad, soyad and okul_no (NULL when the student row is missing),
@@ -274,7 +273,6 @@ public:
     // nothing changed on any failure.
     bool sezonu_sifirla();
 
-
     // ---- Dashboard and cash box (db_dashboard.cpp)
     // The home page's counters, in the order the page shows them.
     struct DashboardStats {
@@ -299,7 +297,6 @@ public:
     bool kasa_tahsilat_yap(const QVariant& miktar);
     // Empties the cash box ("0.0").
     bool butceyi_kitaba_donustur();
-
 
 private:
     QString _build_k();

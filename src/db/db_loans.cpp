@@ -23,10 +23,12 @@ bool renew(DatabaseManager& db, qint64 islem_id, const QVariant& uzatma_gunu,
                 .fetchone();
         if (!loan)
             return false;
-        const QDate current_due = services::read_date_or_raise(loan->at(0).toString(), services::ISO_DATE_FORMAT);
+        const QDate current_due =
+            services::read_date_or_raise(loan->at(0).toString(), services::ISO_DATE_FORMAT);
         if (yeni_tarih && !yeni_tarih->isValid())
             throw core::AppError(QStringLiteral("yeni_tarih is not a date"));
-        const QDate new_due = yeni_tarih ? *yeni_tarih : current_due.addDays(core::py_int_or_raise(uzatma_gunu));
+        const QDate new_due =
+            yeni_tarih ? *yeni_tarih : current_due.addDays(core::py_int_or_raise(uzatma_gunu));
         db.cursor.execute(QStringLiteral("UPDATE Odunc_Islemleri SET son_teslim_tarihi = ?, "
                                          "uzatma_sayisi = uzatma_sayisi + 1 WHERE islem_id = ?"),
                           {services::iso_date_text(new_due), islem_id});
