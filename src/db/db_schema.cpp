@@ -125,6 +125,7 @@ constexpr const char* lookup_indexes[] = {
     "CREATE INDEX IF NOT EXISTS ix_odunc_alis ON Odunc_Islemleri (alis_tarihi)",
     "CREATE INDEX IF NOT EXISTS ix_rezervasyon_isbn ON Rezervasyonlar (isbn, durum)",
     "CREATE INDEX IF NOT EXISTS ix_kitap_isbn ON Kitaplar (isbn)",
+    "CREATE INDEX IF NOT EXISTS ix_kitap_adi ON Kitaplar (kitap_adi)",
     "CREATE INDEX IF NOT EXISTS ix_ogrenci_no ON Ogrenciler (okul_no)",
 };
 

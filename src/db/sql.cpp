@@ -378,13 +378,15 @@ QStringList Cursor::description() const {
 
 // ---- Connection
 
+// The engine's own per-call locking is left out (NOMUTEX): the connection refuses every thread
+// but its owner, so no two threads can use it at once.
 Connection Connection::open(const QString& path) {
     Connection conn;
     conn.state_ = std::make_shared<detail::ConnectionState>();
     conn.state_->owner = std::this_thread::get_id();
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &conn.state_->db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = conn.state_->db ? QString::fromUtf8(sqlite3_errmsg(conn.state_->db))
                                                 : QString::fromUtf8(sqlite3_errstr(rc));
