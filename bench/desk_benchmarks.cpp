@@ -1,8 +1,12 @@
 #include "desk_benchmarks.h"
 
+#include "desk_actions.h"
+
 #include "db/database_manager.h"
 #include "platform/key_source.h"
+#include "services/book_service.h"
 #include "services/resolve_student.h"
+#include "services/student_service.h"
 
 #include <QDir>
 
@@ -16,7 +20,9 @@ namespace {
 
 const QString bench_key = QStringLiteral("selvor-bench");
 
-std::shared_ptr<platform::KeySource> keys() { return std::make_shared<platform::FixedKeySource>(bench_key); }
+std::shared_ptr<platform::KeySource> keys() {
+    return std::make_shared<platform::FixedKeySource>(bench_key);
+}
 
 // Registers a benchmark whose every iteration is one call of `body`, reported in milliseconds
 // as the median of several repetitions.
@@ -38,7 +44,8 @@ template <typename F> void add_simple(const char* name, F call) {
 
 DeskBench::DeskBench(int scale) {
     db_path_ = QDir(dir_.path()).filePath(QStringLiteral("selvor.db"));
-    db_ = std::make_unique<DatabaseManager>(db_path_, QDir(dir_.path()).filePath(QStringLiteral("yedekler")), keys());
+    db_ = std::make_unique<DatabaseManager>(db_path_, QDir(dir_.path()).filePath(QStringLiteral("yedekler")),
+                                            keys());
     school_ = seed_school(*db_, scale);
 }
 
@@ -46,6 +53,8 @@ DeskBench::~DeskBench() = default;
 
 void DeskBench::register_all() {
     register_database();
+    register_desk_actions();
+    register_dashboard();
     register_lists();
 }
 
@@ -61,20 +70,49 @@ void DeskBench::register_database() {
         for (auto _ : state) {
             db_->conn.execute(QStringLiteral("UPDATE Kitaplar SET raf_no = ? WHERE kitap_id = 'SLV00001'"),
                               {QStringLiteral("R-%1").arg(++n % 40)});
-            db_->conn.execute(QStringLiteral("INSERT INTO DisiplinKayitlari (ogrenci_id, islem_tarihi, islem_tipi) "
-                                             "VALUES (1, '2026-01-01 10:00:00', 'Ölçüm')"));
+            db_->conn.execute(
+                QStringLiteral("INSERT INTO DisiplinKayitlari (ogrenci_id, islem_tarihi, islem_tipi) "
+                               "VALUES (1, '2026-01-01 10:00:00', 'Ölçüm')"));
             db_->conn.commit();
         }
     });
-    add_simple("resolve_student", [this] { return resolve_student(*db_, school_.sample_okul_no).ogrenci.has_value(); });
-    add_simple("inventory_id_allocation", [this] { return db_->get_next_available_kitap_id(QStringLiteral("SLV")); });
+    add_simple("resolve_student",
+               [this] { return resolve_student(*db_, school_.sample_okul_no).ogrenci.has_value(); });
+    add_simple("inventory_id_allocation",
+               [this] { return db_->get_next_available_kitap_id(QStringLiteral("SLV")); });
+}
+
+void DeskBench::register_desk_actions() {
+    actions_ = std::make_unique<DeskActions>(*db_);
+    add("checkout", [this](benchmark::State& state) { actions_->checkout(state); });
+    add("return_with_fine_and_award",
+        [this](benchmark::State& state) { actions_->return_with_fine_and_award(state); });
+    add("renewal", [this](benchmark::State& state) { actions_->renewal(state); });
+    add("reservation", [this](benchmark::State& state) { actions_->reservation(state); });
+}
+
+void DeskBench::register_dashboard() {
+    // What the home page reads on every refresh: counters, cash box, money still to come and the
+    // recent transactions.
+    add_simple("dashboard_refresh", [this] {
+        const auto stats = db_->get_dashboard_stats();
+        const auto cash = db_->get_toplam_kasa_ozeti();
+        const double live = db_->get_toplam_canli_kasa_bekleyen();
+        return stats.oduncte_olan + qint64(cash.first + live) + db_->get_recent_transactions(10).size();
+    });
+    add_simple("fined_students_list", [this] { return db_->get_cezali_ogrenciler().size(); });
+    add_simple("leaderboard", [this] { return db_->get_liderlik_tablosu(50).size(); });
 }
 
 void DeskBench::register_lists() {
     add_simple("recent_transactions", [this] { return db_->get_recent_transactions(10).size(); });
-    add_simple("list_all_books", [this] { return db_->get_all_books().size(); });
-    add_simple("title_search", [this] { return db_->search_books(school_.sample_title_word, QString()).size(); });
-    add_simple("student_search", [this] { return db_->find_students_advanced(QStringLiteral("Ay"), QString()).size(); });
+    add_simple("list_all_books", [this] { return BookService(*db_).list_all_books().success; });
+    add_simple("title_search", [this] {
+        return BookService(*db_).search_books(school_.sample_title_word, QString()).success;
+    });
+    add_simple("student_search", [this] {
+        return StudentService(*db_).search_students(QStringLiteral("Ay"), QString()).success;
+    });
     add_simple("monthly_reading_trend", [this] { return db_->get_monthly_reading_trend().size(); });
     add_simple("overdue_list", [this] { return db_->get_overdue_books().size(); });
 }

@@ -15,7 +15,8 @@ void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
             continue;
-        const double ms = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+        const double ms = run.GetAdjustedRealTime() *
+                          benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
                           benchmark::GetTimeUnitMultiplier(run.time_unit);
         const std::string name = run.run_name.function_name;
         medians_ms_[name] = ms;

@@ -14,7 +14,7 @@ struct SeededSchool {
     int copies = 0;
     int loans = 0;
     int open_loans = 0;
-    QString sample_okul_no;   // a number one active student has
+    QString sample_okul_no;    // a number one active student has
     QString sample_title_word; // a word that stands in some titles
 };
 

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addOption({QStringLiteral("scale"), QStringLiteral("Multiplies every count."), QStringLiteral("N"),
                       QStringLiteral("1")});
-    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for selvor.db."), QStringLiteral("FOLDER")});
+    parser.addOption(
+        {QStringLiteral("out"), QStringLiteral("Folder for selvor.db."), QStringLiteral("FOLDER")});
     parser.process(app);
 
     QString folder = parser.value(QStringLiteral("out"));
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
     DatabaseManager db(path, QDir(folder).filePath(QStringLiteral("yedekler")),
                        std::make_shared<platform::FixedKeySource>(QStringLiteral("selvor-bench")));
     const bench::SeededSchool school = bench::seed_school(db, parser.value(QStringLiteral("scale")).toInt());
-    std::printf("%s: %d students, %d copies, %d loans (%d open) in %.1f s\n", qPrintable(path), school.students,
-                school.copies, school.loans, school.open_loans, double(timer.elapsed()) / 1000.0);
+    std::printf("%s: %d students, %d copies, %d loans (%d open) in %.1f s\n", qPrintable(path),
+                school.students, school.copies, school.loans, school.open_loans,
+                double(timer.elapsed()) / 1000.0);
     return 0;
 }

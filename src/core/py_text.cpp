@@ -204,7 +204,9 @@ std::optional<double> py_float_value(const QVariant& value) {
 
 namespace {
 
-QString py_repr_text(const QString& text) { return u'\'' + text + u'\''; }
+QString py_repr_text(const QString& text) {
+    return u'\'' + text + u'\'';
+}
 
 } // namespace
 
@@ -215,15 +217,18 @@ qint64 py_int_or_raise(const QVariant& value) {
         throw ValueError(QStringLiteral(
             "int() argument must be a string, a bytes-like object or a real number, not 'NoneType'"));
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        throw ValueError(QStringLiteral("cannot convert float %1 to integer").arg(py_float_repr(value.toDouble())));
-    throw ValueError(QStringLiteral("invalid literal for int() with base 10: ") + py_repr_text(value.toString()));
+        throw ValueError(
+            QStringLiteral("cannot convert float %1 to integer").arg(py_float_repr(value.toDouble())));
+    throw ValueError(QStringLiteral("invalid literal for int() with base 10: ") +
+                     py_repr_text(value.toString()));
 }
 
 double py_float_or_raise(const QVariant& value) {
     if (const auto v = py_float_value(value))
         return *v;
     if (is_none(value))
-        throw ValueError(QStringLiteral("float() argument must be a string or a real number, not 'NoneType'"));
+        throw ValueError(
+            QStringLiteral("float() argument must be a string or a real number, not 'NoneType'"));
     throw ValueError(QStringLiteral("could not convert string to float: ") + py_repr_text(value.toString()));
 }
 

@@ -4,6 +4,7 @@
 #include "db/sql.h"
 #include "services/day_set.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -207,20 +208,37 @@ public:
     qint64 hesapla_is_gunu(const QDate& baslangic, const QDate& bitis);
     // (0.0, 0) while fines are off or when the computation fails (reported on standard output).
     LiveFine get_canli_ceza_durumu(qint64 ogrenci_id);
+    // The live fine of every student with an open loan, by student id, in one pass; empty while
+    // fines are off or when the computation fails (reported as get_canli_ceza_durumu does).
+    QHash<qint64, LiveFine> get_canli_ceza_durumlari();
     // The live fine money of every open overdue loan of the school, counted in working days
     // like each student's; 0.0 while fines are off or charge no money.
     double get_toplam_canli_kasa_bekleyen();
 
-
     // ---- Debts and bans (db_debts.cpp)
-
+    // The writers commit at once and answer true also for an id that matches no student; a
+    // failed write rolls back and answers false.
+    // The student's ceza_borcu and mahrumiyet_bitis; nothing when no student has the id or the
+    // read fails.
+    std::optional<sql::Row> get_ogrenci_ceza_bilgisi(qint64 ogrenci_id);
+    // Sets the debt and the ban end ("%Y-%m-%d" text; none stores NULL, lifting the ban).
+    bool update_ogrenci_ceza(qint64 ogrenci_id, double ceza_miktari = 0.0,
+                             const QVariant& mahrumiyet_bitis_str = QVariant());
+    bool ceza_borcu_ekle(qint64 ogrenci_id, double eklenecek_miktar);
+    // Debt 0.0 and no ban.
+    bool borcu_sil_affet(qint64 ogrenci_id);
+    // Active students who owe money, are banned or carry a live fine, by class then first name:
+    // okul_no, ad, soyad, sinif, the debt text and the ban text. A database failure is printed
+    // and thrown, so that it is not mistaken for a school without fines.
+    QList<QStringList> get_cezali_ogrenciler();
 
     // ---- Discipline ledger and XP (db_discipline.cpp)
     // Changes a student's XP by `fark` (cut toward zero to a whole number), never below 0.
     bool xp_degistir(qint64 ogrenci_id, const QVariant& fark);
     // Appends one ledger row stamped now; the ledger is never changed afterwards.
-    bool disiplin_kaydi_ekle(qint64 ogrenci_id, const QVariant& islem_tipi, const QVariant& aciklama = QString(),
-                             const QVariant& xp_degeri = 0, const QVariant& tl_degeri = 0.0);
+    bool disiplin_kaydi_ekle(qint64 ogrenci_id, const QVariant& islem_tipi,
+                             const QVariant& aciklama = QString(), const QVariant& xp_degeri = 0,
+                             const QVariant& tl_degeri = 0.0);
     // One student's rows (id, islem_tarihi, islem_tipi, aciklama, xp_degeri, tl_degeri), newest first.
     sql::Rows get_disiplin_gecmisi(qint64 ogrenci_id);
     // Every row with the student's ad, soyad and okul_no (NULL when the student row is missing),
@@ -228,10 +246,57 @@ public:
     sql::Rows get_tum_disiplin_gecmisi();
 
     // ---- Reading game (db_game.cpp)
-
+    // Scores count distinct copies returned in the current season (setting `oyunlastirma_sezonu`).
+    struct ReturnGamificationResult {
+        bool awarded = false;
+        qint64 xp = 0;                // points added
+        std::optional<QString> badge; // the badge won by this return
+        bool operator==(const ReturnGamificationResult&) const = default;
+    };
+    // Active students with a reading count above 0, most points first, then most copies:
+    // ad, soyad, sinif, okunan_kitap_sayisi, xp, rozetler. Empty (after printing) on failure.
+    sql::Rows get_liderlik_tablosu(int limit = 50);
+    // Adds points and one to the reading count, and appends the badge when one is given; no
+    // season or copy check.
+    void update_ogrenci_oyunlastirma(qint64 ogrenci_id, qint64 kazanilan_xp,
+                                     const QString& kazanilan_rozet = QString());
+    // After a committed return: points and at most one badge for the student's first return of
+    // the copy in the season. Throws database errors and unreadable settings.
+    ReturnGamificationResult apply_return_gamification(qint64 ogrenci_id, const QString& kitap_id);
+    // Active students holding a badge: ogrenci_id, ad, soyad, sinif, rozetler, basilan_sertifikalar.
+    sql::Rows get_sertifika_adaylari();
+    void update_basilan_sertifikalar(qint64 ogrenci_id, const QString& yeni_basilanlar_str);
+    // Scores the season's loan history from scratch, in one transaction: true when it was
+    // committed, false (printed, nothing written) otherwise.
+    bool gecmis_verileri_oyunlastir();
+    // Clears every student's scores and starts the next season, in one transaction; false and
+    // nothing changed on any failure.
+    bool sezonu_sifirla();
 
     // ---- Dashboard and cash box (db_dashboard.cpp)
-
+    // The home page's counters, in the order the page shows them.
+    struct DashboardStats {
+        qint64 toplam_kitap = 0;     // every copy, lost ones included
+        qint64 toplam_ogrenci = 0;   // active students
+        qint64 geciken_kitaplar = 0; // open loans due before today
+        qint64 oduncte_olan = 0;     // open loans
+        qint64 bugun_iade = 0;       // open loans due today
+        bool operator==(const DashboardStats&) const = default;
+    };
+    // Each counter is 0 on any failure.
+    qint64 get_total_students();
+    qint64 get_total_books();
+    qint64 get_overdue_count();
+    // A failing due-today count is thrown; the other failures count 0.
+    DashboardStats get_dashboard_stats();
+    // (cash balance, sum of the positive stored debts, archived students included) in TL;
+    // (0.0, 0.0) after printing on any failure.
+    std::pair<double, double> get_toplam_kasa_ozeti();
+    // Adds the amount to the cash balance; false, with nothing written, when the balance or the
+    // amount cannot be read or the write fails.
+    bool kasa_tahsilat_yap(const QVariant& miktar);
+    // Empties the cash box ("0.0").
+    bool butceyi_kitaba_donustur();
 
 private:
     QString _build_k();

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 namespace {
 
 qint64 file_size(const QString& path) {

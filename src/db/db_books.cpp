@@ -121,7 +121,8 @@ QString DatabaseManager::delete_book(const QString& kitap_id) {
     }
 }
 
-DatabaseManager::TrueOrText DatabaseManager::update_book_status(const QString& kitap_id, const QVariant& new_status) {
+DatabaseManager::TrueOrText DatabaseManager::update_book_status(const QString& kitap_id,
+                                                                const QVariant& new_status) {
     try {
         cursor.execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
                        {new_status, kitap_id});

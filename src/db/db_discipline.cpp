@@ -11,7 +11,8 @@ bool DatabaseManager::xp_degistir(qint64 ogrenci_id, const QVariant& fark) {
     try {
         sql::WriteGuard guard(conn);
         const auto row =
-            cursor.execute(QStringLiteral("SELECT xp FROM Ogrenciler WHERE ogrenci_id = ?"), {ogrenci_id}).fetchone();
+            cursor.execute(QStringLiteral("SELECT xp FROM Ogrenciler WHERE ogrenci_id = ?"), {ogrenci_id})
+                .fetchone();
         const qint64 current = row ? core::py_int_value(row->at(0)).value_or(0) : 0;
         const qint64 change = core::py_int_or_raise(fark);
         cursor.execute(QStringLiteral("UPDATE Ogrenciler SET xp = ? WHERE ogrenci_id = ?"),
@@ -24,15 +25,18 @@ bool DatabaseManager::xp_degistir(qint64 ogrenci_id, const QVariant& fark) {
     }
 }
 
-bool DatabaseManager::disiplin_kaydi_ekle(qint64 ogrenci_id, const QVariant& islem_tipi, const QVariant& aciklama,
-                                          const QVariant& xp_degeri, const QVariant& tl_degeri) {
+bool DatabaseManager::disiplin_kaydi_ekle(qint64 ogrenci_id, const QVariant& islem_tipi,
+                                          const QVariant& aciklama, const QVariant& xp_degeri,
+                                          const QVariant& tl_degeri) {
     try {
         sql::WriteGuard guard(conn);
-        const QString stamp = core::format_time(core::clock().now_precise(), QStringLiteral("%Y-%m-%d %H:%M:%S"));
+        const QString stamp =
+            core::format_time(core::clock().now_precise(), QStringLiteral("%Y-%m-%d %H:%M:%S"));
         const double amount = core::py_float_or_raise(tl_degeri);
-        cursor.execute(QStringLiteral("INSERT INTO DisiplinKayitlari (ogrenci_id, islem_tarihi, islem_tipi, aciklama, "
-                                      "xp_degeri, tl_degeri) VALUES (?, ?, ?, ?, ?, ?)"),
-                       {ogrenci_id, stamp, islem_tipi, aciklama, xp_degeri, amount});
+        cursor.execute(
+            QStringLiteral("INSERT INTO DisiplinKayitlari (ogrenci_id, islem_tarihi, islem_tipi, aciklama, "
+                           "xp_degeri, tl_degeri) VALUES (?, ?, ?, ?, ?, ?)"),
+            {ogrenci_id, stamp, islem_tipi, aciklama, xp_degeri, amount});
         guard.commit();
         return true;
     } catch (const std::exception& e) {
@@ -57,10 +61,11 @@ sql::Rows DatabaseManager::get_disiplin_gecmisi(qint64 ogrenci_id) {
 sql::Rows DatabaseManager::get_tum_disiplin_gecmisi() {
     try {
         return cursor
-            .execute(QStringLiteral("SELECT d.id, d.islem_tarihi, d.islem_tipi, d.aciklama, d.xp_degeri, d.tl_degeri, "
-                                    "o.ad, o.soyad, o.okul_no FROM DisiplinKayitlari d "
-                                    "LEFT JOIN Ogrenciler o ON o.ogrenci_id = d.ogrenci_id "
-                                    "ORDER BY d.islem_tarihi DESC"))
+            .execute(QStringLiteral(
+                "SELECT d.id, d.islem_tarihi, d.islem_tipi, d.aciklama, d.xp_degeri, d.tl_degeri, "
+                "o.ad, o.soyad, o.okul_no FROM DisiplinKayitlari d "
+                "LEFT JOIN Ogrenciler o ON o.ogrenci_id = d.ogrenci_id "
+                "ORDER BY d.islem_tarihi DESC"))
             .fetchall();
     } catch (const std::exception& e) {
         core::print_line(QStringLiteral("Tüm disiplin kaydı getirme hatası: ") + core::error_text(e));

@@ -7,20 +7,13 @@
 #include "core/output.h"
 #include "core/py_text.h"
 #include "services/date_text.h"
+#include "services/fine_scenario.h"
 #include "services/library_calendar_policy.h"
 
 namespace {
 
 bool is_on(const QVariant& flag) {
     return flag.toString() == u"1";
-}
-
-bool charges_money(const QString& senaryo) {
-    return senaryo == u"Para" || senaryo == u"Hibrit" || senaryo == u"Ambargo";
-}
-
-bool charges_ban_days(const QString& senaryo) {
-    return senaryo == u"Mahrumiyet" || senaryo == u"Hibrit";
 }
 
 struct FineRules {
@@ -46,9 +39,9 @@ double daily_fee_setting(DatabaseManager& db) {
 DatabaseManager::LiveFine fine_of_loan(qint64 late_days, const FineRules& rules) {
     if (late_days <= rules.tolerance)
         return {};
-    const qint64 net_days = late_days - rules.tolerance;
-    return {charges_money(rules.senaryo) ? double(net_days) * rules.daily_fee : 0.0,
-            charges_ban_days(rules.senaryo) ? net_days : 0};
+    const services::LateFine fine =
+        services::late_fine(rules.senaryo, late_days - rules.tolerance, rules.daily_fee);
+    return {fine.money, fine.ban_days};
 }
 
 // The due day of a loan row; nothing when the stored text is not in the stored form.
@@ -109,6 +102,38 @@ DatabaseManager::LiveFine DatabaseManager::get_canli_ceza_durumu(qint64 ogrenci_
     return total;
 }
 
+QHash<qint64, DatabaseManager::LiveFine> DatabaseManager::get_canli_ceza_durumlari() {
+    // One pass over the open loans with the settings read once: the same sums as asking
+    // get_canli_ceza_durumu student by student, without a scan of the loans per student.
+    QHash<qint64, LiveFine> by_student;
+    try {
+        if (!is_on(get_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("0"))))
+            return {};
+        const QDate today = core::clock().today();
+        const sql::Rows loans =
+            cursor
+                .execute(QStringLiteral("SELECT son_teslim_tarihi, ogrenci_id FROM Odunc_Islemleri "
+                                        "WHERE teslim_tarihi IS NULL"))
+                .fetchall();
+        const FineRules rules{tolerance_setting(*this), senaryo_setting(*this), daily_fee_setting(*this)};
+        if (loans.isEmpty())
+            return {};
+        const services::LibraryCalendarPolicy calendar = fine_calendar(*this);
+        for (const sql::Row& loan : loans) {
+            if (const auto due = due_day(loan)) {
+                const LiveFine fine = fine_of_loan(calendar.count_open_days(*due, today), rules);
+                LiveFine& total = by_student[loan[1].toLongLong()];
+                total.money += fine.money;
+                total.ban_days += fine.ban_days;
+            }
+        }
+    } catch (const std::exception& e) {
+        core::print_line(QStringLiteral("Canlı ceza hesaplama hatası: ") + core::error_text(e));
+        return {};
+    }
+    return by_student;
+}
+
 double DatabaseManager::get_toplam_canli_kasa_bekleyen() {
     // Summed loan by loan with the same working-day fine as each student's live fine, so the
     // money the dashboard expects is the money returns will charge.
@@ -116,7 +141,7 @@ double DatabaseManager::get_toplam_canli_kasa_bekleyen() {
     try {
         const bool fines_on = is_on(get_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("0")));
         const QString senaryo = senaryo_setting(*this);
-        if (!fines_on || !charges_money(senaryo))
+        if (!fines_on || !services::scenario_charges_money(senaryo))
             return 0.0;
         const QDate today = core::clock().today();
         const sql::Rows loans =

@@ -4,20 +4,13 @@
 
 #include "core/output.h"
 #include "core/py_text.h"
+#include "db/season_setting.h"
 #include "services/date_text.h"
 
 namespace {
 
 const QString reservation_waiting = QStringLiteral("Bekliyor");
 const QString reservation_done = QStringLiteral("Tamamlandi");
-
-// The season every return is stamped with; an empty setting counts as the first season.
-qint64 current_season(DatabaseManager& db) {
-    const QVariant stored = db.get_ayar(QStringLiteral("oyunlastirma_sezonu"), QStringLiteral("1"));
-    if (core::is_none(stored) || stored.toString().isEmpty())
-        return 1;
-    return core::py_int_or_raise(stored);
-}
 
 bool renew(DatabaseManager& db, qint64 islem_id, const QVariant& uzatma_gunu,
            const std::optional<QDate>& yeni_tarih) {
@@ -30,10 +23,12 @@ bool renew(DatabaseManager& db, qint64 islem_id, const QVariant& uzatma_gunu,
                 .fetchone();
         if (!loan)
             return false;
-        const QDate current_due = services::read_date_or_raise(loan->at(0).toString(), services::ISO_DATE_FORMAT);
+        const QDate current_due =
+            services::read_date_or_raise(loan->at(0).toString(), services::ISO_DATE_FORMAT);
         if (yeni_tarih && !yeni_tarih->isValid())
             throw core::AppError(QStringLiteral("yeni_tarih is not a date"));
-        const QDate new_due = yeni_tarih ? *yeni_tarih : current_due.addDays(core::py_int_or_raise(uzatma_gunu));
+        const QDate new_due =
+            yeni_tarih ? *yeni_tarih : current_due.addDays(core::py_int_or_raise(uzatma_gunu));
         db.cursor.execute(QStringLiteral("UPDATE Odunc_Islemleri SET son_teslim_tarihi = ?, "
                                          "uzatma_sayisi = uzatma_sayisi + 1 WHERE islem_id = ?"),
                           {services::iso_date_text(new_due), islem_id});
@@ -83,7 +78,7 @@ DatabaseManager::TrueOrText DatabaseManager::checkout_book(const QString& kitap_
 DatabaseManager::TrueOrText DatabaseManager::return_book(const QString& kitap_id) {
     try {
         // Read before the first change: a missing setting is stored (and committed) on reading.
-        const qint64 season = current_season(*this);
+        const qint64 season = db_detail::current_season(*this);
         sql::WriteGuard guard(conn);
         cursor.execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
                        {STATUS_RAFTA, kitap_id});

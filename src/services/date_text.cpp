@@ -61,8 +61,8 @@ std::optional<QDate> read_date(QStringView text, QStringView pattern) {
 QDate read_date_or_raise(QStringView text, QStringView pattern) {
     if (const auto day = read_date(text, pattern))
         return *day;
-    throw core::ValueError(QStringLiteral("time data '%1' does not match format '%2'")
-                               .arg(text.toString(), pattern.toString()));
+    throw core::ValueError(
+        QStringLiteral("time data '%1' does not match format '%2'").arg(text.toString(), pattern.toString()));
 }
 
 QString iso_date_text(const QDate& day) {

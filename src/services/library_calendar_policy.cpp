@@ -1,9 +1,9 @@
 #include "services/library_calendar_policy.h"
 
 #include "core/app_error.h"
+#include "core/py_text.h"
 #include "core/text_rules.h"
 #include "services/date_text.h"
-#include "core/py_text.h"
 #include "services/open_loan_store.h"
 
 #include <QRegularExpression>

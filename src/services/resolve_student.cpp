@@ -2,7 +2,8 @@
 
 #include "db/database_manager.h"
 
-StudentResolution resolve_student(DatabaseManager& db, const QString& okul_no, std::optional<qint64> ogrenci_id) {
+StudentResolution resolve_student(DatabaseManager& db, const QString& okul_no,
+                                  std::optional<qint64> ogrenci_id) {
     if (ogrenci_id) {
         // A chosen student must still be active under the very number typed (an edited number
         // field means the choice no longer holds).
@@ -19,10 +20,12 @@ StudentResolution resolve_student(DatabaseManager& db, const QString& okul_no, s
                                                 QStringLiteral("' numaralı bir öğrenci bulunamadı."),
                                             QStringLiteral("student_not_found"))};
     if (students.size() > 1)
-        return {std::nullopt,
-                ServiceResult(false,
-                              QStringLiteral("Bu okul numarası birden fazla öğrenciye ait. Lütfen doğru öğrenciyi seçin."),
-                              QStringLiteral("student_ambiguous"),
-                              {{QStringLiteral("candidates"), QVariant::fromValue(students)}})};
+        return {
+            std::nullopt,
+            ServiceResult(
+                false,
+                QStringLiteral("Bu okul numarası birden fazla öğrenciye ait. Lütfen doğru öğrenciyi seçin."),
+                QStringLiteral("student_ambiguous"),
+                {{QStringLiteral("candidates"), QVariant::fromValue(students)}})};
     return {students.first(), std::nullopt};
 }

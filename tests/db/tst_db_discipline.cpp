@@ -25,7 +25,9 @@ private slots:
 private:
     qint64 add_student(const QString& no, const QVariant& xp);
     QVariant xp_of(qint64 id) {
-        return db->conn.execute(QStringLiteral("SELECT xp FROM Ogrenciler WHERE ogrenci_id = ?"), {id}).fetchone()->at(0);
+        return db->conn.execute(QStringLiteral("SELECT xp FROM Ogrenciler WHERE ogrenci_id = ?"), {id})
+            .fetchone()
+            ->at(0);
     }
 
     test::TempDatabase tdb;
@@ -45,7 +47,9 @@ void TestDbDiscipline::init() {
 
 qint64 TestDbDiscipline::add_student(const QString& no, const QVariant& xp) {
     sql::Cursor c = db->conn.execute(
-        QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad, sinif, xp) VALUES (?, 'Ad', 'Soyad', '9-A', ?)"), {no, xp});
+        QStringLiteral(
+            "INSERT INTO Ogrenciler (okul_no, ad, soyad, sinif, xp) VALUES (?, 'Ad', 'Soyad', '9-A', ?)"),
+        {no, xp});
     db->conn.commit();
     return c.lastrowid();
 }
@@ -77,9 +81,10 @@ void TestDbDiscipline::xp_change_refuses_unreadable_amounts() {
     core::OutputCapture capture;
     QVERIFY(!db->xp_degistir(id, QStringLiteral("abc")));
     QVERIFY(!db->xp_degistir(id, QStringLiteral("2.9")));
-    QCOMPARE(capture.printed(),
-             (QStringList{QStringLiteral("XP değiştirme hatası: invalid literal for int() with base 10: 'abc'"),
-                          QStringLiteral("XP değiştirme hatası: invalid literal for int() with base 10: '2.9'")}));
+    QCOMPARE(
+        capture.printed(),
+        (QStringList{QStringLiteral("XP değiştirme hatası: invalid literal for int() with base 10: 'abc'"),
+                     QStringLiteral("XP değiştirme hatası: invalid literal for int() with base 10: '2.9'")}));
     QCOMPARE(xp_of(id).toLongLong(), 30);
     QVERIFY(!db->conn.in_transaction());
     // An id no student has changes nothing and still succeeds.
@@ -91,7 +96,8 @@ void TestDbDiscipline::ledger_row_defaults_and_stamp() {
     QVERIFY(db->disiplin_kaydi_ekle(id, QStringLiteral("Otomatik Ceza")));
     QVERIFY(db->disiplin_kaydi_ekle(id, QStringLiteral("Ödeme Alındı"), QStringLiteral("nakit"), -20,
                                     QStringLiteral("12.5")));
-    const sql::Rows rows = db->conn.execute(QStringLiteral("SELECT * FROM DisiplinKayitlari ORDER BY id")).fetchall();
+    const sql::Rows rows =
+        db->conn.execute(QStringLiteral("SELECT * FROM DisiplinKayitlari ORDER BY id")).fetchall();
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0][u"islem_tarihi"].toString(), QStringLiteral("2025-03-04 08:05:09"));
     QCOMPARE(rows[0][u"aciklama"], QVariant(QStringLiteral("")));
@@ -109,9 +115,11 @@ void TestDbDiscipline::ledger_row_refusals_data() {
     QTest::addColumn<QString>("line_start");
     QTest::newRow("unknown student") << false << QVariant(QStringLiteral("Not")) << QVariant(0.0)
                                      << "Disiplin kaydı ekleme hatası: FOREIGN KEY";
-    QTest::newRow("no type") << true << QVariant() << QVariant(0.0) << "Disiplin kaydı ekleme hatası: NOT NULL";
-    QTest::newRow("decimal comma") << true << QVariant(QStringLiteral("Not")) << QVariant(QStringLiteral("12,5"))
-                                   << "Disiplin kaydı ekleme hatası: could not convert string to float: '12,5'";
+    QTest::newRow("no type") << true << QVariant() << QVariant(0.0)
+                             << "Disiplin kaydı ekleme hatası: NOT NULL";
+    QTest::newRow("decimal comma")
+        << true << QVariant(QStringLiteral("Not")) << QVariant(QStringLiteral("12,5"))
+        << "Disiplin kaydı ekleme hatası: could not convert string to float: '12,5'";
 }
 
 void TestDbDiscipline::ledger_row_refusals() {
@@ -124,14 +132,17 @@ void TestDbDiscipline::ledger_row_refusals() {
     QVERIFY(!db->disiplin_kaydi_ekle(id, type, QString(), 0, amount));
     QCOMPARE(capture.printed().size(), 1);
     QVERIFY2(capture.printed()[0].startsWith(line_start), qPrintable(capture.printed()[0]));
-    QCOMPARE(db->conn.execute(QStringLiteral("SELECT count(*) FROM DisiplinKayitlari")).fetchone()->at(0).toInt(), 0);
+    QCOMPARE(
+        db->conn.execute(QStringLiteral("SELECT count(*) FROM DisiplinKayitlari")).fetchone()->at(0).toInt(),
+        0);
     QVERIFY(!db->conn.in_transaction());
 }
 
 void TestDbDiscipline::histories_newest_first_with_archived_students() {
     const qint64 active = add_student(QStringLiteral("10"), 0);
     const qint64 archived = add_student(QStringLiteral("11"), 0);
-    db->conn.execute(QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"), {archived});
+    db->conn.execute(QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"),
+                     {archived});
     db->conn.commit();
     QVERIFY(db->disiplin_kaydi_ekle(active, QStringLiteral("Eski")));
     fixed_clock->set(QDateTime(QDate(2025, 3, 5), QTime(9, 0)));
@@ -142,13 +153,14 @@ void TestDbDiscipline::histories_newest_first_with_archived_students() {
     const sql::Rows own = db->get_disiplin_gecmisi(active);
     QCOMPARE(own.size(), 2);
     QCOMPARE(own[0][u"islem_tipi"].toString(), QStringLiteral("Yeni"));
-    QCOMPARE(own[0].names(), (QStringList{"id", "islem_tarihi", "islem_tipi", "aciklama", "xp_degeri", "tl_degeri"}));
+    QCOMPARE(own[0].names(),
+             (QStringList{"id", "islem_tarihi", "islem_tipi", "aciklama", "xp_degeri", "tl_degeri"}));
     QVERIFY(db->get_disiplin_gecmisi(9999).isEmpty());
 
     const sql::Rows all = db->get_tum_disiplin_gecmisi();
     QCOMPARE(all.size(), 3);
-    QCOMPARE(all[0].names(), (QStringList{"id", "islem_tarihi", "islem_tipi", "aciklama", "xp_degeri", "tl_degeri",
-                                          "ad", "soyad", "okul_no"}));
+    QCOMPARE(all[0].names(), (QStringList{"id", "islem_tarihi", "islem_tipi", "aciklama", "xp_degeri",
+                                          "tl_degeri", "ad", "soyad", "okul_no"}));
     QCOMPARE(all[1][u"okul_no"].toString(), QStringLiteral("11"));
     QCOMPARE(all[2][u"islem_tipi"].toString(), QStringLiteral("Eski"));
 }

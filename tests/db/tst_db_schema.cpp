@@ -205,11 +205,15 @@ void TestDbSchema::quote_identifier() {
 
 void TestDbSchema::desk_lookups_use_indexes_data() {
     QTest::addColumn<QString>("statement");
-    QTest::newRow("open loan of a copy") << "SELECT * FROM Odunc_Islemleri WHERE kitap_id = 'K' AND teslim_tarihi IS NULL";
-    QTest::newRow("open loans of a student") << "SELECT COUNT(*) FROM Odunc_Islemleri WHERE ogrenci_id = 1 AND teslim_tarihi IS NULL";
+    QTest::newRow("open loan of a copy")
+        << "SELECT * FROM Odunc_Islemleri WHERE kitap_id = 'K' AND teslim_tarihi IS NULL";
+    QTest::newRow("open loans of a student")
+        << "SELECT COUNT(*) FROM Odunc_Islemleri WHERE ogrenci_id = 1 AND teslim_tarihi IS NULL";
     QTest::newRow("all open loans") << "SELECT COUNT(*) FROM Odunc_Islemleri WHERE teslim_tarihi IS NULL";
-    QTest::newRow("newest lendings") << "SELECT * FROM Odunc_Islemleri ORDER BY alis_tarihi DESC, islem_id DESC LIMIT 10";
-    QTest::newRow("reservation queue") << "SELECT * FROM Rezervasyonlar WHERE isbn = '9' AND durum = 'Bekliyor'";
+    QTest::newRow("newest lendings")
+        << "SELECT * FROM Odunc_Islemleri ORDER BY alis_tarihi DESC, islem_id DESC LIMIT 10";
+    QTest::newRow("reservation queue")
+        << "SELECT * FROM Rezervasyonlar WHERE isbn = '9' AND durum = 'Bekliyor'";
     QTest::newRow("copies of an isbn") << "SELECT * FROM Kitaplar WHERE isbn = '9'";
 }
 

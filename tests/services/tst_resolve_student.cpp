@@ -14,28 +14,33 @@ private slots:
     void shared_number_lists_every_active_candidate_in_order();
 
 private:
-    qint64 add(const QString& no, const QString& unit, const QString& ad, const QString& durum = QStringLiteral("Aktif"));
+    qint64 add(const QString& no, const QString& unit, const QString& ad,
+               const QString& durum = QStringLiteral("Aktif"));
 
     test::TempDatabase tdb;
     std::unique_ptr<DatabaseManager> db;
     QMap<QString, qint64> ids;
 };
 
-qint64 TestResolveStudent::add(const QString& no, const QString& unit, const QString& ad, const QString& durum) {
-    sql::Cursor c = db->conn.execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif, durum) "
-                                                    "VALUES (?, ?, ?, 'Soyad', '7-A', ?)"),
-                                     {no, unit, ad, durum});
+qint64 TestResolveStudent::add(const QString& no, const QString& unit, const QString& ad,
+                               const QString& durum) {
+    sql::Cursor c = db->conn.execute(
+        QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif, durum) "
+                       "VALUES (?, ?, ?, 'Soyad', '7-A', ?)"),
+        {no, unit, ad, durum});
     db->conn.commit();
     return c.lastrowid();
 }
 
 void TestResolveStudent::initTestCase() {
     db = tdb.open();
-    ids[QStringLiteral("ortaokul15")] = add(QStringLiteral("15"), QStringLiteral("Ortaokul"), QStringLiteral("Can"));
+    ids[QStringLiteral("ortaokul15")] =
+        add(QStringLiteral("15"), QStringLiteral("Ortaokul"), QStringLiteral("Can"));
     ids[QStringLiteral("lise15")] = add(QStringLiteral("15"), QStringLiteral("Lise"), QStringLiteral("Ada"));
-    ids[QStringLiteral("arsiv15")] = add(QStringLiteral("15"), QStringLiteral("Genel"), QStringLiteral("Eski"),
-                                         QStringLiteral("Arsiv"));
-    ids[QStringLiteral("tek123")] = add(QStringLiteral("123"), QStringLiteral("Genel"), QStringLiteral("Tek"));
+    ids[QStringLiteral("arsiv15")] =
+        add(QStringLiteral("15"), QStringLiteral("Genel"), QStringLiteral("Eski"), QStringLiteral("Arsiv"));
+    ids[QStringLiteral("tek123")] =
+        add(QStringLiteral("123"), QStringLiteral("Genel"), QStringLiteral("Tek"));
 }
 
 void TestResolveStudent::results_own_their_extra() {
@@ -54,15 +59,38 @@ void TestResolveStudent::resolution_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("message");
     const QString gone = QStringLiteral("Seçilen öğrenci artık aktif değil.");
-    QTest::newRow("single") << "123" << "" << "tek123" << "" << "";
-    QTest::newRow("leading zero is another number")
-        << "0123" << "" << "" << "student_not_found" << "Sistemde '0123' numaralı bir öğrenci bulunamadı.";
-    QTest::newRow("unknown") << "999" << "" << "" << "student_not_found"
+    QTest::newRow("single") << "123"
+                            << ""
+                            << "tek123"
+                            << ""
+                            << "";
+    QTest::newRow("leading zero is another number") << "0123"
+                                                    << ""
+                                                    << ""
+                                                    << "student_not_found"
+                                                    << "Sistemde '0123' numaralı bir öğrenci bulunamadı.";
+    QTest::newRow("unknown") << "999"
+                             << ""
+                             << ""
+                             << "student_not_found"
                              << "Sistemde '999' numaralı bir öğrenci bulunamadı.";
-    QTest::newRow("chosen among shared") << "15" << "ortaokul15" << "ortaokul15" << "" << "";
-    QTest::newRow("chosen but number edited") << "16" << "ortaokul15" << "" << "student_not_found" << gone;
-    QTest::newRow("chosen but archived") << "15" << "arsiv15" << "" << "student_not_found" << gone;
-    QTest::newRow("id zero counts as chosen") << "123" << "0" << "" << "student_not_found" << gone;
+    QTest::newRow("chosen among shared") << "15"
+                                         << "ortaokul15"
+                                         << "ortaokul15"
+                                         << ""
+                                         << "";
+    QTest::newRow("chosen but number edited") << "16"
+                                              << "ortaokul15"
+                                              << ""
+                                              << "student_not_found" << gone;
+    QTest::newRow("chosen but archived") << "15"
+                                         << "arsiv15"
+                                         << ""
+                                         << "student_not_found" << gone;
+    QTest::newRow("id zero counts as chosen") << "123"
+                                              << "0"
+                                              << ""
+                                              << "student_not_found" << gone;
 }
 
 void TestResolveStudent::resolution() {
@@ -92,7 +120,8 @@ void TestResolveStudent::shared_number_lists_every_active_candidate_in_order() {
     const StudentResolution r = resolve_student(*db, QStringLiteral("15"));
     QVERIFY(!r.ogrenci);
     QCOMPARE(r.sonuc->code, QStringLiteral("student_ambiguous"));
-    QCOMPARE(r.sonuc->message, QStringLiteral("Bu okul numarası birden fazla öğrenciye ait. Lütfen doğru öğrenciyi seçin."));
+    QCOMPARE(r.sonuc->message,
+             QStringLiteral("Bu okul numarası birden fazla öğrenciye ait. Lütfen doğru öğrenciyi seçin."));
     const auto candidates = r.sonuc->extra.value(QStringLiteral("candidates")).value<sql::Rows>();
     QCOMPARE(candidates.size(), 2);
     QCOMPARE(candidates[0][u"okul_birimi"].toString(), QStringLiteral("Lise"));

@@ -1,0 +1,162 @@
+// Lending: the rules in their fixed order (due date, fields, student, copy, fines and bans,
+// quota, reservation queue), then the loan write.
+#include "services/loan_service.h"
+
+#include "core/clock.h"
+#include "core/output.h"
+#include "core/py_text.h"
+#include "core/text_rules.h"
+#include "db/database_manager.h"
+#include "services/date_text.h"
+#include "services/fine_scenario.h"
+#include "services/library_calendar_policy.h"
+#include "services/loan_records.h"
+#include "services/resolve_student.h"
+
+namespace {
+
+using services::LibraryCalendarPolicy;
+
+const QString shown_date_format = QStringLiteral("dd.MM.yyyy");
+
+ServiceResult refusal(const QString& message, const QString& code) {
+    return ServiceResult(false, message, code);
+}
+
+// The typed due day moved past closed days; nothing when the text, or a closed day of the
+// settings, cannot be read.
+std::optional<QDate> read_due_date(DatabaseManager& db, const QString& tarih_str) {
+    const auto typed = services::read_date(tarih_str, u"%d.%m.%Y");
+    if (!typed)
+        return std::nullopt;
+    try {
+        return LibraryCalendarPolicy::from_db(db).normalize_due_date(*typed);
+    } catch (const core::ValueError&) {
+        return std::nullopt;
+    }
+}
+
+// Fines and bans, checked only while fines are on. Fails open: a failure is printed and lets
+// the loan go on.
+std::optional<ServiceResult> fine_refusal(DatabaseManager& db, qint64 ogrenci_id) {
+    try {
+        if (!services::fines_switched_on(db))
+            return std::nullopt;
+        const auto ceza = db.get_ogrenci_ceza_bilgisi(ogrenci_id);
+        if (!ceza)
+            return std::nullopt;
+        const QString senaryo =
+            db.get_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Para")).toString();
+        const QDate today = core::clock().today();
+        const auto ban_end =
+            services::read_date((*ceza)[u"mahrumiyet_bitis"].toString(), services::ISO_DATE_FORMAT);
+        if (services::scenario_blocks_debtors(senaryo)) {
+            const double debt = services::stored_debt(*ceza);
+            if (debt > 0)
+                return refusal(
+                    QStringLiteral("Öğrencinin ödenmemiş ") + core::py_float_repr(debt) +
+                        QStringLiteral(" TL borcu var. Borcunu ödemeden kitap alamaz (Ambargo Modu)."),
+                    QStringLiteral("blocked_debt"));
+        }
+        if (services::scenario_bans(senaryo) && ban_end && *ban_end > today)
+            return refusal(QStringLiteral("Öğrenci cezalı! ") + ban_end->toString(shown_date_format) +
+                               QStringLiteral(" tarihine kadar kitap alamaz."),
+                           QStringLiteral("blocked_ban"));
+    } catch (const std::exception& e) {
+        core::print_line(QStringLiteral("Ceza kontrol hatası: ") + core::error_text(e));
+    }
+    return std::nullopt;
+}
+
+// The most open loans a student may hold. Fails open like the fine check.
+std::optional<ServiceResult> quota_refusal(DatabaseManager& db, qint64 ogrenci_id) {
+    try {
+        const qint64 limit = core::py_int_or_raise(db.get_ayar(QStringLiteral("gunluk_kitap_limiti"), 2));
+        if (db.get_student_active_loan_count(ogrenci_id) >= limit)
+            return refusal(
+                QStringLiteral("Öğrenci aktif kitap kotasını doldurmuştur! Yeni bir kitap alabilmesi "
+                               "için öncelikle üzerindeki kitaplardan en az birini iade etmelidir."),
+                QStringLiteral("daily_limit_reached"));
+    } catch (const std::exception& e) {
+        core::print_line(QStringLiteral("Aktif kota kontrol hatası: ") + core::error_text(e));
+    }
+    return std::nullopt;
+}
+
+// A copy whose oldest waiting reservation belongs to someone else stays for that student.
+// Fails open like the fine check.
+std::optional<ServiceResult> reservation_refusal(DatabaseManager& db, qint64 ogrenci_id,
+                                                 const sql::Row& kitap) {
+    try {
+        const auto next = db.find_next_reservation(kitap[u"isbn"].toString());
+        if (next && (*next)[u"ogrenci_id"].toLongLong() != ogrenci_id)
+            return refusal(QStringLiteral("Bu kitap şu anda ") + (*next)[u"ad"].toString() + u' ' +
+                               (*next)[u"soyad"].toString() +
+                               QStringLiteral(" adına rezerve edilmiştir. Başkasına verilemez."),
+                           QStringLiteral("reserved_for_another"));
+    } catch (const std::exception& e) {
+        core::print_line(QStringLiteral("Rezervasyon kontrol hatası: ") + core::error_text(e));
+    }
+    return std::nullopt;
+}
+
+QString success_message(const sql::Row& ogrenci, const sql::Row& kitap, const QString& tarih_str) {
+    return QStringLiteral("İşlem Başarılı.\nKitap: ") + kitap[u"kitap_adi"].toString() +
+           QStringLiteral("\nAlan: ") + ogrenci[u"ad"].toString() + u' ' + ogrenci[u"soyad"].toString() +
+           QStringLiteral("\nTeslim Tarihi: ") + tarih_str;
+}
+
+} // namespace
+
+ServiceResult LoanService::checkout(const QString& okul_no_text, const QString& kitap_id_text,
+                                    const QString& tarih_text, std::optional<qint64> ogrenci_id) {
+    const QString okul_no = core::py_strip(okul_no_text);
+    const QString kitap_id = core::py_strip(kitap_id_text);
+
+    const auto due = read_due_date(db, core::py_strip(tarih_text));
+    if (!due)
+        return refusal(
+            QStringLiteral("Tarih formatı geçersiz. Lütfen 'gün.ay.yıl' (gg.aa.yyyy) şeklinde girin."),
+            QStringLiteral("invalid_date"));
+    const QString tarih_str = due->toString(shown_date_format);
+    const QString son_tarih_sql = services::iso_date_text(*due);
+
+    if (okul_no.isEmpty() || kitap_id.isEmpty())
+        return refusal(QStringLiteral("Lütfen Öğrenci Numarası ve Kitap ID alanlarını doldurun."),
+                       QStringLiteral("missing_fields"));
+
+    StudentResolution student = resolve_student(db, okul_no, ogrenci_id);
+    if (student.sonuc)
+        return *student.sonuc;
+    const sql::Row& ogrenci = *student.ogrenci;
+    const qint64 borrower = ogrenci[u"ogrenci_id"].toLongLong();
+
+    const auto kitap = db.find_book_by_id(kitap_id);
+    if (!kitap)
+        return refusal(QStringLiteral("Sistemde '") + kitap_id +
+                           QStringLiteral("' numaralı bir kitap bulunamadı."),
+                       QStringLiteral("book_not_found"));
+    const QVariantMap loan_extra = {{QStringLiteral("ogrenci"), QVariant::fromValue(ogrenci)},
+                                    {QStringLiteral("kitap"), QVariant::fromValue(*kitap)},
+                                    {QStringLiteral("tarih_str"), tarih_str},
+                                    {QStringLiteral("son_tarih_sql"), son_tarih_sql}};
+    const QString durum = services::copy_state(*kitap);
+    if (durum == STATUS_KAYIP)
+        return refusal(QStringLiteral("Bu kitap sistemde 'Kayıp' olarak işaretli. Ödünç verilemez."),
+                       QStringLiteral("book_lost"));
+    if (durum == STATUS_ODUNC_VERILDI)
+        return ServiceResult(false, QStringLiteral("Bu kitap şu anda başkasında."),
+                             QStringLiteral("book_on_loan"), loan_extra);
+
+    if (auto refused = fine_refusal(db, borrower))
+        return *refused;
+    if (auto refused = quota_refusal(db, borrower))
+        return *refused;
+    if (auto refused = reservation_refusal(db, borrower, *kitap))
+        return *refused;
+
+    const auto written = db.checkout_book(kitap_id, borrower, son_tarih_sql);
+    if (!written.is_true)
+        return refusal(QStringLiteral("Veritabanı hatası: ") + written.text, QStringLiteral("db_error"));
+    return ServiceResult(true, success_message(ogrenci, *kitap, tarih_str), QStringLiteral("ok"), loan_extra);
+}

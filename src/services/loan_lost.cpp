@@ -1,0 +1,64 @@
+// Marking a copy lost: the copy's state first; only once that is stored does a copy on loan
+// have its loan closed and its borrower charged.
+#include "services/loan_service.h"
+
+#include "core/output.h"
+#include "core/text_rules.h"
+#include "db/database_manager.h"
+#include "services/date_text.h"
+#include "services/loan_records.h"
+
+namespace {
+
+// Closes the copy's open loan today and books the charge for the lost copy against its
+// borrower. Nothing in here changes the answer: a failure is logged and the rest skipped.
+void settle_lost_loan(DatabaseManager& db, const QString& kitap_id, const sql::Row& kitap,
+                      double ceza_tutari) {
+    try {
+        const QString today = services::today_iso_text();
+        const auto loan = services::find_open_loan(db, kitap_id);
+        if (!loan)
+            return;
+        db.close_loan(kitap_id, today);
+        if (ceza_tutari > 0) {
+            db.ceza_borcu_ekle(loan->ogrenci_id, ceza_tutari);
+            db.disiplin_kaydi_ekle(loan->ogrenci_id, QStringLiteral("Kayıp Kitap Bedeli"),
+                                   QString(u'\'' + kitap[u"kitap_adi"].toString() +
+                                           QStringLiteral("' adlı kitabın kaybedilmesi.")),
+                                   0, ceza_tutari);
+        }
+    } catch (const std::exception& e) {
+        core::log_error(QStringLiteral("Sessiz hata yoksayildi: ") + core::error_text(e));
+    }
+}
+
+} // namespace
+
+ServiceResult LoanService::mark_lost(const QString& kitap_id_text, bool confirm, double ceza_tutari) {
+    const QString kitap_id = core::py_strip(kitap_id_text);
+    if (kitap_id.isEmpty())
+        return ServiceResult(false, QStringLiteral("Kayıp işlemi için Kitap ID girilmelidir."),
+                             QStringLiteral("missing_fields"));
+    const auto kitap = db.find_book_by_id(kitap_id);
+    if (!kitap)
+        return ServiceResult(false, QStringLiteral("Bu ID ile kayıtlı kitap bulunamadı."),
+                             QStringLiteral("book_not_found"));
+    const QVariant kitap_value = QVariant::fromValue(*kitap);
+    const QString durum = services::copy_state(*kitap);
+    if (durum == STATUS_KAYIP)
+        return ServiceResult(false, QStringLiteral("Bu kitap zaten 'Kayıp' statüsünde."),
+                             QStringLiteral("already_lost"), {{QStringLiteral("kitap"), kitap_value}});
+    if (!confirm)
+        return ServiceResult(
+            false, QStringLiteral("Onay gerekli."), QStringLiteral("confirm_required"),
+            {{QStringLiteral("kitap"), kitap_value}, {QStringLiteral("kitap_id"), kitap_id}});
+
+    // A state that was not stored leaves the loan and the borrower's debt untouched too.
+    const auto written = db.update_book_status(kitap_id, STATUS_KAYIP);
+    if (!written.is_true)
+        return ServiceResult(false, written.text, QStringLiteral("db_error"));
+    if (durum == STATUS_ODUNC_VERILDI)
+        settle_lost_loan(db, kitap_id, *kitap, ceza_tutari);
+    return ServiceResult(true, QStringLiteral("Kitap durumu 'Kayıp' olarak güncellendi."),
+                         QStringLiteral("ok"), {{QStringLiteral("kitap"), kitap_value}});
+}

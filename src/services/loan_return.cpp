@@ -1,0 +1,186 @@
+// Returning a copy: a lost copy goes back on the shelf; a copy on loan is taken back, a late
+// return charged while fines are on, the reading game awarded and the next holder named.
+#include "services/loan_service.h"
+
+#include "core/clock.h"
+#include "core/output.h"
+#include "core/py_text.h"
+#include "core/text_rules.h"
+#include "db/database_manager.h"
+#include "services/date_text.h"
+#include "services/fine_scenario.h"
+#include "services/loan_records.h"
+
+namespace {
+
+using services::LateFine;
+using Award = DatabaseManager::ReturnGamificationResult;
+
+// What a late return brings, worked out before anything is written.
+struct LateCharge {
+    qint64 ogrenci_id = 0;
+    qint64 net_days = 0;
+    LateFine fine;
+    // Set when the charge bans: the ban's new last day and the debt it is stored with.
+    std::optional<QDate> ban_end;
+    double stored_debt = 0.0;
+};
+
+void report_fine_failure(const std::exception& e) {
+    core::print_line(QStringLiteral("Ceza hesaplama hatası (İade): ") + core::error_text(e));
+}
+
+// The charge for net late days by the fine settings; nothing within the grace days. Throws
+// for a grace or fee setting that is no number.
+std::optional<LateCharge> charge_for_late_days(DatabaseManager& db, qint64 ogrenci_id, qint64 late_days) {
+    const qint64 grace =
+        core::py_int_or_raise(db.get_ayar(QStringLiteral("ceza_tolerans_gun"), QStringLiteral("0")));
+    if (late_days <= grace)
+        return std::nullopt;
+    const QString senaryo = db.get_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Para")).toString();
+    const double daily_fee =
+        core::py_float_or_raise(db.get_ayar(QStringLiteral("ceza_gunluk_bedel"), QStringLiteral("1.0")));
+    LateCharge charge;
+    charge.ogrenci_id = ogrenci_id;
+    charge.net_days = late_days - grace;
+    charge.fine = services::late_fine(senaryo, charge.net_days, daily_fee);
+    return charge;
+}
+
+// The ban's new last day, lengthening a ban still running, and the debt it is stored with.
+// The ban is written together with the whole debt, so a debt that could not be read must stop
+// the charge: booking "0 + this fine" would wipe what the student already owes.
+void add_ban_end(DatabaseManager& db, LateCharge& charge, const QDate& today) {
+    const auto ceza = db.get_ogrenci_ceza_bilgisi(charge.ogrenci_id);
+    if (!ceza)
+        throw core::AppError(QStringLiteral("Öğrencinin ceza bilgisi okunamadı."));
+    const auto running =
+        services::read_date((*ceza)[u"mahrumiyet_bitis"].toString(), services::ISO_DATE_FORMAT);
+    charge.ban_end = services::extended_ban_end(running, today, charge.fine.ban_days);
+    charge.stored_debt = services::stored_debt(*ceza);
+}
+
+// What the open loan's return brings, or nothing when it is not late enough, the scenario
+// charges nothing, or the computation fails (reported; the return goes on).
+std::optional<LateCharge> late_charge(DatabaseManager& db, const services::OpenLoan& loan) {
+    try {
+        const QString due_text = loan.son_teslim_tarihi.toString();
+        if (due_text.isEmpty())
+            return std::nullopt;
+        const QDate due = services::read_date_or_raise(due_text, services::ISO_DATE_FORMAT);
+        const QDate today = core::clock().today();
+        const qint64 late_days = db.hesapla_is_gunu(due, today);
+        if (late_days <= 0)
+            return std::nullopt;
+        auto charge = charge_for_late_days(db, loan.ogrenci_id, late_days);
+        if (!charge || !charge->fine.charges_anything())
+            return std::nullopt;
+        if (charge->fine.ban_days > 0)
+            add_ban_end(db, *charge, today);
+        return charge;
+    } catch (const std::exception& e) {
+        report_fine_failure(e);
+        return std::nullopt;
+    }
+}
+
+QString charge_description(const LateCharge& charge) {
+    QString text = QStringLiteral("Geciken Kitap İadesi (%1 Gün)").arg(charge.net_days);
+    if (charge.fine.ban_days > 0)
+        text += QStringLiteral(" + %1 Gün Uzaklaştırma").arg(charge.fine.ban_days);
+    return text;
+}
+
+// Books the charge: the debt (and ban), then one ledger entry. Called only once the return is
+// stored, so a failed return retried later is never charged twice.
+void book_late_charge(DatabaseManager& db, const LateCharge& charge) {
+    try {
+        if (charge.ban_end)
+            db.update_ogrenci_ceza(charge.ogrenci_id, charge.stored_debt + charge.fine.money,
+                                   services::iso_date_text(*charge.ban_end));
+        else if (charge.fine.money > 0)
+            db.ceza_borcu_ekle(charge.ogrenci_id, charge.fine.money);
+        db.disiplin_kaydi_ekle(charge.ogrenci_id, QStringLiteral("Otomatik Ceza"), charge_description(charge),
+                               0, charge.fine.money);
+    } catch (const std::exception& e) {
+        report_fine_failure(e);
+    }
+}
+
+// The reading-game award of the return. The return is already stored, so a failing award
+// is logged and counts as no award rather than turning the return into a failure.
+Award award_reading(DatabaseManager& db, qint64 ogrenci_id, const QString& kitap_id) {
+    try {
+        return db.apply_return_gamification(ogrenci_id, kitap_id);
+    } catch (const std::exception& e) {
+        core::log_error(QStringLiteral("Sessiz hata yoksayildi: ") + core::error_text(e));
+        return Award();
+    }
+}
+
+// The oldest waiting reservation of the title, or none; a failed look-up counts as none.
+QVariant next_holder(DatabaseManager& db, const sql::Row& kitap) {
+    try {
+        if (const auto next = db.find_next_reservation(kitap[u"isbn"].toString()))
+            return QVariant::fromValue(*next);
+    } catch (const std::exception&) {
+    }
+    return QVariant();
+}
+
+QString success_message(const sql::Row& kitap, const Award& award) {
+    QString text = u'\'' + kitap[u"kitap_adi"].toString() + QStringLiteral("' başarıyla iade alındı.");
+    if (award.awarded) {
+        text += QStringLiteral("\n+%1 deneyim puanı kazanıldı.").arg(award.xp);
+        if (award.badge)
+            text += QStringLiteral("\nYeni rozet: ") + *award.badge;
+    }
+    return text;
+}
+
+// A copy marked lost has turned up: back on the shelf, with no fine, award or queue.
+ServiceResult shelve_found_copy(DatabaseManager& db, const QString& kitap_id, const sql::Row& kitap) {
+    const auto written = db.update_book_status(kitap_id, STATUS_RAFTA);
+    if (!written.is_true)
+        return ServiceResult(false, written.text, QStringLiteral("db_error"));
+    return ServiceResult(true, QStringLiteral("Kayıp olarak işaretlenen kitap bulundu ve rafa kaldırıldı."),
+                         QStringLiteral("book_lost_found"),
+                         {{QStringLiteral("kitap"), QVariant::fromValue(kitap)}});
+}
+
+} // namespace
+
+ServiceResult LoanService::return_book(const QString& kitap_id_text) {
+    const QString kitap_id = core::py_strip(kitap_id_text);
+    if (kitap_id.isEmpty())
+        return ServiceResult(false, QStringLiteral("İade işlemi için Kitap ID okutun veya girin."),
+                             QStringLiteral("missing_fields"));
+    const auto kitap = db.find_book_by_id(kitap_id);
+    if (!kitap)
+        return ServiceResult(false,
+                             u'\'' + kitap_id + QStringLiteral("' numaralı kitap sistemde kayıtlı değil."),
+                             QStringLiteral("book_not_found"));
+    const QString durum = services::copy_state(*kitap);
+    if (durum == STATUS_RAFTA)
+        return ServiceResult(false, QStringLiteral("Bu kitap zaten rafta görünüyor. İade alınamaz."),
+                             QStringLiteral("already_on_shelf"));
+    if (durum == STATUS_KAYIP)
+        return shelve_found_copy(db, kitap_id, *kitap);
+
+    const bool fines_on = services::fines_switched_on(db);
+    const auto loan = services::find_open_loan(db, kitap_id);
+    const auto charge = fines_on && loan ? late_charge(db, *loan) : std::nullopt;
+
+    const auto written = db.return_book(kitap_id);
+    if (!written.is_true)
+        return ServiceResult(false, written.text, QStringLiteral("db_error"));
+    if (charge)
+        book_late_charge(db, *charge);
+
+    const Award award = loan ? award_reading(db, loan->ogrenci_id, kitap_id) : Award();
+    return ServiceResult(true, success_message(*kitap, award), QStringLiteral("ok"),
+                         {{QStringLiteral("kitap"), QVariant::fromValue(*kitap)},
+                          {QStringLiteral("siradaki"), next_holder(db, *kitap)},
+                          {QStringLiteral("ogrenci_id"), loan ? QVariant(loan->ogrenci_id) : QVariant()},
+                          {QStringLiteral("gamification"), QVariant::fromValue(award)}});
+}
