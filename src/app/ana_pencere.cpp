@@ -15,6 +15,7 @@
 #include "pages/reports_tab.h"
 #include "pages/students_tab.h"
 #include "services/book_service.h"
+#include "services/loan_service.h"
 #include "services/student_service.h"
 
 #include <QCloseEvent>
@@ -39,6 +40,7 @@ const QString menu_style = QStringLiteral(
 } // namespace
 
 AnaPencere::AnaPencere(DatabaseManager& db_manager) : QMainWindow(nullptr), PageHost(db_manager) {
+    service_loan = std::make_unique<LoanService>(db);
     service_book = std::make_unique<BookService>(db);
     service_student = std::make_unique<StudentService>(db);
 

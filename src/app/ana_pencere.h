@@ -19,6 +19,7 @@ class BulkOpsTab;
 class ChartsPage;
 class DashboardTab;
 class LeaderboardTab;
+class LoanService;
 class LoansTab;
 class ReportsTab;
 class StudentService;
@@ -36,6 +37,7 @@ public:
     ~AnaPencere() override;
 
     // ---- Services
+    std::unique_ptr<LoanService> service_loan;
     std::unique_ptr<BookService> service_book;
     std::unique_ptr<StudentService> service_student;
 

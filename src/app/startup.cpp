@@ -38,6 +38,16 @@ void ensure_startup_settings(DatabaseManager& db) {
     db.get_ayar(QStringLiteral("demirbas_on_eki"), QStringLiteral("SLV"));
 }
 
+// The loan history is scored for the reading game once; the flag is set only when the scoring
+// was committed, so a failed scoring runs again at the next start.
+void score_history_once(DatabaseManager& db) {
+    const QVariant gecmis_senkronize = db.get_ayar(QStringLiteral("gecmis_senkronize"), QStringLiteral("False"));
+    if (core::py_str(gecmis_senkronize).toLower() != QStringLiteral("false"))
+        return;
+    if (db.gecmis_verileri_oyunlastir())
+        db.set_ayar(QStringLiteral("gecmis_senkronize"), QStringLiteral("True"));
+}
+
 void report_failed_start(const std::exception_ptr& error) {
     const QByteArray details = app_log::error_details(error).toUtf8() + '\n';
     std::fwrite(details.constData(), 1, size_t(details.size()), stderr);
@@ -72,7 +82,7 @@ int run_startup(QApplication& app, const StartupOptions& options) {
             import_legacy_settings(db_manager, config_path);
         point_backup_folder(db_manager, app_data_dir);
         ensure_startup_settings(db_manager);
-        db_manager.get_ayar(QStringLiteral("gecmis_senkronize"), QStringLiteral("False"));
+        score_history_once(db_manager);
 
         const std::unique_ptr<AnaPencere> pencere =
             options.make_window ? options.make_window(db_manager) : std::make_unique<AnaPencere>(db_manager);
