@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPair>
 
+#include <functional>
+
 namespace test {
 
 // Records every tone as (Hz, ms); fails each one when told to.
@@ -13,8 +15,11 @@ class RecordingTonePlayer final : public platform::TonePlayer {
 public:
     QList<QPair<int, int>> played;
     bool fail = false;
+    std::function<void()> on_play; // runs as the tone sounds
 
     void play(int frequency_hz, int duration_ms) override {
+        if (on_play)
+            on_play();
         if (fail)
             throw core::AppError(QStringLiteral("ses aygıtı yok"));
         played << qMakePair(frequency_hz, duration_ms);
