@@ -1,5 +1,6 @@
 // How desk actions report their outcome: coloured notices with a tone, results in the status bar,
 // screen-reader announcements, error boxes and toasts.
+#include "app/accessibility_events.h"
 #include "app/ana_pencere.h"
 #include "app/app_log.h"
 #include "app/ignored_error.h"
@@ -37,14 +38,6 @@ void sound_tone(const NoticeStyle& style) {
         platform::tone_player().play(style.frequency_hz, style.duration_ms);
     } catch (const std::exception& e) {
         log_ignored_error(e);
-    }
-}
-
-// Ignored failures of one accessibility event leave no trace and never keep the next one back.
-void post_event(QAccessibleEvent& event) {
-    try {
-        QAccessible::updateAccessibility(&event);
-    } catch (...) {
     }
 }
 
@@ -86,12 +79,12 @@ void AnaPencere::_anonsu_gonder(const QString& mesaj) {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent announcement(statusBar(), mesaj);
     announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
-    post_event(announcement);
+    post_accessibility_event(announcement);
 #endif
     for (QObject* target : {static_cast<QObject*>(_erisebilir_anons_label), static_cast<QObject*>(statusBar())})
         for (const QAccessible::Event kind : {QAccessible::NameChanged, QAccessible::Alert}) {
             QAccessibleEvent event(target, kind);
-            post_event(event);
+            post_accessibility_event(event);
         }
 }
 
