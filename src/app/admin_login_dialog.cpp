@@ -15,7 +15,8 @@
 AdminLoginDialog::AdminLoginDialog(DatabaseManager& db_manager, QWidget* parent)
     : QDialog(parent), db(db_manager), txt_sifre(masked_field(QStringLiteral("Yönetici Şifresi"))) {
     QVBoxLayout* layout = build_password_dialog_frame(*this, QStringLiteral("Yönetici Girişi"), 400, 250);
-    layout->addWidget(centred_label(QStringLiteral("🔒"), QStringLiteral("font-size: 48px; margin-bottom: 10px;")));
+    layout->addWidget(
+        centred_label(QStringLiteral("🔒"), QStringLiteral("font-size: 48px; margin-bottom: 10px;")));
     layout->addWidget(centred_label(QStringLiteral("Yönetici konsoluna erişmek için şifre giriniz."),
                                     QStringLiteral("color: #666; font-size: 12px;")));
     layout->addWidget(txt_sifre);

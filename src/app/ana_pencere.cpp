@@ -24,16 +24,22 @@
 namespace {
 
 const QStringList menu_rows{
-    QStringLiteral("🏠 Anasayfa (Dashboard)"), QStringLiteral("📚 Kitap İşlemleri"),
-    QStringLiteral("👥 Öğrenci İşlemleri"),    QStringLiteral("🔄 Ödünç / İade"),
-    QStringLiteral("📊 İstatistik Metrikleri"), QStringLiteral("📥 Toplu İşlemler"),
-    QStringLiteral("💬 WhatsApp"),             QStringLiteral("⚙️ Ayarlar"),
-    QStringLiteral("🏆 Liderlik Tablosu"),     QStringLiteral("📈 Grafiksel Analiz"),
+    QStringLiteral("🏠 Anasayfa (Dashboard)"),
+    QStringLiteral("📚 Kitap İşlemleri"),
+    QStringLiteral("👥 Öğrenci İşlemleri"),
+    QStringLiteral("🔄 Ödünç / İade"),
+    QStringLiteral("📊 İstatistik Metrikleri"),
+    QStringLiteral("📥 Toplu İşlemler"),
+    QStringLiteral("💬 WhatsApp"),
+    QStringLiteral("⚙️ Ayarlar"),
+    QStringLiteral("🏆 Liderlik Tablosu"),
+    QStringLiteral("📈 Grafiksel Analiz"),
 };
 
 const QString menu_style = QStringLiteral(
     "QListWidget { border: none; background-color: transparent; outline: none; }\n"
-    "QListWidget::item { padding: 15px; font-size: 14px; border-bottom: 1px solid #34495e; color: #ecf0f1; }\n"
+    "QListWidget::item { padding: 15px; font-size: 14px; border-bottom: 1px solid #34495e; color: #ecf0f1; "
+    "}\n"
     "QListWidget::item:selected { background-color: #3498db; color: white; border-left: 5px solid white; }\n"
     "QListWidget::item:hover { background-color: #34495e; }");
 
@@ -140,9 +146,9 @@ void AnaPencere::_build_pages() {
     page_ayarlar_dummy = _build_settings_page();
     page_liderlik = new LeaderboardTab(this);
     page_grafik = istatistik_sekmesi_olustur(this);
-    for (QWidget* page : std::initializer_list<QWidget*>{page_dashboard, page_kitaplar, page_ogrenciler, page_odunc,
-                                                          page_istatistik, page_toplu, page_ayarlar_dummy,
-                                                          page_liderlik, page_grafik})
+    for (QWidget* page : std::initializer_list<QWidget*>{page_dashboard, page_kitaplar, page_ogrenciler,
+                                                         page_odunc, page_istatistik, page_toplu,
+                                                         page_ayarlar_dummy, page_liderlik, page_grafik})
         content_area->addWidget(page);
 }
 
@@ -161,7 +167,8 @@ QWidget* AnaPencere::_build_settings_page() {
 void AnaPencere::_load_app_settings_from_config() {
     try {
         varsayilan_odunc_gunu = core::py_int_or_raise(db.get_ayar(QStringLiteral("odunc_gun_sayisi"), 15));
-        google_books_api_key = core::py_str(db.get_ayar(QStringLiteral("google_books_api_key"), QStringLiteral("")));
+        google_books_api_key =
+            core::py_str(db.get_ayar(QStringLiteral("google_books_api_key"), QStringLiteral("")));
         demirbas_on_eki = core::py_str(db.get_ayar(QStringLiteral("demirbas_on_eki"), QStringLiteral("SLV")));
     } catch (const std::exception& e) {
         core::print_line(QStringLiteral("Ayarlar yüklenirken hata: ") + core::error_text(e));

@@ -47,8 +47,8 @@ void AnaPencere::bildirim_goster(const QString& mesaj, const QString& tur, int s
     const NoticeStyle style = notice_style(tur);
     sound_tone(style);
     const QString tam_metin = style.icon + u' ' + mesaj;
-    const bool sabit = core::py_str(db.get_ayar(QStringLiteral("hizli_islem_bildirimi_sabit"), QStringLiteral("0"))) ==
-                       QStringLiteral("1");
+    const bool sabit = core::py_str(db.get_ayar(QStringLiteral("hizli_islem_bildirimi_sabit"),
+                                                QStringLiteral("0"))) == QStringLiteral("1");
     statusBar()->setStyleSheet(QStringLiteral("color: ") + style.colour +
                                QStringLiteral("; font-weight: bold; font-size: 14px;"));
     _islem_sonucunu_duyur(tam_metin, sabit ? 0 : sure_ms);
@@ -81,15 +81,16 @@ void AnaPencere::_anonsu_gonder(const QString& mesaj) {
     announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
     post_accessibility_event(announcement);
 #endif
-    for (QObject* target : {static_cast<QObject*>(_erisebilir_anons_label), static_cast<QObject*>(statusBar())})
+    for (QObject* target :
+         {static_cast<QObject*>(_erisebilir_anons_label), static_cast<QObject*>(statusBar())})
         for (const QAccessible::Event kind : {QAccessible::NameChanged, QAccessible::Alert}) {
             QAccessibleEvent event(target, kind);
             post_accessibility_event(event);
         }
 }
 
-void AnaPencere::_handle_exception(const QString& title, const QString& user_message, const std::exception& exc,
-                                   const QString& extra_log_message) {
+void AnaPencere::_handle_exception(const QString& title, const QString& user_message,
+                                   const std::exception& exc, const QString& extra_log_message) {
     const QString log_text = extra_log_message.isEmpty() ? user_message : extra_log_message;
     try {
         app_log::error(log_text, app_log::error_details(exc));

@@ -67,6 +67,7 @@ void AnaPencere::toggle_admin_mode() {
 
 void AnaPencere::_yetki_dugmesini_guncelle() {
     const bool admin = yetki_seviyesi != duty_role;
-    btn_admin_login->setText(admin ? QStringLiteral("🔓 Yönetici Çıkışı") : QStringLiteral("🔒 Yönetici Girişi"));
+    btn_admin_login->setText(admin ? QStringLiteral("🔓 Yönetici Çıkışı")
+                                   : QStringLiteral("🔒 Yönetici Girişi"));
     btn_admin_login->setStyleSheet(admin ? admin_button_style : duty_button_style);
 }

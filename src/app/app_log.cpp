@@ -33,11 +33,16 @@ public:
 private:
     static std::string_view level_name(spdlog::level::level_enum level) {
         switch (level) {
-        case spdlog::level::critical: return "CRITICAL";
-        case spdlog::level::err: return "ERROR";
-        case spdlog::level::warn: return "WARNING";
-        case spdlog::level::info: return "INFO";
-        default: return "DEBUG";
+        case spdlog::level::critical:
+            return "CRITICAL";
+        case spdlog::level::err:
+            return "ERROR";
+        case spdlog::level::warn:
+            return "WARNING";
+        case spdlog::level::info:
+            return "INFO";
+        default:
+            return "DEBUG";
         }
     }
 };
@@ -81,9 +86,8 @@ void setup(const QString& log_file) {
     auto logger = std::make_shared<spdlog::logger>(logger_name, sink);
     logger->set_formatter(line_format());
     logger->set_level(spdlog::level::info);
-    logger->set_error_handler([](const std::string& why) {
-        throw core::AppError(QString::fromStdString(why));
-    });
+    logger->set_error_handler(
+        [](const std::string& why) { throw core::AppError(QString::fromStdString(why)); });
     spdlog::register_logger(logger);
 }
 

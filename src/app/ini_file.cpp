@@ -120,7 +120,8 @@ void IniFile::start_section(int index, const QString& name) {
 }
 
 void IniFile::add_entry(int index, const QString& line_text) {
-    const auto at = std::find_if(line_text.cbegin(), line_text.cend(), [](QChar c) { return c == u'=' || c == u':'; });
+    const auto at =
+        std::find_if(line_text.cbegin(), line_text.cend(), [](QChar c) { return c == u'=' || c == u':'; });
     const qsizetype delimiter = at == line_text.cend() ? -1 : at - line_text.cbegin();
     const QString option = delimiter < 0 ? QString() : strip_blanks(line_text.left(delimiter));
     if (option.isEmpty())
@@ -189,7 +190,8 @@ void IniFile::interpolate(const QString& section, const QString& key, const QStr
         } else if (next == u'(') {
             const qsizetype close = rest.indexOf(u')', 2);
             if (close <= 2 || close + 1 >= rest.size() || rest[close + 1] != u's')
-                throw core::ValueError(QStringLiteral("bad interpolation variable reference ") + quoted(rest));
+                throw core::ValueError(QStringLiteral("bad interpolation variable reference ") +
+                                       quoted(rest));
             const QString reference = rest.mid(2, close - 2).toLower();
             rest = rest.mid(close + 2);
             const auto value = find_raw(section, reference);
@@ -204,7 +206,8 @@ void IniFile::interpolate(const QString& section, const QString& key, const QStr
             else
                 out += *value;
         } else {
-            throw core::ValueError(QStringLiteral("'%' must be followed by '%' or '(', found: ") + quoted(rest));
+            throw core::ValueError(QStringLiteral("'%' must be followed by '%' or '(', found: ") +
+                                   quoted(rest));
         }
     }
 }

@@ -38,7 +38,8 @@ QString read_text(const QString& path) {
     return text;
 }
 
-void add_section(const IniFile& ini, const QString& section, const QList<KeyDefault>& keys, QList<Store>& stores) {
+void add_section(const IniFile& ini, const QString& section, const QList<KeyDefault>& keys,
+                 QList<Store>& stores) {
     if (!ini.has_section(section))
         return;
     for (const KeyDefault& k : keys)
@@ -59,8 +60,8 @@ QList<Store> read_stores(const IniFile& ini) {
         if (!password.isEmpty())
             stores << Store{password_key, admin_password::digest(password)};
     }
-    add_section(ini, QStringLiteral("Oyunlastirma"), {{QStringLiteral("gecmis_senkronize"), QStringLiteral("False")}},
-                stores);
+    add_section(ini, QStringLiteral("Oyunlastirma"),
+                {{QStringLiteral("gecmis_senkronize"), QStringLiteral("False")}}, stores);
     return stores;
 }
 

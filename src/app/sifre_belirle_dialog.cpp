@@ -16,10 +16,12 @@ SifreBelirleDialog::SifreBelirleDialog(DatabaseManager& db_manager, QWidget* par
     QVBoxLayout* layout =
         build_password_dialog_frame(*this, QStringLiteral("Yönetici Şifresi Belirleme - ZORUNLU"), 400, 300);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    layout->addWidget(centred_label(QStringLiteral("🔑"),
-                                    QStringLiteral("font-size: 48px; margin-bottom: 10px; font-family: Segoe UI Emoji;")));
+    layout->addWidget(
+        centred_label(QStringLiteral("🔑"),
+                      QStringLiteral("font-size: 48px; margin-bottom: 10px; font-family: Segoe UI Emoji;")));
     QLabel* info = centred_label(
-        QStringLiteral("Sistem güvenliği için lütfen yeni bir Yönetici Şifresi belirleyin.\nBu adım atlanamaz."),
+        QStringLiteral(
+            "Sistem güvenliği için lütfen yeni bir Yönetici Şifresi belirleyin.\nBu adım atlanamaz."),
         QStringLiteral("color: #e74c3c; font-weight: bold;"));
     info->setWordWrap(true);
     layout->addWidget(info);

@@ -15,7 +15,8 @@
 SifreDegistirDialog::SifreDegistirDialog(DatabaseManager& db_manager, QWidget* parent)
     : QDialog(parent), db(db_manager), txt_eski(masked_field()), txt_yeni(masked_field()),
       txt_tekrar(masked_field()) {
-    QVBoxLayout* layout = build_password_dialog_frame(*this, QStringLiteral("Yönetici Şifresi Değiştir"), 400, 350);
+    QVBoxLayout* layout =
+        build_password_dialog_frame(*this, QStringLiteral("Yönetici Şifresi Değiştir"), 400, 350);
     layout->addWidget(new QLabel(QStringLiteral("Mevcut Şifre:")));
     layout->addWidget(txt_eski);
     layout->addWidget(new QLabel(QStringLiteral("Yeni Şifre:")));
@@ -41,7 +42,8 @@ void SifreDegistirDialog::degistir() {
     const QString tekrar = core::py_strip(txt_tekrar->text());
     const QVariant kayitli = db.get_ayar(QStringLiteral("admin_sifre"));
     QString sorun;
-    if (core::is_none(kayitli) || !admin_password::digest_equals(admin_password::digest(eski), kayitli.toString()))
+    if (core::is_none(kayitli) ||
+        !admin_password::digest_equals(admin_password::digest(eski), kayitli.toString()))
         sorun = QStringLiteral("Mevcut şifreyi yanlış girdiniz.");
     else if (yeni.isEmpty() || tekrar.isEmpty())
         sorun = QStringLiteral("Yeni şifre alanları boş olamaz.");

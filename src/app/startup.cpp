@@ -27,7 +27,8 @@ void set_application_icon(QApplication& app) {
 
 // Backups go to the folder named by `yedekleme_klasoru`, relative to the data folder.
 void point_backup_folder(DatabaseManager& db, const QDir& app_data_dir) {
-    const QString yedek_klasoru = core::py_str(db.get_ayar(QStringLiteral("yedekleme_klasoru"), QStringLiteral("yedekler")));
+    const QString yedek_klasoru =
+        core::py_str(db.get_ayar(QStringLiteral("yedekleme_klasoru"), QStringLiteral("yedekler")));
     db.backup_dir = app_data_dir.filePath(yedek_klasoru);
 }
 
@@ -41,7 +42,8 @@ void ensure_startup_settings(DatabaseManager& db) {
 // The loan history is scored for the reading game once; the flag is set only when the scoring
 // was committed, so a failed scoring runs again at the next start.
 void score_history_once(DatabaseManager& db) {
-    const QVariant gecmis_senkronize = db.get_ayar(QStringLiteral("gecmis_senkronize"), QStringLiteral("False"));
+    const QVariant gecmis_senkronize =
+        db.get_ayar(QStringLiteral("gecmis_senkronize"), QStringLiteral("False"));
     if (core::py_str(gecmis_senkronize).toLower() != QStringLiteral("false"))
         return;
     if (db.gecmis_verileri_oyunlastir())
@@ -61,7 +63,8 @@ void report_failed_start(const std::exception_ptr& error) {
         text = app_log::error_details(error);
     }
     try {
-        prompter().critical(nullptr, QStringLiteral("Başlatma Hatası"), QStringLiteral("Program başlatılamadı:\n") + text);
+        prompter().critical(nullptr, QStringLiteral("Başlatma Hatası"),
+                            QStringLiteral("Program başlatılamadı:\n") + text);
     } catch (...) {
     }
 }

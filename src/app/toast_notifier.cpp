@@ -18,9 +18,10 @@ ToastNotifier::ToastNotifier(QWidget* parent, const QString& message, int durati
     setWindowFlags(Qt::FramelessWindowHint | Qt::ToolTip | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
-    setStyleSheet(QStringLiteral("QFrame { background-color: #ff9800; color: white; border-radius: 10px; "
-                                 "border: 2px solid #e65100; }\n"
-                                 "QLabel { color: white; font-size: 14px; font-weight: bold; padding: 10px; }"));
+    setStyleSheet(
+        QStringLiteral("QFrame { background-color: #ff9800; color: white; border-radius: 10px; "
+                       "border: 2px solid #e65100; }\n"
+                       "QLabel { color: white; font-size: 14px; font-weight: bold; padding: 10px; }"));
     auto* layout = new QHBoxLayout(this);
     auto* icon = new QLabel(QStringLiteral("⚠️"));
     icon->setStyleSheet(QStringLiteral("font-size: 18px;"));

@@ -59,5 +59,4 @@ public:
     // ---- Published by the leaderboard page (LeaderboardTab)
 
     // ---- Published by the charts page (istatistik_sekmesi_olustur)
-
 };

@@ -45,7 +45,8 @@ std::error_code create_folder(const QString& path) {
 QString _get_data_directory_impl(const FolderCreator& create) {
     const QString base = machine_data_base();
     if (base.isEmpty())
-        throw core::AppError(QStringLiteral("Veri klasörü seçilemedi: PROGRAMDATA ve LOCALAPPDATA tanımlı değil."));
+        throw core::AppError(
+            QStringLiteral("Veri klasörü seçilemedi: PROGRAMDATA ve LOCALAPPDATA tanımlı değil."));
     const QString folder = QDir(base).filePath(data_folder_name);
     const std::error_code error = create(folder);
     if (!error)

@@ -71,7 +71,9 @@ void TestAnaPencere::first_run_password_dialog() {
 
 void TestAnaPencere::shell_after_construction() {
     test::WindowFixture f;
-    f.prompter->on_dialog = [](QDialog&) { return int(QDialog::Rejected); };
+    f.prompter->on_dialog = [](QDialog&) {
+        return int(QDialog::Rejected);
+    };
     AnaPencere& w = f.build();
 
     QVERIFY(f.prompter->shown.isEmpty());
@@ -88,8 +90,8 @@ void TestAnaPencere::shell_after_construction() {
                                 "⚙️ Ayarlar", "🏆 Liderlik Tablosu", "📈 Grafiksel Analiz"}));
     QCOMPARE(w.menu_list->currentRow(), 0);
 
-    const QList<QWidget*> pages{w.page_dashboard,  w.page_kitaplar,      w.page_ogrenciler,
-                                w.page_odunc,      w.page_istatistik,    w.page_toplu,
+    const QList<QWidget*> pages{w.page_dashboard,     w.page_kitaplar,   w.page_ogrenciler,
+                                w.page_odunc,         w.page_istatistik, w.page_toplu,
                                 w.page_ayarlar_dummy, w.page_liderlik,   w.page_grafik};
     QCOMPARE(w.content_area->count(), 9);
     for (int i = 0; i < pages.size(); ++i)
@@ -145,10 +147,12 @@ void TestAnaPencere::settings_loader_data() {
     QTest::addColumn<qint64>("expected_gun");
     QTest::addColumn<QString>("expected_prefix");
     QTest::addColumn<QString>("printed");
-    QTest::newRow("whole number with blanks") << " 21 " << qint64(21) << " ktp" << "";
+    QTest::newRow("whole number with blanks") << " 21 " << qint64(21) << " ktp"
+                                              << "";
     QTest::newRow("decimal fraction resets all three") << "15.5" << qint64(15) << "SLV"
                                                        << "Ayarlar yüklenirken hata: ";
-    QTest::newRow("letters") << "on" << qint64(15) << "SLV" << "Ayarlar yüklenirken hata: ";
+    QTest::newRow("letters") << "on" << qint64(15) << "SLV"
+                             << "Ayarlar yüklenirken hata: ";
 }
 
 void TestAnaPencere::settings_loader() {
@@ -176,15 +180,15 @@ namespace {
 
 // Publishes the four restricted buttons, as the book and student pages do.
 void publish_restricted_buttons(AnaPencere& w) {
-    for (QPointer<QPushButton>* button : {&w.kitap_sil_buton, &w.kitap_kayip_buton, &w.kitap_kaydet_buton,
-                                          &w.ogr_kaydet_buton})
+    for (QPointer<QPushButton>* button :
+         {&w.kitap_sil_buton, &w.kitap_kayip_buton, &w.kitap_kaydet_buton, &w.ogr_kaydet_buton})
         *button = new QPushButton(w.page_kitaplar);
 }
 
 // Enabled state of delete, lost, book save and student save, in that order.
 QList<bool> restricted_state(AnaPencere& w) {
-    return {w.kitap_sil_buton->isEnabled(), w.kitap_kayip_buton->isEnabled(), w.kitap_kaydet_buton->isEnabled(),
-            w.ogr_kaydet_buton->isEnabled()};
+    return {w.kitap_sil_buton->isEnabled(), w.kitap_kayip_buton->isEnabled(),
+            w.kitap_kaydet_buton->isEnabled(), w.ogr_kaydet_buton->isEnabled()};
 }
 
 int login_with(QDialog& dialog, const QString& password) {
@@ -203,11 +207,14 @@ void TestAnaPencere::duty_and_administrator_modes() {
     w.ui_kisitlamalarini_uygula();
     QCOMPARE(restricted_state(w), (QList<bool>{false, false, false, false}));
 
-    f.prompter->on_dialog = [](QDialog& dialog) { return login_with(dialog, QStringLiteral("abcd")); };
+    f.prompter->on_dialog = [](QDialog& dialog) {
+        return login_with(dialog, QStringLiteral("abcd"));
+    };
     QTest::mouseClick(w.btn_admin_login, Qt::LeftButton);
     QCOMPARE(w.yetki_seviyesi, QStringLiteral("ADMIN"));
     QCOMPARE(f.prompter->shown.last().title, QStringLiteral("Giriş Başarılı"));
-    QCOMPARE(f.prompter->shown.last().text, QStringLiteral("Yönetici modu aktif edildi.\nTüm kısıtlamalar kaldırıldı."));
+    QCOMPARE(f.prompter->shown.last().text,
+             QStringLiteral("Yönetici modu aktif edildi.\nTüm kısıtlamalar kaldırıldı."));
     QCOMPARE(w.btn_admin_login->text(), QStringLiteral("🔓 Yönetici Çıkışı"));
     QVERIFY(w.btn_admin_login->styleSheet().contains(QStringLiteral("color: #2ecc71")));
     QVERIFY(!w.menu_list->item(5)->isHidden());
@@ -238,12 +245,16 @@ void TestAnaPencere::duty_and_administrator_modes() {
 void TestAnaPencere::cancelled_role_switches_change_nothing() {
     test::WindowFixture f;
     AnaPencere& w = f.build();
-    f.prompter->on_dialog = [](QDialog& dialog) { return login_with(dialog, QStringLiteral("yanlis")); };
+    f.prompter->on_dialog = [](QDialog& dialog) {
+        return login_with(dialog, QStringLiteral("yanlis"));
+    };
     w.toggle_admin_mode();
     QCOMPARE(w.yetki_seviyesi, QStringLiteral("NOBETCI"));
     QCOMPARE(f.prompter->titles(), (QStringList{"Yönetici Girişi", "Hatalı Şifre"}));
 
-    f.prompter->on_dialog = [](QDialog& dialog) { return login_with(dialog, QStringLiteral("abcd")); };
+    f.prompter->on_dialog = [](QDialog& dialog) {
+        return login_with(dialog, QStringLiteral("abcd"));
+    };
     w.toggle_admin_mode();
     f.prompter->shown.clear();
     f.prompter->answers = {QMessageBox::No};
@@ -264,7 +275,8 @@ void TestAnaPencere::close_question_data() {
     QTest::newRow("no stays open") << QMessageBox::No << false << false << false << QStringList{"Çıkış"};
     QTest::newRow("failed backup closes anyway")
         << QMessageBox::Yes << true << false << true << QStringList{"Çıkış", "Yedekleme Hatası"};
-    QTest::newRow("installer started: no question") << QMessageBox::No << false << true << true << QStringList{};
+    QTest::newRow("installer started: no question")
+        << QMessageBox::No << false << true << true << QStringList{};
 }
 
 void TestAnaPencere::close_question() {
@@ -273,7 +285,8 @@ void TestAnaPencere::close_question() {
     QFETCH(bool, update_closing);
     QFETCH(bool, closes);
     QFETCH(QStringList, titles);
-    core::ScopedClock clock(std::make_shared<core::FixedClock>(QDateTime(QDate(2026, 3, 1), QTime(10, 20, 30))));
+    core::ScopedClock clock(
+        std::make_shared<core::FixedClock>(QDateTime(QDate(2026, 3, 1), QTime(10, 20, 30))));
     test::WindowFixture f;
     AnaPencere& w = f.build();
     if (backup_folder_is_a_file) {
@@ -288,13 +301,16 @@ void TestAnaPencere::close_question() {
     QCOMPARE(f.prompter->titles(), titles);
     if (!titles.isEmpty()) {
         QCOMPARE(f.prompter->shown.first().text,
-                 QStringLiteral("Programdan çıkmak istediğinize emin misiniz?\nÇıkarken veritabanı yedeklenecektir."));
+                 QStringLiteral(
+                     "Programdan çıkmak istediğinize emin misiniz?\nÇıkarken veritabanı yedeklenecektir."));
         QCOMPARE(f.prompter->shown.first().default_button, QMessageBox::No);
     }
     if (titles.contains(QStringLiteral("Yedekleme Hatası")))
         QCOMPARE(f.prompter->shown.last().text, QStringLiteral("Veritabanı yedeklenirken bir hata oluştu."));
-    const QString backup = QDir(f.db->backup_dir).filePath(QStringLiteral("selvor.db_2026-03-01_10-20-30.backup"));
-    QCOMPARE(QFileInfo::exists(backup), answer == QMessageBox::Yes && !backup_folder_is_a_file && !update_closing);
+    const QString backup =
+        QDir(f.db->backup_dir).filePath(QStringLiteral("selvor.db_2026-03-01_10-20-30.backup"));
+    QCOMPARE(QFileInfo::exists(backup),
+             answer == QMessageBox::Yes && !backup_folder_is_a_file && !update_closing);
     if (!closes)
         QCOMPARE(f.db->get_ayar(QStringLiteral("demirbas_on_eki")).toString(), QStringLiteral("SLV"));
 }

@@ -50,8 +50,9 @@ void TestExceptionHook::throw_in_a_slot_is_logged_shown_and_the_loop_goes_on() {
     for (const auto& shown : prompter->shown) {
         QCOMPARE(shown.kind, QStringLiteral("critical"));
         QCOMPARE(shown.title, QStringLiteral("Beklenmeyen Hata"));
-        QCOMPARE(shown.text, QStringLiteral("Programda beklenmeyen bir hata oluştu.\nDetaylar 'orvane_app.log' "
-                                            "dosyasına kaydedildi.\n\nLütfen bu dosyayı geliştiriciye iletin."));
+        QCOMPARE(shown.text,
+                 QStringLiteral("Programda beklenmeyen bir hata oluştu.\nDetaylar 'orvane_app.log' "
+                                "dosyasına kaydedildi.\n\nLütfen bu dosyayı geliştiriciye iletin."));
     }
 }
 

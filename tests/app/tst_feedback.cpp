@@ -30,9 +30,7 @@ class TestFeedback : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        set_accessibility_updater(record_event);
-    }
+    void initTestCase() { set_accessibility_updater(record_event); }
     void init() { recorded_events.clear(); }
 
     void notice_kinds_data();
@@ -53,10 +51,18 @@ void TestFeedback::notice_kinds_data() {
     QTest::addColumn<QString>("icon");
     QTest::addColumn<int>("hz");
     QTest::addColumn<int>("ms");
-    QTest::newRow("success") << "basari" << "green" << "✅" << 1000 << 150;
-    QTest::newRow("error") << "hata" << "red" << "⛔" << 300 << 400;
-    QTest::newRow("letter case differs") << "Basari" << "black" << "ℹ️" << 700 << 100;
-    QTest::newRow("other kind") << "uyari" << "black" << "ℹ️" << 700 << 100;
+    QTest::newRow("success") << "basari"
+                             << "green"
+                             << "✅" << 1000 << 150;
+    QTest::newRow("error") << "hata"
+                           << "red"
+                           << "⛔" << 300 << 400;
+    QTest::newRow("letter case differs") << "Basari"
+                                         << "black"
+                                         << "ℹ️" << 700 << 100;
+    QTest::newRow("other kind") << "uyari"
+                                << "black"
+                                << "ℹ️" << 700 << 100;
 }
 
 void TestFeedback::notice_kinds() {
@@ -68,7 +74,9 @@ void TestFeedback::notice_kinds() {
     test::WindowFixture f;
     AnaPencere& w = f.build();
     QString shown_at_tone;
-    f.tones.recorder->on_play = [&] { shown_at_tone = w.statusBar()->currentMessage(); };
+    f.tones.recorder->on_play = [&] {
+        shown_at_tone = w.statusBar()->currentMessage();
+    };
 
     w.bildirim_goster(QStringLiteral("Kitap verildi"), tur);
 
@@ -76,7 +84,8 @@ void TestFeedback::notice_kinds() {
     QCOMPARE(shown_at_tone, QStringLiteral("SELVOR Pelmar v1.6.0 Hazır"));
     const QString text = icon + QStringLiteral(" Kitap verildi");
     QCOMPARE(w.statusBar()->currentMessage(), text);
-    QCOMPARE(w.statusBar()->styleSheet(), QStringLiteral("color: ") + colour + QStringLiteral("; font-weight: bold; font-size: 14px;"));
+    QCOMPARE(w.statusBar()->styleSheet(),
+             QStringLiteral("color: ") + colour + QStringLiteral("; font-weight: bold; font-size: 14px;"));
     QCOMPARE(w.statusBar()->accessibleName(), text);
     QCOMPARE(f.status_timeout(), 5000);
     // The stored default makes later notices vanish too.
@@ -158,8 +167,10 @@ void TestFeedback::announcement_is_delivered_from_the_event_loop() {
 void TestFeedback::handle_exception_logs_and_shows_data() {
     QTest::addColumn<QString>("extra");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("user message logged") << "" << "Ödünç verilemedi.";
-    QTest::newRow("extra message logged") << "checkout çöktü" << "checkout çöktü";
+    QTest::newRow("user message logged") << ""
+                                         << "Ödünç verilemedi.";
+    QTest::newRow("extra message logged") << "checkout çöktü"
+                                          << "checkout çöktü";
 }
 
 void TestFeedback::handle_exception_logs_and_shows() {
@@ -178,7 +189,8 @@ void TestFeedback::handle_exception_logs_and_shows() {
     QFile file(log);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    QVERIFY2(text.contains(QStringLiteral("[ERROR] orvane_app: ") + logged + QStringLiteral("\ncore::AppError: disk dolu\n")),
+    QVERIFY2(text.contains(QStringLiteral("[ERROR] orvane_app: ") + logged +
+                           QStringLiteral("\ncore::AppError: disk dolu\n")),
              qPrintable(text));
     QCOMPARE(f.prompter->shown.size(), 1);
     QCOMPARE(f.prompter->shown.first().kind, QStringLiteral("critical"));

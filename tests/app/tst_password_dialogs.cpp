@@ -63,10 +63,12 @@ void TestPasswordDialogs::digest_is_lower_case_sha256_of_utf8() {
     QCOMPARE(admin_password::digest(QStringLiteral("abcd")),
              QStringLiteral("88d4266fd4e6338d13b845fcf289579d209c897823b9217da3e161936f031589"));
     QCOMPARE(admin_password::digest(QStringLiteral("şifre")).size(), 64);
-    QVERIFY(admin_password::digest_equals(admin_password::digest(QStringLiteral("abcd")),
-                                          QStringLiteral("88d4266fd4e6338d13b845fcf289579d209c897823b9217da3e161936f031589")));
-    QVERIFY(!admin_password::digest_equals(admin_password::digest(QStringLiteral("abcd")),
-                                           QStringLiteral("88D4266FD4E6338D13B845FCF289579D209C897823B9217DA3E161936F031589")));
+    QVERIFY(admin_password::digest_equals(
+        admin_password::digest(QStringLiteral("abcd")),
+        QStringLiteral("88d4266fd4e6338d13b845fcf289579d209c897823b9217da3e161936f031589")));
+    QVERIFY(!admin_password::digest_equals(
+        admin_password::digest(QStringLiteral("abcd")),
+        QStringLiteral("88D4266FD4E6338D13B845FCF289579D209C897823B9217DA3E161936F031589")));
 }
 
 void TestPasswordDialogs::first_password_data() {
@@ -74,11 +76,26 @@ void TestPasswordDialogs::first_password_data() {
     QTest::addColumn<QString>("tekrar");
     QTest::addColumn<QString>("warning"); // empty: saved
     QTest::addColumn<QString>("saved_as");
-    QTest::newRow("blanks around are dropped") << "  abcd " << "abcd" << "" << "abcd";
-    QTest::newRow("four Turkish letters") << "şğüı" << "şğüı" << "" << "şğüı";
-    QTest::newRow("empty repeat before length") << "abc" << " " << "Şifre alanları boş bırakılamaz." << "";
-    QTest::newRow("length before mismatch") << "abc" << "xyz" << "Şifre en az 4 karakter olmalıdır." << "";
-    QTest::newRow("mismatch") << "abcd" << "abce" << "Şifreler uyuşmuyor." << "";
+    QTest::newRow("blanks around are dropped") << "  abcd "
+                                               << "abcd"
+                                               << ""
+                                               << "abcd";
+    QTest::newRow("four Turkish letters") << "şğüı"
+                                          << "şğüı"
+                                          << ""
+                                          << "şğüı";
+    QTest::newRow("empty repeat before length") << "abc"
+                                                << " "
+                                                << "Şifre alanları boş bırakılamaz."
+                                                << "";
+    QTest::newRow("length before mismatch") << "abc"
+                                            << "xyz"
+                                            << "Şifre en az 4 karakter olmalıdır."
+                                            << "";
+    QTest::newRow("mismatch") << "abcd"
+                              << "abce"
+                              << "Şifreler uyuşmuyor."
+                              << "";
 }
 
 void TestPasswordDialogs::first_password() {
@@ -115,7 +132,8 @@ void TestPasswordDialogs::login_data() {
     QTest::newRow("empty field") << abcd << "" << false << "Hatalı Şifre";
     QTest::newRow("digest in capitals") << abcd.toUpper() << "abcd" << false << "Hatalı Şifre";
     QTest::newRow("none stored") << QString() << "abcd" << false << "Hata";
-    QTest::newRow("empty text stored") << "" << "" << false << "Hata";
+    QTest::newRow("empty text stored") << ""
+                                       << "" << false << "Hata";
 }
 
 void TestPasswordDialogs::login() {
@@ -148,13 +166,34 @@ void TestPasswordDialogs::change_data() {
     QTest::addColumn<QString>("yeni");
     QTest::addColumn<QString>("tekrar");
     QTest::addColumn<QString>("warning"); // empty: changed
-    QTest::newRow("changed") << true << " abcd " << "yeni1" << "yeni1 " << "";
-    QTest::newRow("same as before") << true << "abcd" << "abcd" << "abcd" << "";
-    QTest::newRow("wrong current first") << true << "abce" << "" << "x" << "Mevcut şifreyi yanlış girdiniz.";
-    QTest::newRow("none stored") << false << "" << "yeni1" << "yeni1" << "Mevcut şifreyi yanlış girdiniz.";
-    QTest::newRow("blank new") << true << "abcd" << "   " << "   " << "Yeni şifre alanları boş olamaz.";
-    QTest::newRow("three characters") << true << "abcd" << "abc" << "abc" << "Yeni şifre en az 4 karakter olmalı.";
-    QTest::newRow("mismatch") << true << "abcd" << "yeni1" << "yeni2" << "Yeni şifreler uyuşmuyor.";
+    QTest::newRow("changed") << true << " abcd "
+                             << "yeni1"
+                             << "yeni1 "
+                             << "";
+    QTest::newRow("same as before") << true << "abcd"
+                                    << "abcd"
+                                    << "abcd"
+                                    << "";
+    QTest::newRow("wrong current first") << true << "abce"
+                                         << ""
+                                         << "x"
+                                         << "Mevcut şifreyi yanlış girdiniz.";
+    QTest::newRow("none stored") << false << ""
+                                 << "yeni1"
+                                 << "yeni1"
+                                 << "Mevcut şifreyi yanlış girdiniz.";
+    QTest::newRow("blank new") << true << "abcd"
+                               << "   "
+                               << "   "
+                               << "Yeni şifre alanları boş olamaz.";
+    QTest::newRow("three characters") << true << "abcd"
+                                      << "abc"
+                                      << "abc"
+                                      << "Yeni şifre en az 4 karakter olmalı.";
+    QTest::newRow("mismatch") << true << "abcd"
+                              << "yeni1"
+                              << "yeni2"
+                              << "Yeni şifreler uyuşmuyor.";
 }
 
 void TestPasswordDialogs::change() {
@@ -173,7 +212,8 @@ void TestPasswordDialogs::change() {
     dialog.degistir();
 
     if (warning.isEmpty()) {
-        expect_box(QStringLiteral("information"), QStringLiteral("Başarılı"), QStringLiteral("Şifre başarıyla değiştirildi."));
+        expect_box(QStringLiteral("information"), QStringLiteral("Başarılı"),
+                   QStringLiteral("Şifre başarıyla değiştirildi."));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(stored(*db), admin_password::digest(yeni.trimmed()));
     } else {
@@ -216,8 +256,8 @@ void TestPasswordDialogs::layouts_and_titles() {
     QVERIFY(!(first.windowFlags() & Qt::WindowCloseButtonHint));
     QCOMPARE(change.windowTitle(), QStringLiteral("Yönetici Şifresi Değiştir"));
     QCOMPARE(change.size(), QSize(400, 350));
-    for (QLineEdit* field : {login.txt_sifre, first.txt_sifre, first.txt_tekrar, change.txt_eski, change.txt_yeni,
-                             change.txt_tekrar})
+    for (QLineEdit* field : {login.txt_sifre, first.txt_sifre, first.txt_tekrar, change.txt_eski,
+                             change.txt_yeni, change.txt_tekrar})
         QCOMPARE(field->echoMode(), QLineEdit::Password);
 
     // Escape leaves the first-password dialog, as rejected.

@@ -46,9 +46,14 @@ void TestDataFolders::chooses_the_machine_folder_data() {
     QTest::addColumn<QString>("programdata");
     QTest::addColumn<QString>("localappdata");
     QTest::addColumn<QString>("expected_base");
-    QTest::newRow("programdata wins") << "P" << "L" << "P";
-    QTest::newRow("empty programdata") << "" << "L" << "L";
-    QTest::newRow("only localappdata") << QString() << "L" << "L";
+    QTest::newRow("programdata wins") << "P"
+                                      << "L"
+                                      << "P";
+    QTest::newRow("empty programdata") << ""
+                                       << "L"
+                                       << "L";
+    QTest::newRow("only localappdata") << QString() << "L"
+                                       << "L";
 }
 
 void TestDataFolders::chooses_the_machine_folder() {
@@ -56,7 +61,9 @@ void TestDataFolders::chooses_the_machine_folder() {
     QFETCH(QString, localappdata);
     QFETCH(QString, expected_base);
     QTemporaryDir root;
-    auto under_root = [&](const QString& name) { return name.isEmpty() ? name : root.filePath(name); };
+    auto under_root = [&](const QString& name) {
+        return name.isEmpty() ? name : root.filePath(name);
+    };
     ScopedEnvironment env({{"PROGRAMDATA", programdata.isNull() ? QString() : under_root(programdata)},
                            {"LOCALAPPDATA", under_root(localappdata)}});
 
@@ -72,7 +79,8 @@ void TestDataFolders::refused_permission_falls_back_to_home() {
     ScopedEnvironment env({{"PROGRAMDATA", root.filePath(QStringLiteral("machine"))}, {"HOME", root.path()}});
     const QString machine_folder = root.filePath(QStringLiteral("machine/Selvor_Revevariz"));
     auto refuse_machine_folder = [&](const QString& path) {
-        return path == machine_folder ? std::make_error_code(std::errc::permission_denied) : platform::create_folder(path);
+        return path == machine_folder ? std::make_error_code(std::errc::permission_denied)
+                                      : platform::create_folder(path);
     };
 
     const QString folder = platform::_get_data_directory_impl(refuse_machine_folder);
@@ -84,7 +92,9 @@ void TestDataFolders::refused_permission_falls_back_to_home() {
 void TestDataFolders::failing_home_fallback_reaches_the_caller() {
     QTemporaryDir root;
     ScopedEnvironment env({{"PROGRAMDATA", root.path()}, {"HOME", root.path()}});
-    auto refuse_all = [](const QString&) { return std::make_error_code(std::errc::permission_denied); };
+    auto refuse_all = [](const QString&) {
+        return std::make_error_code(std::errc::permission_denied);
+    };
     QVERIFY_THROWS_EXCEPTION(std::exception, platform::_get_data_directory_impl(refuse_all));
 }
 
