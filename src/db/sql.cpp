@@ -14,6 +14,9 @@ namespace detail {
 struct ConnectionState {
     sqlite3* db = nullptr;
     std::thread::id owner;
+    // Inside a durable unit (see DurableUnit): writes since the last commit() of an operation.
+    bool in_unit = false;
+    bool unit_dirty = false;
 
     ~ConnectionState() {
         if (db)
@@ -323,6 +326,7 @@ Cursor& Cursor::execute(const QString& statement, const Params& params) {
     if (stmt_ && stmt_->changes_data) {
         rowcount_ = sqlite3_changes(state.db);
         lastrowid_ = sqlite3_last_insert_rowid(state.db);
+        state.unit_dirty = state.unit_dirty || state.in_unit;
     }
     return *this;
 }
@@ -344,6 +348,7 @@ Cursor& Cursor::executemany(const QString& statement, const QList<Params>& param
             break;
         total += sqlite3_changes(state.db);
         lastrowid_ = sqlite3_last_insert_rowid(state.db);
+        state.unit_dirty = state.unit_dirty || state.in_unit;
     }
     rowcount_ = total;
     release();
@@ -408,16 +413,36 @@ Cursor Connection::execute(const QString& statement, const Params& params) {
     return c;
 }
 
+namespace {
+
+// Inside a durable unit an operation's commit keeps its work and its rollback undoes only what
+// came after the last commit: one savepoint stands for "since the last commit".
+constexpr const char* unit_savepoint = "SAVEPOINT selvor_birim";
+constexpr const char* unit_keep = "RELEASE selvor_birim; SAVEPOINT selvor_birim";
+constexpr const char* unit_undo = "ROLLBACK TO selvor_birim";
+
+} // namespace
+
 void Connection::commit() {
     detail::ConnectionState& state = usable(state_);
-    if (!sqlite3_get_autocommit(state.db))
+    if (state.in_unit) {
+        if (state.unit_dirty)
+            exec_plain(state.db, unit_keep);
+        state.unit_dirty = false;
+    } else if (!sqlite3_get_autocommit(state.db)) {
         exec_plain(state.db, "COMMIT");
+    }
 }
 
 void Connection::rollback() {
     detail::ConnectionState& state = usable(state_);
-    if (!sqlite3_get_autocommit(state.db))
+    if (state.in_unit) {
+        if (state.unit_dirty)
+            exec_plain(state.db, unit_undo);
+        state.unit_dirty = false;
+    } else if (!sqlite3_get_autocommit(state.db)) {
         exec_plain(state.db, "ROLLBACK");
+    }
 }
 
 void Connection::close() {
@@ -436,11 +461,57 @@ bool Connection::is_open() const {
 }
 
 bool Connection::in_transaction() const {
-    return is_open() && !sqlite3_get_autocommit(state_->db);
+    if (!is_open())
+        return false;
+    return state_->in_unit ? state_->unit_dirty : !sqlite3_get_autocommit(state_->db);
 }
 
 sqlite3* Connection::handle() const {
     return state_ ? state_->db : nullptr;
+}
+
+// ---- DurableUnit
+
+DurableUnit::DurableUnit(Connection& conn) : conn_(conn) {
+    detail::ConnectionState& state = usable(conn.state_);
+    // Only a connection with nothing pending can gather a unit; otherwise commits stay as they are.
+    if (state.in_unit || !sqlite3_get_autocommit(state.db))
+        return;
+    exec_plain(state.db, "BEGIN");
+    exec_plain(state.db, unit_savepoint);
+    state.in_unit = true;
+    state.unit_dirty = false;
+    active_ = true;
+}
+
+DurableUnit::~DurableUnit() {
+    if (!active_)
+        return;
+    try {
+        finish();
+    } catch (const std::exception&) {
+        // finish() already rolled back; the caller that wanted to know called finish() itself.
+    }
+}
+
+void DurableUnit::finish() {
+    if (!active_)
+        return;
+    active_ = false;
+    detail::ConnectionState& state = usable(conn_.state_);
+    state.in_unit = false;
+    try {
+        // Work no operation committed is dropped, as closing the connection would drop it.
+        if (state.unit_dirty)
+            exec_plain(state.db, unit_undo);
+        state.unit_dirty = false;
+        exec_plain(state.db, "RELEASE selvor_birim");
+        exec_plain(state.db, "COMMIT");
+    } catch (const std::exception&) {
+        if (!sqlite3_get_autocommit(state.db))
+            sqlite3_exec(state.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
 }
 
 // ---- WriteGuard

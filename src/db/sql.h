@@ -117,6 +117,8 @@ private:
     qint64 lastrowid_ = 0;
 };
 
+class DurableUnit;
+
 class Connection {
 public:
     Connection() = default; // no database: every use throws as on a closed connection
@@ -139,7 +141,29 @@ public:
     sqlite3* handle() const;
 
 private:
+    friend class DurableUnit;
     std::shared_ptr<detail::ConnectionState> state_;
+};
+
+// Gathers the commits of several operations into one durable commit at its end. Each operation
+// inside keeps its own rules: its commit() keeps its work, its rollback() undoes only what it
+// began, and a failed write still leaves nothing of itself. Only the disk write is shared, so a
+// desk action of four writes pays for one. The unit ends with finish() (throws when the final
+// commit fails, after rolling everything back) or with its destructor. Operations that open an
+// immediate transaction of their own cannot run inside a unit. When the connection already has
+// pending work, the unit does nothing and every commit stays as it is.
+class DurableUnit {
+public:
+    explicit DurableUnit(Connection& conn);
+    ~DurableUnit();
+    DurableUnit(const DurableUnit&) = delete;
+    DurableUnit& operator=(const DurableUnit&) = delete;
+
+    void finish();
+
+private:
+    Connection& conn_;
+    bool active_ = false;
 };
 
 // Rolls back what a write began unless the write reached commit(): a failed write never leaves

@@ -53,12 +53,15 @@ ServiceResult LoanService::mark_lost(const QString& kitap_id_text, bool confirm,
             false, QStringLiteral("Onay gerekli."), QStringLiteral("confirm_required"),
             {{QStringLiteral("kitap"), kitap_value}, {QStringLiteral("kitap_id"), kitap_id}});
 
-    // A state that was not stored leaves the loan and the borrower's debt untouched too.
+    // A state that was not stored leaves the loan and the borrower's debt untouched too. The
+    // state, the closed loan and the charge reach the disk in one commit.
+    sql::DurableUnit unit(db.conn);
     const auto written = db.update_book_status(kitap_id, STATUS_KAYIP);
     if (!written.is_true)
         return ServiceResult(false, written.text, QStringLiteral("db_error"));
     if (durum == STATUS_ODUNC_VERILDI)
         settle_lost_loan(db, kitap_id, *kitap, ceza_tutari);
+    unit.finish();
     return ServiceResult(true, QStringLiteral("Kitap durumu 'Kayıp' olarak güncellendi."),
                          QStringLiteral("ok"), {{QStringLiteral("kitap"), kitap_value}});
 }

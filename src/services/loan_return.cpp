@@ -167,6 +167,8 @@ ServiceResult LoanService::return_book(const QString& kitap_id_text) {
     if (durum == STATUS_KAYIP)
         return shelve_found_copy(db, kitap_id, *kitap);
 
+    // The return, its charge and its award reach the disk in one commit.
+    sql::DurableUnit unit(db.conn);
     const bool fines_on = services::fines_switched_on(db);
     const auto loan = services::find_open_loan(db, kitap_id);
     const auto charge = fines_on && loan ? late_charge(db, *loan) : std::nullopt;
@@ -178,6 +180,7 @@ ServiceResult LoanService::return_book(const QString& kitap_id_text) {
         book_late_charge(db, *charge);
 
     const Award award = loan ? award_reading(db, loan->ogrenci_id, kitap_id) : Award();
+    unit.finish();
     return ServiceResult(true, success_message(*kitap, award), QStringLiteral("ok"),
                          {{QStringLiteral("kitap"), QVariant::fromValue(*kitap)},
                           {QStringLiteral("siradaki"), next_holder(db, *kitap)},

@@ -23,6 +23,10 @@ private slots:
     void closed_connection_throws();
     void use_from_another_thread_throws();
     void write_guard_rolls_back_only_what_it_began();
+    void durable_unit_gathers_commits_into_one();
+    void durable_unit_keeps_each_operation_rules();
+    void durable_unit_leaves_foreign_pending_work_alone();
+    void durable_unit_failing_final_commit_writes_nothing();
 
 private:
     QTemporaryDir dir;
@@ -216,6 +220,86 @@ void TestSql::write_guard_rolls_back_only_what_it_began() {
         guard.commit();
     }
     QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 3);
+}
+
+namespace {
+
+int rows_seen_by_another_connection(const QString& path) {
+    sql::Connection other = sql::Connection::open(path);
+    return other.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt();
+}
+
+} // namespace
+
+void TestSql::durable_unit_gathers_commits_into_one() {
+    const QString path = dir.filePath(QStringLiteral("tdurable_unit_gathers_commits_into_one.db"));
+    {
+        sql::DurableUnit unit(conn);
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('iade')"));
+        conn.commit();
+        QVERIFY(!conn.in_transaction());
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('ceza')"));
+        conn.commit();
+        // Kept by both operations, yet not on disk until the unit ends.
+        QCOMPARE(rows_seen_by_another_connection(path), 0);
+        unit.finish();
+    }
+    QCOMPARE(rows_seen_by_another_connection(path), 2);
+    QVERIFY(!conn.in_transaction());
+}
+
+void TestSql::durable_unit_keeps_each_operation_rules() {
+    {
+        sql::DurableUnit unit(conn);
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('iade')"));
+        conn.commit();
+        {
+            // A write that fails half-way undoes itself only.
+            sql::WriteGuard guard(conn);
+            conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('yarım')"));
+            QVERIFY_THROWS_EXCEPTION(sql::Error,
+                                     conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('iade')")));
+        }
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('geri alınan')"));
+        conn.rollback();
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('kimsenin')")); // never committed: dropped
+    }
+    QStringList names;
+    for (const sql::Row& r : conn.execute(QStringLiteral("SELECT ad FROM t ORDER BY id")).fetchall())
+        names << r[0].toString();
+    QCOMPARE(names, QStringList{QStringLiteral("iade")});
+    QVERIFY(!conn.in_transaction());
+}
+
+void TestSql::durable_unit_leaves_foreign_pending_work_alone() {
+    conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('önceki')"));
+    {
+        sql::DurableUnit unit(conn);
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('sonraki')"));
+        conn.commit(); // an ordinary commit: it carries the earlier pending row too
+        QVERIFY(!conn.in_transaction());
+    }
+    QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 2);
+}
+
+void TestSql::durable_unit_failing_final_commit_writes_nothing() {
+    const QString path = dir.filePath(QStringLiteral("tdurable_unit_failing_final_commit_writes_nothing.db"));
+    sql::Connection reader = sql::Connection::open(path);
+    reader.execute(QStringLiteral("BEGIN"));
+    sql::Cursor open_read = reader.execute(QStringLiteral("SELECT * FROM t")); // holds a shared lock
+    {
+        sql::DurableUnit unit(conn);
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('iade')"));
+        conn.commit();
+        QVERIFY_THROWS_EXCEPTION(sql::Error, unit.finish());
+    }
+    reader.rollback();
+    QVERIFY(!conn.in_transaction());
+    QCOMPARE(rows_seen_by_another_connection(path), 0);
+    // The connection works normally afterwards.
+    conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('sonra')"));
+    conn.commit();
+    QCOMPARE(rows_seen_by_another_connection(path), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSql)
