@@ -43,7 +43,6 @@ private:
     void read_line(int index);
     void start_section(int index, const QString& name);
     void add_entry(int index, const QString& line_text);
-    QString raw_value(const QString& section, const QString& key) const;
     std::optional<QString> find_raw(const QString& section, const QString& key) const;
     void interpolate(const QString& section, const QString& key, const QString& raw, const QString& text,
                      int depth, QString& out) const;
@@ -53,7 +52,6 @@ private:
     QStringList lines_;
     QMap<QString, Section> sections_;
     Section defaults_;
-    QStringList sections_seen_;
     Section* current_ = nullptr;
     QString current_name_;
     QString current_key_;
