@@ -15,7 +15,8 @@ packages=(
   libzip-dev
   libbenchmark-dev
   xvfb xauth
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-noto-color-emoji
+  libspdlog-dev
 )
 
 missing=()

@@ -1,37 +1,22 @@
-// Program entry. The window and the full start-up sequence are not built yet: for now the
-// program opens (and, on first run, creates) the encrypted database in its data folder,
-// bringing the schema up to date, and exits.
-#include "core/app_error.h"
-#include "core/output.h"
-#include "db/database_manager.h"
+// Program entry: the log and the exception hook first, then the application and the start-up.
+#include "app/app_log.h"
+#include "app/exception_hook.h"
+#include "app/selvor_application.h"
+#include "app/startup.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QStandardPaths>
-
-namespace {
-
-QString data_folder() {
-    for (const char* variable : {"PROGRAMDATA", "LOCALAPPDATA"})
-        if (qEnvironmentVariableIsSet(variable))
-            return QDir(qEnvironmentVariable(variable)).filePath(QStringLiteral("Selvor_Revevariz"));
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
-        .filePath(QStringLiteral("Selvor_Revevariz"));
-}
-
-} // namespace
+#include <cstdio>
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const QDir folder(data_folder());
-    QDir().mkpath(folder.path());
     try {
-        DatabaseManager db(folder.filePath(QStringLiteral("selvor.db")),
-                           folder.filePath(QStringLiteral("yedekler")));
-        core::print_line(QStringLiteral("Veritabanı hazır: ") + db.db_path);
+        app_log::setup(app_log::default_log_file());
     } catch (const std::exception& e) {
-        core::print_line(QStringLiteral("Program başlatılamadı:\n") + core::error_text(e));
+        const QByteArray details = app_log::error_details(e).toUtf8() + '\n';
+        std::fwrite(details.constData(), 1, size_t(details.size()), stderr);
         return 1;
     }
-    return 0;
+    install_exception_hook();
+    SelvorApplication app(argc, argv);
+    const int exit_code = run_startup(app);
+    app_log::shutdown();
+    return exit_code;
 }

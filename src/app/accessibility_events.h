@@ -1,0 +1,12 @@
+#pragma once
+
+class QAccessibleEvent;
+
+// Hands accessibility events to assistive technology (QAccessible::updateAccessibility). A
+// failure of one event is passed over without a trace, so it never keeps later events back.
+void post_accessibility_event(QAccessibleEvent& event);
+
+// Installs another receiver of the events and answers the previous one. Assistive technology
+// is not active on a headless display, so tests install a recorder here.
+using AccessibilityUpdater = void (*)(QAccessibleEvent* event);
+AccessibilityUpdater set_accessibility_updater(AccessibilityUpdater updater);

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "pages/page_host.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <exception>
+#include <memory>
+
+class BookService;
+class BooksTab;
+class BulkOpsTab;
+class ChartsPage;
+class DashboardTab;
+class LeaderboardTab;
+class LoanService;
+class LoansTab;
+class ReportsTab;
+class StudentService;
+class StudentsTab;
+class ToastNotifier;
+
+// The program's one window: the dark side menu, the stack of nine pages and the status bar. It
+// is also the shared state of the interface (PageHost): the pages publish their widgets on it
+// and its handlers read them there. Built once by the start-up on the open database; closing it
+// asks first and backs the database up.
+class AnaPencere : public QMainWindow, public PageHost {
+    Q_OBJECT
+public:
+    explicit AnaPencere(DatabaseManager& db_manager);
+    ~AnaPencere() override;
+
+    // ---- Services
+    std::unique_ptr<LoanService> service_loan;
+    std::unique_ptr<BookService> service_book;
+    std::unique_ptr<StudentService> service_student;
+
+    const QString VERSION = QStringLiteral("v1.6.0");
+
+    // ---- Shell widgets
+    QLabel* _erisebilir_anons_label = nullptr; // live region for screen readers
+    QHBoxLayout* main_layout = nullptr;
+    QFrame* sidebar_container = nullptr;
+    QVBoxLayout* sidebar_layout = nullptr;
+    QPushButton* btn_admin_login = nullptr;
+    QPointer<ToastNotifier> toast; // the toast shown last
+    // Single shot, 3000 ms after construction: the moment of the silent update check.
+    QTimer* guncelleme_zamanlayicisi = nullptr;
+    // True once the window closes to run an update installer: no question, no backup.
+    bool _guncelleme_kapanisi = false;
+
+    // ---- Pages, in stack order
+    DashboardTab* page_dashboard = nullptr;
+    BooksTab* page_kitaplar = nullptr;
+    StudentsTab* page_ogrenciler = nullptr;
+    LoansTab* page_odunc = nullptr;
+    ReportsTab* page_istatistik = nullptr;
+    BulkOpsTab* page_toplu = nullptr;
+    QWidget* page_ayarlar_dummy = nullptr;
+    LeaderboardTab* page_liderlik = nullptr;
+    ChartsPage* page_grafik = nullptr;
+
+    // ---- Shell (ana_pencere.cpp)
+    void _load_app_settings_from_config();
+    void sayfa_degistir(int index);
+    void goster_karsilama_mesaji();
+
+    // ---- Roles (ana_pencere_roles.cpp)
+    void ui_kisitlamalarini_uygula();
+    void toggle_admin_mode();
+
+    // ---- Feedback (ana_pencere_feedback.cpp)
+    // A coloured notice with its icon and tone: "basari" green, "hata" red, anything else black.
+    void bildirim_goster(const QString& mesaj, const QString& tur = QStringLiteral("basari"),
+                         int sure_ms = 5000);
+    // A result in the status bar, also spoken by screen readers; blank text changes nothing.
+    void _islem_sonucunu_duyur(const QString& mesaj, int sure_ms = 8000);
+    // A text spoken by screen readers only, delivered when control returns to the event loop.
+    void _ekran_okuyucu_anonsu_yap(const QString& mesaj);
+    // A failed operation: logged with the error's details, shown in a critical box.
+    void _handle_exception(const QString& title, const QString& user_message, const std::exception& exc,
+                           const QString& extra_log_message = QString());
+    void show_toast_notification(const QString& msg);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void _build_live_region();
+    void _build_sidebar();
+    void _build_pages();
+    QWidget* _build_settings_page();
+    void _yetki_dugmesini_guncelle();
+    void _anonsu_gonder(const QString& mesaj);
+};

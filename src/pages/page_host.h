@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QString>
+
+#include <optional>
+
+class DatabaseManager;
+
+// The main window as its pages see it: the state the window shares with its pages and handlers,
+// and the widgets the pages publish under the names the handlers use. The window (AnaPencere)
+// is a PageHost; every page keeps it as `main`.
+class PageHost {
+public:
+    explicit PageHost(DatabaseManager& db_manager) : db(db_manager) {}
+    virtual ~PageHost() = default;
+    PageHost(const PageHost&) = delete;
+    PageHost& operator=(const PageHost&) = delete;
+
+    DatabaseManager& db;
+
+    // Settings the window keeps, read at start and again after the settings dialog.
+    qint64 varsayilan_odunc_gunu = 15;
+    QString google_books_api_key;
+    QString demirbas_on_eki = QStringLiteral("SLV");
+
+    // "NOBETCI" (duty mode) or "ADMIN".
+    QString yetki_seviyesi = QStringLiteral("NOBETCI");
+    // The copy loaded in the book form, the student loaded in the student form, the cover
+    // address of the book form; none while nothing is loaded.
+    std::optional<QString> secili_kitap_id;
+    std::optional<qint64> secili_ogrenci_id;
+    std::optional<QString> kapak_url;
+
+    // The side menu and the page stack (`sekme_yapisi` is a second name for the stack).
+    QListWidget* menu_list = nullptr;
+    QStackedWidget* content_area = nullptr;
+    QStackedWidget* sekme_yapisi = nullptr;
+
+    // ---- Published by the book page (BooksTab)
+    QPointer<QPushButton> kitap_kaydet_buton;
+    QPointer<QPushButton> kitap_sil_buton;
+    QPointer<QPushButton> kitap_kayip_buton;
+
+    // ---- Published by the student page (StudentsTab)
+    QPointer<QPushButton> ogr_kaydet_buton;
+
+    // ---- Published by the loan page (LoansTab)
+
+    // ---- Published by the home page (DashboardTab)
+
+    // ---- Published by the reports page (ReportsTab)
+
+    // ---- Published by the bulk-operations page (BulkOpsTab)
+
+    // ---- Published by the leaderboard page (LeaderboardTab)
+
+    // ---- Published by the charts page (istatistik_sekmesi_olustur)
+};

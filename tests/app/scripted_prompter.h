@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/prompter.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <functional>
+
+namespace test {
+
+// Answers every box and dialog at once, as the test says, and records what was shown.
+class ScriptedPrompter final : public Prompter {
+public:
+    struct Shown {
+        QString kind; // "critical", "warning", "information", "question" or "dialog"
+        QString title;
+        QString text;
+        QMessageBox::StandardButton default_button = QMessageBox::NoButton;
+    };
+
+    QList<Shown> shown;
+    // Answers to the questions, in order; an exhausted list answers Escape's No.
+    QList<QMessageBox::StandardButton> answers;
+    // Runs each dialog instead of its modal loop; answers rejected when not set.
+    std::function<int(QDialog&)> on_dialog;
+
+    QStringList titles() const {
+        QStringList list;
+        for (const Shown& s : shown)
+            list << s.title;
+        return list;
+    }
+
+    void critical(QWidget*, const QString& title, const QString& text) override {
+        shown << Shown{QStringLiteral("critical"), title, text};
+    }
+    void warning(QWidget*, const QString& title, const QString& text) override {
+        shown << Shown{QStringLiteral("warning"), title, text};
+    }
+    void information(QWidget*, const QString& title, const QString& text) override {
+        shown << Shown{QStringLiteral("information"), title, text};
+    }
+    QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons,
+                                         QMessageBox::StandardButton default_button) override {
+        shown << Shown{QStringLiteral("question"), title, text, default_button};
+        return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
+    }
+    int exec(QDialog& dialog) override {
+        shown << Shown{QStringLiteral("dialog"), dialog.windowTitle(), QString()};
+        if (!on_dialog)
+            return QDialog::Rejected;
+        return on_dialog(dialog);
+    }
+};
+
+} // namespace test

@@ -1,0 +1,319 @@
+#include "app/admin_login_dialog.h"
+#include "app/sifre_belirle_dialog.h"
+#include "core/clock.h"
+#include "core/output.h"
+#include "db/database_manager.h"
+#include "pages/books_tab.h"
+#include "pages/bulk_ops_tab.h"
+#include "pages/charts_page.h"
+#include "pages/dashboard_tab.h"
+#include "pages/leaderboard_tab.h"
+#include "pages/loans_tab.h"
+#include "pages/reports_tab.h"
+#include "pages/students_tab.h"
+#include "window_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+class TestAnaPencere : public QObject {
+    Q_OBJECT
+
+private slots:
+    void first_run_password_dialog_data();
+    void first_run_password_dialog();
+    void shell_after_construction();
+    void menu_rows_show_their_pages_data();
+    void menu_rows_show_their_pages();
+    void settings_loader_data();
+    void settings_loader();
+    void duty_and_administrator_modes();
+    void cancelled_role_switches_change_nothing();
+    void close_question_data();
+    void close_question();
+};
+
+void TestAnaPencere::first_run_password_dialog_data() {
+    QTest::addColumn<QString>("stored"); // null: no row for the key
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("no password yet") << QString() << true;
+    QTest::newRow("empty text stored") << "" << false;
+    QTest::newRow("digest stored") << admin_password::digest(QStringLiteral("abcd")) << false;
+}
+
+void TestAnaPencere::first_run_password_dialog() {
+    QFETCH(QString, stored);
+    QFETCH(bool, opens);
+    test::WindowFixture f(false);
+    if (!stored.isNull())
+        f.db->set_ayar(QStringLiteral("admin_sifre"), stored);
+    bool window_visible_meanwhile = true;
+    f.prompter->on_dialog = [&](QDialog& dialog) {
+        window_visible_meanwhile = dialog.parentWidget()->isVisible();
+        auto& first = dynamic_cast<SifreBelirleDialog&>(dialog);
+        first.txt_sifre->setText(QStringLiteral("yeni1"));
+        first.txt_tekrar->setText(QStringLiteral("yeni1"));
+        first.kaydet();
+        return first.result();
+    };
+    AnaPencere& w = f.build();
+
+    const bool opened = f.prompter->titles().contains(QStringLiteral("Yönetici Şifresi Belirleme - ZORUNLU"));
+    QCOMPARE(opened, opens);
+    if (opens) {
+        QVERIFY(!window_visible_meanwhile);
+        QCOMPARE(f.db->get_ayar(QStringLiteral("admin_sifre")).toString(),
+                 admin_password::digest(QStringLiteral("yeni1")));
+    }
+    QCOMPARE(w.yetki_seviyesi, QStringLiteral("NOBETCI"));
+}
+
+void TestAnaPencere::shell_after_construction() {
+    test::WindowFixture f;
+    f.prompter->on_dialog = [](QDialog&) {
+        return int(QDialog::Rejected);
+    };
+    AnaPencere& w = f.build();
+
+    QVERIFY(f.prompter->shown.isEmpty());
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.windowTitle(), QStringLiteral("SELVOR - Diveverov Yönetim Sistemi v1.6.0"));
+    QCOMPARE(w.size(), QSize(1280, 720));
+    QVERIFY(w.service_loan && w.service_book && w.service_student);
+
+    QStringList rows;
+    for (int i = 0; i < w.menu_list->count(); ++i)
+        rows << w.menu_list->item(i)->text();
+    QCOMPARE(rows, (QStringList{"🏠 Anasayfa (Dashboard)", "📚 Kitap İşlemleri", "👥 Öğrenci İşlemleri",
+                                "🔄 Ödünç / İade", "📊 İstatistik Metrikleri", "📥 Toplu İşlemler", "💬 WhatsApp",
+                                "⚙️ Ayarlar", "🏆 Liderlik Tablosu", "📈 Grafiksel Analiz"}));
+    QCOMPARE(w.menu_list->currentRow(), 0);
+
+    const QList<QWidget*> pages{w.page_dashboard,     w.page_kitaplar,   w.page_ogrenciler,
+                                w.page_odunc,         w.page_istatistik, w.page_toplu,
+                                w.page_ayarlar_dummy, w.page_liderlik,   w.page_grafik};
+    QCOMPARE(w.content_area->count(), 9);
+    for (int i = 0; i < pages.size(); ++i)
+        QCOMPARE(w.content_area->widget(i), pages[i]);
+    QCOMPARE(w.sekme_yapisi, w.content_area);
+    QCOMPARE(w.content_area->currentIndex(), 0);
+    QCOMPARE(w.page_kitaplar->main, static_cast<PageHost*>(&w));
+    QCOMPARE(w.page_grafik->main, static_cast<PageHost*>(&w));
+    QVERIFY(w.page_ayarlar_dummy->findChild<QPushButton*>()->text() == QStringLiteral("Ayarlar Menüsünü Aç"));
+
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("SELVOR Pelmar v1.6.0 Hazır"));
+    QCOMPARE(f.status_timeout(), 5000);
+    QCOMPARE(w.statusBar()->styleSheet(), QStringLiteral("font-size: 14px; padding: 5px;"));
+
+    QLabel* live = w._erisebilir_anons_label;
+    QCOMPARE(live->objectName(), QStringLiteral("erisebilirAnonsLabel"));
+    QCOMPARE(live->geometry(), QRect(0, 0, 1, 1));
+    QCOMPARE(live->focusPolicy(), Qt::NoFocus);
+    QVERIFY(live->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QVERIFY(!live->isHidden());
+    QCOMPARE(live->accessibleDescription(), QStringLiteral("Ekran okuyucu canlı bildirim alanı"));
+
+    QCOMPARE(w.btn_admin_login->text(), QStringLiteral("🔒 Yönetici Girişi"));
+    QVERIFY(w.menu_list->item(5)->isHidden());
+    QVERIFY(w.menu_list->item(7)->isHidden());
+    QVERIFY(w.guncelleme_zamanlayicisi->isSingleShot());
+    QCOMPARE(w.guncelleme_zamanlayicisi->interval(), 3000);
+}
+
+void TestAnaPencere::menu_rows_show_their_pages_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("page"); // -1: the page shown before stays
+    for (int row = 0; row <= 5; ++row)
+        QTest::addRow("row %d", row) << row << row;
+    QTest::newRow("row 6 reminders") << 6 << -1;
+    QTest::newRow("row 7 settings") << 7 << 6;
+    QTest::newRow("row 8 leaderboard") << 8 << 7;
+    QTest::newRow("row 9 charts") << 9 << 8;
+}
+
+void TestAnaPencere::menu_rows_show_their_pages() {
+    QFETCH(int, row);
+    QFETCH(int, page);
+    test::WindowFixture f;
+    AnaPencere& w = f.build();
+    w.menu_list->setCurrentRow(3);
+    w.menu_list->setCurrentRow(row);
+    QCOMPARE(w.content_area->currentIndex(), page < 0 ? 3 : page);
+}
+
+void TestAnaPencere::settings_loader_data() {
+    QTest::addColumn<QString>("gun");
+    QTest::addColumn<qint64>("expected_gun");
+    QTest::addColumn<QString>("expected_prefix");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("whole number with blanks") << " 21 " << qint64(21) << " ktp"
+                                              << "";
+    QTest::newRow("decimal fraction resets all three") << "15.5" << qint64(15) << "SLV"
+                                                       << "Ayarlar yüklenirken hata: ";
+    QTest::newRow("letters") << "on" << qint64(15) << "SLV"
+                             << "Ayarlar yüklenirken hata: ";
+}
+
+void TestAnaPencere::settings_loader() {
+    QFETCH(QString, gun);
+    QFETCH(qint64, expected_gun);
+    QFETCH(QString, expected_prefix);
+    QFETCH(QString, printed);
+    test::WindowFixture f;
+    f.db->set_ayar(QStringLiteral("odunc_gun_sayisi"), gun);
+    f.db->set_ayar(QStringLiteral("demirbas_on_eki"), QStringLiteral(" ktp"));
+    f.db->set_ayar(QStringLiteral("google_books_api_key"), QStringLiteral("anahtar"));
+    core::OutputCapture output;
+    AnaPencere& w = f.build();
+
+    QCOMPARE(w.varsayilan_odunc_gunu, expected_gun);
+    QCOMPARE(w.demirbas_on_eki, expected_prefix);
+    QCOMPARE(w.google_books_api_key, printed.isEmpty() ? QStringLiteral("anahtar") : QString());
+    if (printed.isEmpty())
+        QVERIFY(output.printed().isEmpty());
+    else
+        QVERIFY(output.printed().value(0).startsWith(printed));
+}
+
+namespace {
+
+// Publishes the four restricted buttons, as the book and student pages do.
+void publish_restricted_buttons(AnaPencere& w) {
+    for (QPointer<QPushButton>* button :
+         {&w.kitap_sil_buton, &w.kitap_kayip_buton, &w.kitap_kaydet_buton, &w.ogr_kaydet_buton})
+        *button = new QPushButton(w.page_kitaplar);
+}
+
+// Enabled state of delete, lost, book save and student save, in that order.
+QList<bool> restricted_state(AnaPencere& w) {
+    return {w.kitap_sil_buton->isEnabled(), w.kitap_kayip_buton->isEnabled(),
+            w.kitap_kaydet_buton->isEnabled(), w.ogr_kaydet_buton->isEnabled()};
+}
+
+int login_with(QDialog& dialog, const QString& password) {
+    auto& login = dynamic_cast<AdminLoginDialog&>(dialog);
+    login.txt_sifre->setText(password);
+    login.kontrol_et();
+    return login.result();
+}
+
+} // namespace
+
+void TestAnaPencere::duty_and_administrator_modes() {
+    test::WindowFixture f;
+    AnaPencere& w = f.build();
+    publish_restricted_buttons(w);
+    w.ui_kisitlamalarini_uygula();
+    QCOMPARE(restricted_state(w), (QList<bool>{false, false, false, false}));
+
+    f.prompter->on_dialog = [](QDialog& dialog) {
+        return login_with(dialog, QStringLiteral("abcd"));
+    };
+    QTest::mouseClick(w.btn_admin_login, Qt::LeftButton);
+    QCOMPARE(w.yetki_seviyesi, QStringLiteral("ADMIN"));
+    QCOMPARE(f.prompter->shown.last().title, QStringLiteral("Giriş Başarılı"));
+    QCOMPARE(f.prompter->shown.last().text,
+             QStringLiteral("Yönetici modu aktif edildi.\nTüm kısıtlamalar kaldırıldı."));
+    QCOMPARE(w.btn_admin_login->text(), QStringLiteral("🔓 Yönetici Çıkışı"));
+    QVERIFY(w.btn_admin_login->styleSheet().contains(QStringLiteral("color: #2ecc71")));
+    QVERIFY(!w.menu_list->item(5)->isHidden());
+    QVERIFY(!w.menu_list->item(7)->isHidden());
+    QCOMPARE(restricted_state(w), (QList<bool>{false, false, true, true}));
+
+    // A loaded copy (an empty id counts) enables delete and lost at the next pass.
+    w.secili_kitap_id = QString();
+    w.ui_kisitlamalarini_uygula();
+    w.ui_kisitlamalarini_uygula();
+    QCOMPARE(restricted_state(w), (QList<bool>{true, true, true, true}));
+
+    // Leaving keeps the page on screen and hides its row.
+    w.menu_list->setCurrentRow(7);
+    f.prompter->answers = {QMessageBox::Yes};
+    QTest::mouseClick(w.btn_admin_login, Qt::LeftButton);
+    const auto question = f.prompter->shown.last();
+    QCOMPARE(question.title, QStringLiteral("Çıkış"));
+    QCOMPARE(question.text, QStringLiteral("Yönetici modundan çıkmak istiyor musunuz?"));
+    QCOMPARE(question.default_button, QMessageBox::NoButton);
+    QCOMPARE(w.yetki_seviyesi, QStringLiteral("NOBETCI"));
+    QCOMPARE(w.btn_admin_login->text(), QStringLiteral("🔒 Yönetici Girişi"));
+    QCOMPARE(restricted_state(w), (QList<bool>{false, false, false, false}));
+    QVERIFY(w.menu_list->item(5)->isHidden() && w.menu_list->item(7)->isHidden());
+    QCOMPARE(w.content_area->currentIndex(), 6);
+}
+
+void TestAnaPencere::cancelled_role_switches_change_nothing() {
+    test::WindowFixture f;
+    AnaPencere& w = f.build();
+    f.prompter->on_dialog = [](QDialog& dialog) {
+        return login_with(dialog, QStringLiteral("yanlis"));
+    };
+    w.toggle_admin_mode();
+    QCOMPARE(w.yetki_seviyesi, QStringLiteral("NOBETCI"));
+    QCOMPARE(f.prompter->titles(), (QStringList{"Yönetici Girişi", "Hatalı Şifre"}));
+
+    f.prompter->on_dialog = [](QDialog& dialog) {
+        return login_with(dialog, QStringLiteral("abcd"));
+    };
+    w.toggle_admin_mode();
+    f.prompter->shown.clear();
+    f.prompter->answers = {QMessageBox::No};
+    w.toggle_admin_mode();
+    QCOMPARE(w.yetki_seviyesi, QStringLiteral("ADMIN"));
+    QCOMPARE(f.prompter->shown.size(), 1);
+    QCOMPARE(w.btn_admin_login->text(), QStringLiteral("🔓 Yönetici Çıkışı"));
+    QVERIFY(!w.menu_list->item(5)->isHidden());
+}
+
+void TestAnaPencere::close_question_data() {
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("backup_folder_is_a_file");
+    QTest::addColumn<bool>("update_closing");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("yes backs up") << QMessageBox::Yes << false << false << true << QStringList{"Çıkış"};
+    QTest::newRow("no stays open") << QMessageBox::No << false << false << false << QStringList{"Çıkış"};
+    QTest::newRow("failed backup closes anyway")
+        << QMessageBox::Yes << true << false << true << QStringList{"Çıkış", "Yedekleme Hatası"};
+    QTest::newRow("installer started: no question")
+        << QMessageBox::No << false << true << true << QStringList{};
+}
+
+void TestAnaPencere::close_question() {
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, backup_folder_is_a_file);
+    QFETCH(bool, update_closing);
+    QFETCH(bool, closes);
+    QFETCH(QStringList, titles);
+    core::ScopedClock clock(
+        std::make_shared<core::FixedClock>(QDateTime(QDate(2026, 3, 1), QTime(10, 20, 30))));
+    test::WindowFixture f;
+    AnaPencere& w = f.build();
+    if (backup_folder_is_a_file) {
+        QFile blocker(f.db->backup_dir);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    w._guncelleme_kapanisi = update_closing;
+    f.prompter->answers = {answer};
+    core::OutputCapture output;
+
+    QCOMPARE(w.close(), closes);
+    QCOMPARE(f.prompter->titles(), titles);
+    if (!titles.isEmpty()) {
+        QCOMPARE(f.prompter->shown.first().text,
+                 QStringLiteral(
+                     "Programdan çıkmak istediğinize emin misiniz?\nÇıkarken veritabanı yedeklenecektir."));
+        QCOMPARE(f.prompter->shown.first().default_button, QMessageBox::No);
+    }
+    if (titles.contains(QStringLiteral("Yedekleme Hatası")))
+        QCOMPARE(f.prompter->shown.last().text, QStringLiteral("Veritabanı yedeklenirken bir hata oluştu."));
+    const QString backup =
+        QDir(f.db->backup_dir).filePath(QStringLiteral("selvor.db_2026-03-01_10-20-30.backup"));
+    QCOMPARE(QFileInfo::exists(backup),
+             answer == QMessageBox::Yes && !backup_folder_is_a_file && !update_closing);
+    if (!closes)
+        QCOMPARE(f.db->get_ayar(QStringLiteral("demirbas_on_eki")).toString(), QStringLiteral("SLV"));
+}
+
+QTEST_MAIN(TestAnaPencere)
+#include "tst_ana_pencere.moc"

@@ -1,0 +1,271 @@
+#include "app/admin_login_dialog.h"
+#include "app/admin_password.h"
+#include "app/sifre_belirle_dialog.h"
+#include "app/sifre_degistir_dialog.h"
+#include "db/database_manager.h"
+#include "scripted_prompter.h"
+#include "support/temp_database.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString key = QStringLiteral("admin_sifre");
+
+QString stored(DatabaseManager& db) {
+    const QVariant value = db.get_ayar(key);
+    return value.isNull() ? QStringLiteral("<yok>") : value.toString();
+}
+
+} // namespace
+
+class TestPasswordDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        prompter = std::make_shared<test::ScriptedPrompter>();
+        scoped = std::make_unique<ScopedPrompter>(prompter);
+        temp = std::make_unique<test::TempDatabase>();
+        db = temp->open();
+    }
+    void cleanup() {
+        db.reset();
+        temp.reset();
+        scoped.reset();
+    }
+
+    void digest_is_lower_case_sha256_of_utf8();
+    void first_password_data();
+    void first_password();
+    void login_data();
+    void login();
+    void change_data();
+    void change();
+    void failed_store_keeps_the_dialog_open();
+    void layouts_and_titles();
+
+private:
+    void expect_box(const QString& kind, const QString& title, const QString& text) {
+        QCOMPARE(prompter->shown.size(), 1);
+        QCOMPARE(prompter->shown.first().kind, kind);
+        QCOMPARE(prompter->shown.first().title, title);
+        QCOMPARE(prompter->shown.first().text, text);
+    }
+
+    std::unique_ptr<test::TempDatabase> temp;
+    std::unique_ptr<DatabaseManager> db;
+    std::shared_ptr<test::ScriptedPrompter> prompter;
+    std::unique_ptr<ScopedPrompter> scoped;
+};
+
+void TestPasswordDialogs::digest_is_lower_case_sha256_of_utf8() {
+    QCOMPARE(admin_password::digest(QStringLiteral("abcd")),
+             QStringLiteral("88d4266fd4e6338d13b845fcf289579d209c897823b9217da3e161936f031589"));
+    QCOMPARE(admin_password::digest(QStringLiteral("şifre")).size(), 64);
+    QVERIFY(admin_password::digest_equals(
+        admin_password::digest(QStringLiteral("abcd")),
+        QStringLiteral("88d4266fd4e6338d13b845fcf289579d209c897823b9217da3e161936f031589")));
+    QVERIFY(!admin_password::digest_equals(
+        admin_password::digest(QStringLiteral("abcd")),
+        QStringLiteral("88D4266FD4E6338D13B845FCF289579D209C897823B9217DA3E161936F031589")));
+}
+
+void TestPasswordDialogs::first_password_data() {
+    QTest::addColumn<QString>("sifre");
+    QTest::addColumn<QString>("tekrar");
+    QTest::addColumn<QString>("warning"); // empty: saved
+    QTest::addColumn<QString>("saved_as");
+    QTest::newRow("blanks around are dropped") << "  abcd "
+                                               << "abcd"
+                                               << ""
+                                               << "abcd";
+    QTest::newRow("four Turkish letters") << "şğüı"
+                                          << "şğüı"
+                                          << ""
+                                          << "şğüı";
+    QTest::newRow("empty repeat before length") << "abc"
+                                                << " "
+                                                << "Şifre alanları boş bırakılamaz."
+                                                << "";
+    QTest::newRow("length before mismatch") << "abc"
+                                            << "xyz"
+                                            << "Şifre en az 4 karakter olmalıdır."
+                                            << "";
+    QTest::newRow("mismatch") << "abcd"
+                              << "abce"
+                              << "Şifreler uyuşmuyor."
+                              << "";
+}
+
+void TestPasswordDialogs::first_password() {
+    QFETCH(QString, sifre);
+    QFETCH(QString, tekrar);
+    QFETCH(QString, warning);
+    QFETCH(QString, saved_as);
+    SifreBelirleDialog dialog(*db);
+    dialog.txt_sifre->setText(sifre);
+    dialog.txt_tekrar->setText(tekrar);
+    dialog.kaydet();
+
+    if (warning.isEmpty()) {
+        expect_box(QStringLiteral("information"), QStringLiteral("Başarılı"),
+                   QStringLiteral("Yönetici şifreniz oluşturuldu.\nLütfen unutmayınız!"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(stored(*db), admin_password::digest(saved_as));
+    } else {
+        expect_box(QStringLiteral("warning"), QStringLiteral("Hata"), warning);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(dialog.txt_sifre->text(), sifre);
+        QCOMPARE(stored(*db), QStringLiteral("<yok>"));
+    }
+}
+
+void TestPasswordDialogs::login_data() {
+    QTest::addColumn<QString>("stored_digest"); // null: no password stored
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("box_title");
+    const QString abcd = admin_password::digest(QStringLiteral("abcd"));
+    QTest::newRow("match with blanks") << abcd << "  abcd  " << true << "";
+    QTest::newRow("wrong") << abcd << "abce" << false << "Hatalı Şifre";
+    QTest::newRow("empty field") << abcd << "" << false << "Hatalı Şifre";
+    QTest::newRow("digest in capitals") << abcd.toUpper() << "abcd" << false << "Hatalı Şifre";
+    QTest::newRow("none stored") << QString() << "abcd" << false << "Hata";
+    QTest::newRow("empty text stored") << ""
+                                       << "" << false << "Hata";
+}
+
+void TestPasswordDialogs::login() {
+    QFETCH(QString, stored_digest);
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QString, box_title);
+    if (!stored_digest.isNull())
+        db->set_ayar(key, stored_digest);
+    AdminLoginDialog dialog(*db);
+    dialog.txt_sifre->setText(typed);
+    dialog.kontrol_et();
+
+    QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+    if (box_title.isEmpty())
+        QVERIFY(prompter->shown.isEmpty());
+    else if (box_title == QStringLiteral("Hata"))
+        expect_box(QStringLiteral("critical"), box_title,
+                   QStringLiteral("Yönetici şifresi bulunamadı. Lütfen programı yeniden başlatın."));
+    else {
+        expect_box(QStringLiteral("warning"), box_title, QStringLiteral("Girdiğiniz şifre yanlış."));
+        QVERIFY(dialog.txt_sifre->text().isEmpty());
+        QVERIFY(!dialog.isHidden() || dialog.result() == QDialog::Rejected);
+    }
+}
+
+void TestPasswordDialogs::change_data() {
+    QTest::addColumn<bool>("password_stored");
+    QTest::addColumn<QString>("eski");
+    QTest::addColumn<QString>("yeni");
+    QTest::addColumn<QString>("tekrar");
+    QTest::addColumn<QString>("warning"); // empty: changed
+    QTest::newRow("changed") << true << " abcd "
+                             << "yeni1"
+                             << "yeni1 "
+                             << "";
+    QTest::newRow("same as before") << true << "abcd"
+                                    << "abcd"
+                                    << "abcd"
+                                    << "";
+    QTest::newRow("wrong current first") << true << "abce"
+                                         << ""
+                                         << "x"
+                                         << "Mevcut şifreyi yanlış girdiniz.";
+    QTest::newRow("none stored") << false << ""
+                                 << "yeni1"
+                                 << "yeni1"
+                                 << "Mevcut şifreyi yanlış girdiniz.";
+    QTest::newRow("blank new") << true << "abcd"
+                               << "   "
+                               << "   "
+                               << "Yeni şifre alanları boş olamaz.";
+    QTest::newRow("three characters") << true << "abcd"
+                                      << "abc"
+                                      << "abc"
+                                      << "Yeni şifre en az 4 karakter olmalı.";
+    QTest::newRow("mismatch") << true << "abcd"
+                              << "yeni1"
+                              << "yeni2"
+                              << "Yeni şifreler uyuşmuyor.";
+}
+
+void TestPasswordDialogs::change() {
+    QFETCH(bool, password_stored);
+    QFETCH(QString, eski);
+    QFETCH(QString, yeni);
+    QFETCH(QString, tekrar);
+    QFETCH(QString, warning);
+    if (password_stored)
+        db->set_ayar(key, admin_password::digest(QStringLiteral("abcd")));
+    const QString before = stored(*db);
+    SifreDegistirDialog dialog(*db);
+    dialog.txt_eski->setText(eski);
+    dialog.txt_yeni->setText(yeni);
+    dialog.txt_tekrar->setText(tekrar);
+    dialog.degistir();
+
+    if (warning.isEmpty()) {
+        expect_box(QStringLiteral("information"), QStringLiteral("Başarılı"),
+                   QStringLiteral("Şifre başarıyla değiştirildi."));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(stored(*db), admin_password::digest(yeni.trimmed()));
+    } else {
+        expect_box(QStringLiteral("warning"), QStringLiteral("Hata"), warning);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(stored(*db), before);
+    }
+}
+
+void TestPasswordDialogs::failed_store_keeps_the_dialog_open() {
+    db->set_ayar(key, admin_password::digest(QStringLiteral("abcd")));
+    db->cursor.execute(QStringLiteral("CREATE TRIGGER kilit BEFORE INSERT ON SistemAyarlari "
+                                      "BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
+    SifreDegistirDialog change(*db);
+    change.txt_eski->setText(QStringLiteral("abcd"));
+    change.txt_yeni->setText(QStringLiteral("yeni1"));
+    change.txt_tekrar->setText(QStringLiteral("yeni1"));
+    change.degistir();
+    expect_box(QStringLiteral("critical"), QStringLiteral("Hata"), QStringLiteral("Kayıt hatası"));
+    QCOMPARE(change.result(), int(QDialog::Rejected));
+    QCOMPARE(stored(*db), admin_password::digest(QStringLiteral("abcd")));
+
+    prompter->shown.clear();
+    SifreBelirleDialog first(*db);
+    first.txt_sifre->setText(QStringLiteral("abcd"));
+    first.txt_tekrar->setText(QStringLiteral("abcd"));
+    first.kaydet();
+    expect_box(QStringLiteral("critical"), QStringLiteral("Hata"), QStringLiteral("Kayıt hatası"));
+    QCOMPARE(first.result(), int(QDialog::Rejected));
+}
+
+void TestPasswordDialogs::layouts_and_titles() {
+    AdminLoginDialog login(*db);
+    SifreBelirleDialog first(*db);
+    SifreDegistirDialog change(*db);
+    QCOMPARE(login.windowTitle(), QStringLiteral("Yönetici Girişi"));
+    QCOMPARE(login.size(), QSize(400, 250));
+    QCOMPARE(first.windowTitle(), QStringLiteral("Yönetici Şifresi Belirleme - ZORUNLU"));
+    QCOMPARE(first.size(), QSize(400, 300));
+    QVERIFY(!(first.windowFlags() & Qt::WindowCloseButtonHint));
+    QCOMPARE(change.windowTitle(), QStringLiteral("Yönetici Şifresi Değiştir"));
+    QCOMPARE(change.size(), QSize(400, 350));
+    for (QLineEdit* field : {login.txt_sifre, first.txt_sifre, first.txt_tekrar, change.txt_eski,
+                             change.txt_yeni, change.txt_tekrar})
+        QCOMPARE(field->echoMode(), QLineEdit::Password);
+
+    // Escape leaves the first-password dialog, as rejected.
+    first.show();
+    QTest::keyClick(&first, Qt::Key_Escape);
+    QCOMPARE(first.result(), int(QDialog::Rejected));
+    QVERIFY(first.isHidden());
+}
+
+QTEST_MAIN(TestPasswordDialogs)
+#include "tst_password_dialogs.moc"

@@ -1,0 +1,222 @@
+#include "app/ana_pencere.h"
+#include "app/app_log.h"
+#include "app/sifre_belirle_dialog.h"
+#include "app/startup.h"
+#include "core/app_error.h"
+#include "core/clock.h"
+#include "core/output.h"
+#include "db/database_manager.h"
+#include "platform/data_folders.h"
+#include "platform/key_source.h"
+#include "scripted_prompter.h"
+#include "support/temp_database.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QString& value) : name_(name), saved_(qgetenv(name)) {
+        qputenv(name, value.toUtf8());
+    }
+    ~ScopedVariable() { saved_.isNull() ? qunsetenv(name_) : qputenv(name_, saved_); }
+
+private:
+    const char* name_;
+    QByteArray saved_;
+};
+
+// A machine with an empty PROGRAMDATA and resources folder, the test key, and a prompter that
+// sets the first password and says Yes to the close question. Each start quits by timer.
+struct Machine {
+    QTemporaryDir root;
+    ScopedVariable programdata{"PROGRAMDATA", root.filePath(QStringLiteral("programdata"))};
+    ScopedVariable resources{platform::resources_env_variable, root.filePath(QStringLiteral("resources"))};
+    ScopedVariable key{platform::InstalledKeySource::env_variable, test::test_key};
+    std::shared_ptr<test::ScriptedPrompter> prompter = std::make_shared<test::ScriptedPrompter>();
+    ScopedPrompter scoped{prompter};
+
+    Machine() {
+        prompter->on_dialog = [](QDialog& dialog) {
+            auto& first = dynamic_cast<SifreBelirleDialog&>(dialog);
+            first.txt_sifre->setText(QStringLiteral("abcd"));
+            first.txt_tekrar->setText(QStringLiteral("abcd"));
+            first.kaydet();
+            return first.result();
+        };
+    }
+
+    QString data_folder() const { return root.filePath(QStringLiteral("programdata/Selvor_Revevariz")); }
+    QString db_path() const { return QDir(data_folder()).filePath(QStringLiteral("selvor.db")); }
+    QString template_path() const { return root.filePath(QStringLiteral("resources/selvor.db")); }
+
+    int start(const StartupOptions& options = {}) {
+        prompter->answers = {QMessageBox::Yes};
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return run_startup(*qApp, options);
+    }
+
+    // Opens a database file with the test key (creating it when missing).
+    static std::unique_ptr<DatabaseManager> open(const QString& path) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        return std::make_unique<DatabaseManager>(path, QFileInfo(path).absolutePath(),
+                                                 std::make_shared<platform::FixedKeySource>(test::test_key));
+    }
+    QString setting(const QString& key) { return open(db_path())->get_ayar(key).toString(); }
+};
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void first_start_without_template();
+    void template_is_copied_once();
+    void existing_database_is_never_replaced();
+    void uncopyable_template_ends_quietly();
+    void failing_window_ends_the_start();
+    void legacy_settings_are_imported_once();
+    void history_is_scored_once_data();
+    void history_is_scored_once();
+};
+
+void TestStartup::first_start_without_template() {
+    Machine m;
+    app_log::setup(app_log::default_log_file());
+    core::ScopedClock clock(std::make_shared<core::FixedClock>(QDateTime(QDate(2026, 3, 1), QTime(9, 0))));
+    QCOMPARE(m.start(), 0);
+    app_log::shutdown();
+
+    QVERIFY(QFileInfo::exists(QDir(m.data_folder()).filePath(QStringLiteral("orvane_app.log"))));
+    QFile file(m.db_path());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.read(16).startsWith("SQLite format 3"));
+    QCOMPARE(m.prompter->titles(),
+             (QStringList{"Yönetici Şifresi Belirleme - ZORUNLU", "Başarılı", "Çıkış"}));
+    QVERIFY(QFileInfo::exists(
+        QDir(m.data_folder()).filePath(QStringLiteral("yedekler/selvor.db_2026-03-01_09-00-00.backup"))));
+    QCOMPARE(m.setting(QStringLiteral("yedekleme_klasoru")), QStringLiteral("yedekler"));
+    QCOMPARE(m.setting(QStringLiteral("odunc_gun_sayisi")), QStringLiteral("15"));
+    QCOMPARE(m.setting(QStringLiteral("google_books_api_key")), QStringLiteral(""));
+    QCOMPARE(m.setting(QStringLiteral("demirbas_on_eki")), QStringLiteral("SLV"));
+    QCOMPARE(m.setting(QStringLiteral("gecmis_senkronize")), QStringLiteral("True"));
+}
+
+void TestStartup::template_is_copied_once() {
+    Machine m;
+    {
+        auto tpl = Machine::open(m.template_path());
+        tpl->set_ayar(QStringLiteral("demirbas_on_eki"), QStringLiteral("TPL"));
+        tpl->set_ayar(QStringLiteral("yedekleme_klasoru"), QStringLiteral(""));
+    }
+    QCOMPARE(m.start(), 0);
+    QCOMPARE(m.setting(QStringLiteral("demirbas_on_eki")), QStringLiteral("TPL"));
+    // An empty backup folder setting means the data folder itself.
+    QVERIFY(!QDir(m.data_folder()).entryList({QStringLiteral("selvor.db_*.backup")}).isEmpty());
+    QVERIFY(!QFileInfo::exists(m.db_path() + QStringLiteral(".kopyalaniyor")));
+}
+
+void TestStartup::existing_database_is_never_replaced() {
+    Machine m;
+    Machine::open(m.template_path())->set_ayar(QStringLiteral("demirbas_on_eki"), QStringLiteral("TPL"));
+    Machine::open(m.db_path())->set_ayar(QStringLiteral("demirbas_on_eki"), QStringLiteral("VAR"));
+    QCOMPARE(m.start(), 0);
+    QCOMPARE(m.setting(QStringLiteral("demirbas_on_eki")), QStringLiteral("VAR"));
+}
+
+void TestStartup::uncopyable_template_ends_quietly() {
+    Machine m;
+    QVERIFY(QDir().mkpath(m.template_path())); // a folder cannot be copied as a file
+    core::OutputCapture output;
+    QCOMPARE(run_startup(*qApp), 1);
+    QVERIFY(m.prompter->shown.isEmpty());
+    QVERIFY(output.printed().isEmpty() && output.logged().isEmpty());
+    QCOMPARE(QDir(m.data_folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestStartup::failing_window_ends_the_start() {
+    Machine m;
+    StartupOptions options;
+    options.make_window = [](DatabaseManager&) -> std::unique_ptr<AnaPencere> {
+        throw core::AppError(QStringLiteral("sayfa kurulamadı"));
+    };
+    QCOMPARE(run_startup(*qApp, options), 1);
+    QCOMPARE(m.prompter->shown.size(), 1);
+    QCOMPARE(m.prompter->shown.first().kind, QStringLiteral("critical"));
+    QCOMPARE(m.prompter->shown.first().title, QStringLiteral("Başlatma Hatası"));
+    QCOMPARE(m.prompter->shown.first().text, QStringLiteral("Program başlatılamadı:\nsayfa kurulamadı"));
+    QVERIFY(!QFileInfo::exists(QDir(m.data_folder()).filePath(QStringLiteral("yedekler"))));
+}
+
+void TestStartup::legacy_settings_are_imported_once() {
+    Machine m;
+    QVERIFY(QDir().mkpath(m.data_folder()));
+    QFile ini(QDir(m.data_folder()).filePath(QStringLiteral("ayarlar.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Ayarlar]\ndemirbas_on_eki = ESK\n[Guvenlik]\nadmin_sifre = eski1\n");
+    ini.close();
+
+    core::OutputCapture output;
+    QCOMPARE(m.start(), 0);
+    QVERIFY(output.printed().contains(QStringLiteral("Eski ayarlar başarıyla veritabanına taşındı.")));
+    QVERIFY(!m.prompter->titles().contains(QStringLiteral("Yönetici Şifresi Belirleme - ZORUNLU")));
+    Machine::open(m.db_path())->set_ayar(QStringLiteral("demirbas_on_eki"), QStringLiteral("YENI"));
+
+    output.clear();
+    QCOMPARE(m.start(), 0);
+    QVERIFY(!output.printed().join(u'\n').contains(QStringLiteral("ayar")));
+    QCOMPARE(m.setting(QStringLiteral("demirbas_on_eki")), QStringLiteral("YENI"));
+}
+
+void TestStartup::history_is_scored_once_data() {
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("xp_setting");
+    QTest::addColumn<QString>("printed");
+    QTest::addColumn<QString>("flag_after");
+    const QString scored =
+        QStringLiteral("Geçmiş veriler oyunlaştırma sistemine başarıyla senkronize edildi.");
+    QTest::newRow("FALSE") << "FALSE"
+                           << "50" << scored << "True";
+    QTest::newRow("TRUE") << "TRUE"
+                          << "50"
+                          << ""
+                          << "TRUE";
+    QTest::newRow("1") << "1"
+                       << "50"
+                       << ""
+                       << "1";
+    QTest::newRow("failed scoring runs again next time") << "False"
+                                                         << "elli"
+                                                         << "Geçmiş veri senk. hatası: "
+                                                         << "False";
+}
+
+void TestStartup::history_is_scored_once() {
+    QFETCH(QString, flag);
+    QFETCH(QString, xp_setting);
+    QFETCH(QString, printed);
+    QFETCH(QString, flag_after);
+    Machine m;
+    {
+        auto db = Machine::open(m.db_path());
+        db->set_ayar(QStringLiteral("gecmis_senkronize"), flag);
+        db->set_ayar(QStringLiteral("okuma_xp_puani"), xp_setting);
+    }
+    core::OutputCapture output;
+    QCOMPARE(m.start(), 0);
+    const QStringList game_lines = output.printed().filter(QStringLiteral("Geçmiş veri"));
+    if (printed.isEmpty())
+        QVERIFY(game_lines.isEmpty());
+    else
+        QVERIFY(game_lines.size() == 1 && game_lines.first().startsWith(printed));
+    QCOMPARE(m.setting(QStringLiteral("gecmis_senkronize")), flag_after);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
