@@ -31,18 +31,6 @@ QStringList split_keeping_ends(const QString& text) {
     return lines;
 }
 
-// The text without blanks at either end. (Blanks are all in the basic plane, so the UTF-16 units
-// can be tested one by one; an initial U+FEFF is kept as the character it is.)
-QString strip_blanks(const QString& text) {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && core::is_py_space(text[begin].unicode()))
-        ++begin;
-    while (end > begin && core::is_py_space(text[end - 1].unicode()))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 int indent_of(const QString& line) {
     int i = 0;
     while (i < line.size() && core::is_py_space(line[i].unicode()))
@@ -77,7 +65,7 @@ QString IniFile::where(int index) const {
 
 void IniFile::read_line(int index) {
     const QString& line = lines_[index];
-    const QString value = strip_blanks(line);
+    const QString value = core::py_strip(line);
     if (value.startsWith(u'#') || value.startsWith(u';'))
         return;
     if (value.isEmpty()) {
@@ -123,7 +111,7 @@ void IniFile::add_entry(int index, const QString& line_text) {
     const auto at =
         std::find_if(line_text.cbegin(), line_text.cend(), [](QChar c) { return c == u'=' || c == u':'; });
     const qsizetype delimiter = at == line_text.cend() ? -1 : at - line_text.cbegin();
-    const QString option = delimiter < 0 ? QString() : strip_blanks(line_text.left(delimiter));
+    const QString option = delimiter < 0 ? QString() : core::py_strip(line_text.left(delimiter));
     if (option.isEmpty())
         throw core::ValueError(QStringLiteral("Source contains parsing errors: ") + quoted(source_) +
                                QStringLiteral("\n\t[line ") + QString::number(index + 1).rightJustified(2) +
@@ -133,7 +121,7 @@ void IniFile::add_entry(int index, const QString& line_text) {
         throw core::ValueError(where(index) + QStringLiteral("option ") + quoted(key) +
                                QStringLiteral(" in section ") + quoted(current_name_) +
                                QStringLiteral(" already exists"));
-    (*current_)[key] = Entry{{strip_blanks(line_text.mid(delimiter + 1))}, {index}};
+    (*current_)[key] = Entry{{core::py_strip(line_text.mid(delimiter + 1))}, {index}};
     current_key_ = key;
 }
 

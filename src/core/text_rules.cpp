@@ -39,16 +39,17 @@ bool is_py_space(char32_t cp) {
 }
 
 QString py_strip(const QString& text) {
-    const QList<uint> cps = text.toUcs4();
+    // Walked in UTF-16 units (a space is never a surrogate), so the kept middle is cut out of the
+    // text as it is: rebuilding it from code points would drop a leading U+FEFF as a byte-order
+    // mark.
+    auto code_point_at = [&](qsizetype i) { return text.at(i).unicode(); };
     qsizetype begin = 0;
-    qsizetype end = cps.size();
-    while (begin < end && is_py_space(cps[begin]))
+    qsizetype end = text.size();
+    while (begin < end && !text.at(begin).isSurrogate() && is_py_space(code_point_at(begin)))
         ++begin;
-    while (end > begin && is_py_space(cps[end - 1]))
+    while (end > begin && !text.at(end - 1).isSurrogate() && is_py_space(code_point_at(end - 1)))
         --end;
-    if (begin == 0 && end == cps.size())
-        return text;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData()) + begin, end - begin);
+    return text.mid(begin, end - begin);
 }
 
 QString ascii_upper(const QString& text) {

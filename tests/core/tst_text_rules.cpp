@@ -45,6 +45,9 @@ void TestTextRules::strip() {
     QCOMPARE(core::py_strip(QStringLiteral("\u00a0x\u2003")), QStringLiteral("x"));
     QCOMPARE(core::py_strip(QStringLiteral("\u001cx\u001f")), QStringLiteral("x"));
     QCOMPARE(core::py_strip(QStringLiteral("   ")), QString());
+    // A byte-order mark is no white space: it stays, also when blanks around it go.
+    QCOMPARE(core::py_strip(QStringLiteral("\ufeffa ")), QStringLiteral("\ufeffa"));
+    QCOMPARE(core::py_strip(QStringLiteral(" 💎 ")), QStringLiteral("💎"));
 }
 
 void TestTextRules::ascii_case_leaves_turkish_letters() {
