@@ -1,5 +1,7 @@
 #include "app/ana_pencere.h"
 
+#include "app/ignored_error.h"
+
 #include "app/prompter.h"
 #include "app/sifre_belirle_dialog.h"
 #include "app/toast_notifier.h"
@@ -43,6 +45,18 @@ const QString menu_style = QStringLiteral(
     "QListWidget::item:selected { background-color: #3498db; color: white; border-left: 5px solid white; }\n"
     "QListWidget::item:hover { background-color: #34495e; }");
 
+// Only a password that is truly absent opens the first-password dialog: when the settings
+// cannot be read, offering it would let anyone at the desk replace the stored password.
+bool admin_password_missing(DatabaseManager& db) {
+    try {
+        const auto stored = db.read_ayar(QStringLiteral("admin_sifre"));
+        return !stored || core::is_none(*stored);
+    } catch (const std::exception& e) {
+        log_ignored_error(e);
+        return false;
+    }
+}
+
 } // namespace
 
 AnaPencere::AnaPencere(DatabaseManager& db_manager) : QMainWindow(nullptr), PageHost(db_manager) {
@@ -56,7 +70,7 @@ AnaPencere::AnaPencere(DatabaseManager& db_manager) : QMainWindow(nullptr), Page
 
     // First run: the administrator password must be set before the window is seen. However the
     // dialog ends, the window opens in duty mode; it asks again at the next start.
-    if (core::is_none(db.get_ayar(QStringLiteral("admin_sifre")))) {
+    if (admin_password_missing(db)) {
         SifreBelirleDialog dialog(db, this);
         prompter().exec(dialog);
     }

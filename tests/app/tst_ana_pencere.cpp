@@ -17,12 +17,15 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 class TestAnaPencere : public QObject {
     Q_OBJECT
 
 private slots:
     void first_run_password_dialog_data();
     void first_run_password_dialog();
+    void unreadable_settings_never_offer_the_first_password_dialog();
     void shell_after_construction();
     void menu_rows_show_their_pages_data();
     void menu_rows_show_their_pages();
@@ -67,6 +70,25 @@ void TestAnaPencere::first_run_password_dialog() {
                  admin_password::digest(QStringLiteral("yeni1")));
     }
     QCOMPARE(w.yetki_seviyesi, QStringLiteral("NOBETCI"));
+}
+
+void TestAnaPencere::unreadable_settings_never_offer_the_first_password_dialog() {
+    test::WindowFixture f(true);
+    // Every read of the settings table is refused, so the stored password cannot be seen.
+    sqlite3_set_authorizer(
+        f.db->conn.handle(),
+        [](void*, int action, const char* table, const char*, const char*, const char*) {
+            return action == SQLITE_READ && table && qstrcmp(table, "SistemAyarlari") == 0 ? SQLITE_DENY
+                                                                                           : SQLITE_OK;
+        },
+        nullptr);
+    core::OutputCapture output;
+    f.build();
+    sqlite3_set_authorizer(f.db->conn.handle(), nullptr, nullptr);
+    QVERIFY(!f.prompter->titles().contains(QStringLiteral("Yönetici Şifresi Belirleme - ZORUNLU")));
+    QCOMPARE(f.db->get_ayar(QStringLiteral("admin_sifre")).toString(),
+             admin_password::digest(QStringLiteral("abcd")));
+    QVERIFY(output.logged().filter(QStringLiteral("Sessiz hata yoksayildi: ")).size() >= 1);
 }
 
 void TestAnaPencere::shell_after_construction() {
