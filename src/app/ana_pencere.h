@@ -91,6 +91,12 @@ public:
     void show_toast_notification(const QString& msg);
 
     // ---- Loan desk (ana_pencere_loans.cpp; the student choice in ana_pencere_student_choice.cpp)
+    void islem_odunc_ver() override;
+    void islem_rezervasyon_yap(const QString& isbn, qint64 ogrenci_id);
+    void islem_akilli_enter() override;
+    void islem_iade_al() override;
+    void _varsayilan_son_teslim_tarihini_guncelle();
+    void guncelle_tarih_aciklamasi(const QDate& new_date) override;
     // For a "student_ambiguous" answer, asks which of the students sharing the school number is
     // meant; answers the chosen id, or none when cancelled or for any other answer.
     std::optional<qint64> _belirsiz_ogrenciyi_sec(const ServiceResult& result);

@@ -17,7 +17,8 @@ QString shown_or(const sql::Row& candidate, QStringView column, const QString& f
 
 } // namespace
 
-StudentSelectionDialog::StudentSelectionDialog(const sql::Rows& candidates, QWidget* parent) : QDialog(parent) {
+StudentSelectionDialog::StudentSelectionDialog(const sql::Rows& candidates, QWidget* parent)
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("Öğrenci Seçimi"));
     resize(620, 420);
 
@@ -32,8 +33,8 @@ StudentSelectionDialog::StudentSelectionDialog(const sql::Rows& candidates, QWid
 
     list_widget = new QListWidget;
     list_widget->setAccessibleName(QStringLiteral("Aynı okul numarasına sahip öğrenci adayları"));
-    list_widget->setAccessibleDescription(
-        QStringLiteral("Ad soyad, sınıf, okul birimi ve okul numarası bilgilerine göre doğru öğrenciyi seçin."));
+    list_widget->setAccessibleDescription(QStringLiteral(
+        "Ad soyad, sınıf, okul birimi ve okul numarası bilgilerine göre doğru öğrenciyi seçin."));
     for (const sql::Row& candidate : candidates) {
         list_widget->addItem(item_text(candidate));
         list_widget->item(list_widget->count() - 1)->setData(Qt::UserRole, candidate[u"ogrenci_id"]);
@@ -46,7 +47,9 @@ StudentSelectionDialog::StudentSelectionDialog(const sql::Rows& candidates, QWid
     select_button->setEnabled(false);
 
     connect(list_widget, &QListWidget::currentItemChanged, this,
-            [this](QListWidgetItem* current, QListWidgetItem*) { select_button->setEnabled(current != nullptr); });
+            [this](QListWidgetItem* current, QListWidgetItem*) {
+                select_button->setEnabled(current != nullptr);
+            });
     connect(list_widget, &QListWidget::itemDoubleClicked, this, [this] { _accept_selection(); });
     connect(buttons, &QDialogButtonBox::accepted, this, &StudentSelectionDialog::_accept_selection);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -49,6 +53,21 @@ public:
     QPointer<QPushButton> ogr_kaydet_buton;
 
     // ---- Published by the loan page (LoansTab)
+    QPointer<QLabel> odunc_ogrenci_no_etiket;
+    QPointer<QLineEdit> odunc_ogrenci_no_giris;
+    QPointer<QCheckBox> chk_ogrenci_kilit;
+    QPointer<QLabel> odunc_kitap_id_etiket;
+    QPointer<QLineEdit> odunc_kitap_id_giris;
+    QPointer<QLabel> son_tarih_etiket;
+    QPointer<QDateEdit> son_tarih_giris;
+    QPointer<QPushButton> odunc_ver_buton;
+    QPointer<QPushButton> iade_al_buton;
+    QPointer<QPushButton> kayip_bildir_buton;
+    // The loan page's handlers (the window's loan desk).
+    virtual void islem_odunc_ver() = 0;
+    virtual void islem_akilli_enter() = 0;
+    virtual void islem_iade_al() = 0;
+    virtual void guncelle_tarih_aciklamasi(const QDate& new_date) = 0;
 
     // ---- Published by the home page (DashboardTab)
 

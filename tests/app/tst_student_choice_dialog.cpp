@@ -53,8 +53,9 @@ void TestStudentChoiceDialog::item_text_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("all given") << QVariant("123") << QVariant("Lise") << QVariant("10/A")
                                << "Ayşe Yılmaz; Sınıf: 10/A; Birim: Lise; Okul numarası: 123";
-    QTest::newRow("empty class, empty unit") << QVariant("123") << QVariant("") << QVariant("")
-                                             << "Ayşe Yılmaz; Sınıf: Belirtilmemiş; Birim: Genel; Okul numarası: 123";
+    QTest::newRow("empty class, empty unit")
+        << QVariant("123") << QVariant("") << QVariant("")
+        << "Ayşe Yılmaz; Sınıf: Belirtilmemiş; Birim: Genel; Okul numarası: 123";
     QTest::newRow("missing class and unit, numeric number")
         << QVariant(qint64(123)) << QVariant() << QVariant()
         << "Ayşe Yılmaz; Sınıf: Belirtilmemiş; Birim: Genel; Okul numarası: 123";
@@ -65,7 +66,8 @@ void TestStudentChoiceDialog::item_text() {
     QFETCH(QVariant, birim);
     QFETCH(QVariant, sinif);
     QFETCH(QString, expected);
-    QCOMPARE(StudentSelectionDialog::item_text(candidate(1, okul_no, birim, "Ayşe", "Yılmaz", sinif)), expected);
+    QCOMPARE(StudentSelectionDialog::item_text(candidate(1, okul_no, birim, "Ayşe", "Yılmaz", sinif)),
+             expected);
 }
 
 void TestStudentChoiceDialog::rows_keep_the_given_order_and_carry_ids() {

@@ -1,0 +1,344 @@
+#include "core/clock.h"
+#include "db/database_manager.h"
+#include "pages/loans_tab.h"
+#include "window_fixture.h"
+
+#include "services/loan_service.h"
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QtTest>
+
+namespace {
+
+// A Friday: fifteen days on is a Saturday, so the preset due date moves to Monday 24.03.2025.
+const QDateTime friday(QDate(2025, 3, 7), QTime(10, 0));
+
+} // namespace
+
+class TestLoanDesk : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<core::ScopedClock> clock_;
+    std::unique_ptr<test::WindowFixture> fixture_;
+    AnaPencere* window_ = nullptr;
+    qint64 ayse_ = 0;
+
+    DatabaseManager& db() { return *fixture_->db; }
+    test::ScriptedPrompter& prompter() { return *fixture_->prompter; }
+
+    qint64 add_student(const QString& okul_no, const QString& unit, const QString& ad, const QString& soyad) {
+        db().cursor.execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif) "
+                                           "VALUES (?, ?, ?, ?, '9-A')"),
+                            {okul_no, unit, ad, soyad});
+        const qint64 id = db().cursor.lastrowid();
+        db().conn.commit();
+        return id;
+    }
+    void add_copy(const QString& kitap_id, const QVariant& isbn) {
+        QVERIFY(
+            db().add_book(kitap_id, isbn, QStringLiteral("Küçük Prens"), {}, {}, {}, {}, {}, {}, {}, {}, {})
+                .startsWith(QStringLiteral("BASARILI")));
+    }
+    // ogrenci_id of every open loan of the copy.
+    QList<qint64> borrowers(const QString& kitap_id) {
+        db().cursor.execute(
+            QStringLiteral(
+                "SELECT ogrenci_id FROM Odunc_Islemleri WHERE kitap_id = ? AND teslim_tarihi IS NULL"),
+            {kitap_id});
+        QList<qint64> ids;
+        for (const sql::Row& row : db().cursor.fetchall())
+            ids << row[0].toLongLong();
+        return ids;
+    }
+    void type_desk(const QString& okul_no, const QString& kitap_id) {
+        window_->odunc_ogrenci_no_giris->setText(okul_no);
+        window_->odunc_kitap_id_giris->setText(kitap_id);
+    }
+    void show_loan_page() {
+        window_->menu_list->setCurrentRow(3);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+    }
+    bool service_reserve(qint64 ogrenci_id) {
+        return window_->service_loan->reserve_book(QStringLiteral("9789750719387"), ogrenci_id).success;
+    }
+    QString notice() const { return window_->statusBar()->currentMessage(); }
+
+private slots:
+    void init();
+    void cleanup();
+
+    void page_is_built_as_the_desk_needs_it();
+    void enter_in_the_student_field_only_moves_on();
+    void lending_clears_the_fields_by_the_lock_data();
+    void lending_clears_the_fields_by_the_lock();
+    void shared_number_lends_to_the_chosen_student();
+    void cancelled_choice_lends_nothing();
+    void copy_on_loan_offers_a_reservation();
+    void declined_reservation_writes_nothing();
+    void refusal_is_an_error_notice_and_keeps_the_fields();
+    void return_names_the_next_holder_and_clears_the_desk();
+    void refused_return_keeps_the_fields();
+    void smart_enter_data();
+    void smart_enter();
+    void alt_v_acts_only_on_the_loan_page();
+    void unexpected_error_is_reported_data();
+    void unexpected_error_is_reported();
+    void new_loan_period_moves_the_due_date();
+};
+
+void TestLoanDesk::init() {
+    clock_ = std::make_unique<core::ScopedClock>(std::make_shared<core::FixedClock>(friday));
+    fixture_ = std::make_unique<test::WindowFixture>();
+    ayse_ = add_student("100", "Lise", "Ayşe", "Yılmaz");
+    add_copy("SLV-1", "9789750719387");
+    add_copy("SLV-2", "9789750719387");
+    window_ = &fixture_->build();
+    prompter().shown.clear();
+}
+
+void TestLoanDesk::cleanup() {
+    fixture_.reset();
+    clock_.reset();
+}
+
+void TestLoanDesk::page_is_built_as_the_desk_needs_it() {
+    QCOMPARE(window_->content_area->indexOf(window_->page_odunc), 3);
+    QCOMPARE(window_->odunc_ogrenci_no_etiket->buddy(), window_->odunc_ogrenci_no_giris.data());
+    QCOMPARE(window_->odunc_kitap_id_etiket->buddy(), window_->odunc_kitap_id_giris.data());
+    QCOMPARE(window_->son_tarih_etiket->buddy(), window_->son_tarih_giris.data());
+    QCOMPARE(window_->odunc_ogrenci_no_giris->accessibleName(), QString("Öğrenci Numarası Giriş Alanı"));
+    QCOMPARE(window_->odunc_kitap_id_giris->accessibleName(), QString("Kitap Barkodu Giriş Alanı"));
+    QCOMPARE(window_->odunc_ver_buton->text(), QString("ÖDÜNÇ VER (Alt+V)"));
+    QCOMPARE(window_->iade_al_buton->text(), QString("İADE AL (Alt+I)"));
+    QCOMPARE(window_->kayip_bildir_buton->text(), QString("KAYIP BİLDİR"));
+    QCOMPARE(window_->page_odunc->focusProxy(), window_->odunc_ogrenci_no_giris.data());
+    QVERIFY(!window_->chk_ogrenci_kilit->isChecked());
+
+    // Fifteen days from Friday is a Saturday: with weekends closed the preset is Monday.
+    QCOMPARE(window_->son_tarih_giris->date(), QDate(2025, 3, 24));
+    QCOMPARE(window_->son_tarih_giris->text(), QString("24.03.2025"));
+    QVERIFY(window_->son_tarih_giris->isReadOnly());
+    QVERIFY(window_->son_tarih_giris->accessibleDescription().isEmpty());
+    window_->son_tarih_giris->setFocus();
+    QTest::keyClick(window_->son_tarih_giris, Qt::Key_Up);
+    QTest::keyClicks(window_->son_tarih_giris, "01");
+    QCOMPARE(window_->son_tarih_giris->date(), QDate(2025, 3, 24));
+}
+
+void TestLoanDesk::enter_in_the_student_field_only_moves_on() {
+    show_loan_page();
+    window_->odunc_ogrenci_no_giris->setFocus();
+    QTest::keyClicks(window_->odunc_ogrenci_no_giris, "100");
+    QTest::keyClick(window_->odunc_ogrenci_no_giris, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), window_->odunc_kitap_id_giris.data());
+    QCOMPARE(window_->odunc_ogrenci_no_giris->text(), QString("100"));
+    QVERIFY(borrowers("SLV-1").isEmpty());
+}
+
+void TestLoanDesk::lending_clears_the_fields_by_the_lock_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QString>("student_after");
+    QTest::newRow("lock off") << false << "";
+    QTest::newRow("lock on") << true << " 100 ";
+}
+
+void TestLoanDesk::lending_clears_the_fields_by_the_lock() {
+    QFETCH(bool, locked);
+    QFETCH(QString, student_after);
+    show_loan_page();
+    window_->chk_ogrenci_kilit->setChecked(locked);
+    type_desk(" 100 ", " SLV-1 ");
+    window_->odunc_ver_buton->click();
+
+    QCOMPARE(borrowers("SLV-1"), QList<qint64>{ayse_});
+    QVERIFY(notice().startsWith(
+        "✅ İşlem Başarılı.\nKitap: Küçük Prens\nAlan: Ayşe Yılmaz\nTeslim Tarihi: 24.03.2025"));
+    QCOMPARE(window_->odunc_kitap_id_giris->text(), QString());
+    QCOMPARE(window_->odunc_ogrenci_no_giris->text(), student_after);
+    QCOMPARE(QApplication::focusWidget(), window_->odunc_kitap_id_giris.data());
+
+    // The next scan and Enter go on from there: to the same student when locked, else back.
+    window_->odunc_kitap_id_giris->setText("SLV-2");
+    QTest::keyClick(window_->odunc_kitap_id_giris, Qt::Key_Return);
+    QCOMPARE(borrowers("SLV-2"), locked ? QList<qint64>{ayse_} : QList<qint64>{});
+}
+
+void TestLoanDesk::shared_number_lends_to_the_chosen_student() {
+    const qint64 other = add_student("100", "Ortaokul", "Ali", "Şen");
+    prompter().on_dialog = [](QDialog& dialog) {
+        auto* list = dialog.findChild<QListWidget*>();
+        list->setCurrentRow(1); // finder order: "Lise" before "Ortaokul"
+        dialog.findChild<QDialogButtonBox*>()->buttons().first()->click();
+        return dialog.result();
+    };
+    type_desk("100", "SLV-1");
+    window_->islem_odunc_ver();
+    QCOMPARE(prompter().titles(), QStringList{"Öğrenci Seçimi"});
+    QCOMPARE(borrowers("SLV-1"), QList<qint64>{other});
+    QVERIFY(notice().contains("Alan: Ali Şen"));
+}
+
+void TestLoanDesk::cancelled_choice_lends_nothing() {
+    add_student("100", "Ortaokul", "Ali", "Şen");
+    show_loan_page();
+    window_->odunc_kitap_id_giris->setFocus();
+    type_desk("100", "SLV-1");
+    const QString before = notice();
+    window_->islem_odunc_ver();
+    QCOMPARE(prompter().titles(), QStringList{"Öğrenci Seçimi"});
+    QVERIFY(borrowers("SLV-1").isEmpty());
+    QCOMPARE(notice(), before);
+    QCOMPARE(window_->odunc_ogrenci_no_giris->text(), QString("100"));
+    QCOMPARE(window_->odunc_kitap_id_giris->text(), QString("SLV-1"));
+    QCOMPARE(QApplication::focusWidget(), window_->odunc_ogrenci_no_giris.data());
+}
+
+void TestLoanDesk::copy_on_loan_offers_a_reservation() {
+    const qint64 mehmet = add_student("200", "Lise", "Mehmet", "Kaya");
+    type_desk("100", "SLV-1");
+    window_->islem_odunc_ver();
+    prompter().shown.clear();
+    prompter().answers = {QMessageBox::Yes, QMessageBox::Yes};
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        type_desk("200", "SLV-1");
+        window_->islem_odunc_ver();
+    }
+    QCOMPARE(prompter().shown.size(), 4);
+    const auto question = prompter().shown.at(0);
+    QCOMPARE(question.title, QString("Kitap Ödünçte"));
+    QCOMPARE(question.text, QString("Bu kitap şu an başkasında.\n'Mehmet Kaya' adına rezerve edilsin mi?"));
+    QCOMPARE(question.default_button, QMessageBox::No);
+    QCOMPARE(prompter().shown.at(1).kind, QString("information"));
+    QCOMPARE(prompter().shown.at(1).text, QString("Rezervasyon başarıyla oluşturuldu."));
+    QCOMPARE(prompter().shown.at(3).kind, QString("warning"));
+    QCOMPARE(prompter().shown.at(3).title, QString("Hata"));
+    QCOMPARE(prompter().shown.at(3).text,
+             QString("Bu öğrencinin bu kitap için zaten aktif rezervasyonu var."));
+    QCOMPARE(db().find_next_reservation("9789750719387").value()[u"ogrenci_id"].toLongLong(), mehmet);
+    // The desk keeps its fields for the librarian's next move.
+    QCOMPARE(window_->odunc_ogrenci_no_giris->text(), QString("200"));
+    QCOMPARE(window_->odunc_kitap_id_giris->text(), QString("SLV-1"));
+}
+
+void TestLoanDesk::declined_reservation_writes_nothing() {
+    type_desk("100", "SLV-1");
+    window_->islem_odunc_ver();
+    add_student("200", "Lise", "Mehmet", "Kaya");
+    prompter().shown.clear();
+    type_desk("200", "SLV-1");
+    window_->islem_odunc_ver(); // the scripted prompter answers No
+    QCOMPARE(prompter().titles(), QStringList{"Kitap Ödünçte"});
+    QVERIFY(!db().find_next_reservation("9789750719387"));
+}
+
+void TestLoanDesk::refusal_is_an_error_notice_and_keeps_the_fields() {
+    type_desk("   ", "SLV-1");
+    window_->odunc_ver_buton->click();
+    QCOMPARE(notice(), QString("⛔ Lütfen Öğrenci Numarası ve Kitap ID alanlarını doldurun."));
+    QCOMPARE(window_->odunc_kitap_id_giris->text(), QString("SLV-1"));
+    QVERIFY(prompter().shown.isEmpty());
+    QVERIFY(borrowers("SLV-1").isEmpty());
+}
+
+void TestLoanDesk::return_names_the_next_holder_and_clears_the_desk() {
+    const qint64 mehmet = add_student("200", "Lise", "Mehmet", "Kaya");
+    type_desk("100", "SLV-1");
+    window_->islem_odunc_ver();
+    QVERIFY(service_reserve(mehmet));
+
+    show_loan_page();
+    window_->chk_ogrenci_kilit->setChecked(true);
+    type_desk("100", "SLV-1");
+    window_->iade_al_buton->click();
+
+    QVERIFY(borrowers("SLV-1").isEmpty());
+    QVERIFY(notice().startsWith("✅ 'Küçük Prens' başarıyla iade alındı."));
+    QVERIFY(notice().endsWith(" (Sıradaki: Mehmet Kaya)"));
+    QCOMPARE(window_->odunc_kitap_id_giris->text(), QString());
+    QCOMPARE(window_->odunc_ogrenci_no_giris->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), window_->odunc_kitap_id_giris.data());
+}
+
+void TestLoanDesk::refused_return_keeps_the_fields() {
+    type_desk("100", "SLV-2");
+    window_->islem_iade_al();
+    QCOMPARE(notice(), QString("⛔ Bu kitap zaten rafta görünüyor. İade alınamaz."));
+    QCOMPARE(window_->odunc_ogrenci_no_giris->text(), QString("100"));
+    QCOMPARE(window_->odunc_kitap_id_giris->text(), QString("SLV-2"));
+}
+
+void TestLoanDesk::smart_enter_data() {
+    QTest::addColumn<QString>("student_field");
+    QTest::addColumn<bool>("on_loan_after");
+    QTest::newRow("number given: lends") << "100" << true;
+    QTest::newRow("blank: returns") << "  " << false;
+    QTest::newRow("empty: returns") << "" << false;
+}
+
+void TestLoanDesk::smart_enter() {
+    QFETCH(QString, student_field);
+    QFETCH(bool, on_loan_after);
+    // SLV-2 is on loan beforehand, SLV-1 on the shelf: Enter with SLV-2 tells lending from returning.
+    type_desk("100", "SLV-2");
+    window_->islem_odunc_ver();
+    type_desk(student_field, on_loan_after ? "SLV-1" : "SLV-2");
+    QTest::keyClick(window_->odunc_kitap_id_giris, Qt::Key_Return);
+    QCOMPARE(borrowers("SLV-1").size() + borrowers("SLV-2").size(), on_loan_after ? 2 : 0);
+}
+
+void TestLoanDesk::alt_v_acts_only_on_the_loan_page() {
+    window_->menu_list->setCurrentRow(2);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    type_desk("100", "SLV-1");
+    window_->menu_list->setFocus();
+    QTest::keyClick(window_->menu_list, Qt::Key_V, Qt::AltModifier);
+    QTest::qWait(300); // a shortcut clicks its button after a short animation
+    QVERIFY(borrowers("SLV-1").isEmpty());
+
+    window_->menu_list->setCurrentRow(3);
+    QTest::keyClick(window_->menu_list, Qt::Key_V, Qt::AltModifier);
+    QTRY_COMPARE(borrowers("SLV-1"), QList<qint64>{ayse_});
+    type_desk("", "SLV-1");
+    QTest::keyClick(window_->menu_list, Qt::Key_I, Qt::AltModifier);
+    QTRY_VERIFY(borrowers("SLV-1").isEmpty());
+}
+
+void TestLoanDesk::unexpected_error_is_reported_data() {
+    QTest::addColumn<bool>("lending");
+    QTest::addColumn<QString>("user_message");
+    QTest::newRow("lending") << true << "Ödünç verme sırasında hata";
+    QTest::newRow("returning") << false << "İade sırasında hata";
+}
+
+void TestLoanDesk::unexpected_error_is_reported() {
+    QFETCH(bool, lending);
+    QFETCH(QString, user_message);
+    // Without its copy table every look-up of the desk fails with a database error.
+    db().cursor.execute("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski");
+    type_desk("100", "SLV-1");
+    lending ? window_->islem_odunc_ver() : window_->islem_iade_al();
+    QCOMPARE(prompter().shown.size(), 1);
+    QCOMPARE(prompter().shown.first().kind, QString("critical"));
+    QCOMPARE(prompter().shown.first().title, QString("İşlem Hatası"));
+    QCOMPARE(prompter().shown.first().text, user_message);
+    QCOMPARE(window_->odunc_kitap_id_giris->text(), QString("SLV-1"));
+}
+
+void TestLoanDesk::new_loan_period_moves_the_due_date() {
+    window_->_varsayilan_son_teslim_tarihini_guncelle();
+    QVERIFY(window_->son_tarih_giris->accessibleDescription().isEmpty()); // same date: nothing said
+
+    window_->varsayilan_odunc_gunu = 20;
+    window_->_varsayilan_son_teslim_tarihini_guncelle();
+    QCOMPARE(window_->son_tarih_giris->date(), QDate(2025, 3, 27));
+    QCOMPARE(window_->son_tarih_giris->accessibleDescription(),
+             "Yeni son teslim tarihi: " + QDate(2025, 3, 27).toString("dd MMMM yyyy"));
+}
+
+QTEST_MAIN(TestLoanDesk)
+#include "tst_loan_desk.moc"
