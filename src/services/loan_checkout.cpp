@@ -1,6 +1,7 @@
 // Lending: the rules in their fixed order (due date, fields, student, copy, fines and bans,
 // quota, reservation queue), then the loan write.
 #include "services/loan_service.h"
+#include "services/money_text.h"
 
 #include "core/clock.h"
 #include "core/output.h"
@@ -54,7 +55,7 @@ std::optional<ServiceResult> fine_refusal(DatabaseManager& db, qint64 ogrenci_id
             const double debt = services::stored_debt(*ceza);
             if (debt > 0)
                 return refusal(
-                    QStringLiteral("Öğrencinin ödenmemiş ") + core::py_float_repr(debt) +
+                    QStringLiteral("Öğrencinin ödenmemiş ") + services::money_text(debt) +
                         QStringLiteral(" TL borcu var. Borcunu ödemeden kitap alamaz (Ambargo Modu)."),
                     QStringLiteral("blocked_debt"));
         }

@@ -79,6 +79,7 @@ private slots:
     void copy_on_loan_offers_a_reservation();
     void declined_reservation_writes_nothing();
     void refusal_is_an_error_notice_and_keeps_the_fields();
+    void debt_in_a_refusal_is_shown_to_the_cent();
     void return_names_the_next_holder_and_clears_the_desk();
     void refused_return_keeps_the_fields();
     void smart_enter_data();
@@ -242,6 +243,22 @@ void TestLoanDesk::refusal_is_an_error_notice_and_keeps_the_fields() {
     QCOMPARE(window_->odunc_kitap_id_giris->text(), QString("SLV-1"));
     QVERIFY(prompter().shown.isEmpty());
     QVERIFY(borrowers("SLV-1").isEmpty());
+}
+
+void TestLoanDesk::debt_in_a_refusal_is_shown_to_the_cent() {
+    QVERIFY(db().set_ayar("ceza_master_switch", "1"));
+    QVERIFY(db().set_ayar("ceza_senaryo", "Ambargo"));
+    db().cursor.execute("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?", {0.1 + 0.2, ayse_});
+    db().conn.commit();
+    type_desk("100", "SLV-1");
+    window_->islem_odunc_ver();
+    QCOMPARE(notice(), QString("⛔ Öğrencinin ödenmemiş 0.3 TL borcu var. Borcunu ödemeden kitap alamaz "
+                               "(Ambargo Modu)."));
+    QCOMPARE(db().cursor.execute("SELECT ceza_borcu FROM Ogrenciler WHERE ogrenci_id = ?", {ayse_})
+                 .fetchone()
+                 .value()[0]
+                 .toDouble(),
+             0.1 + 0.2);
 }
 
 void TestLoanDesk::return_names_the_next_holder_and_clears_the_desk() {
