@@ -109,9 +109,7 @@ void AnaPencere::islem_iade_al() {
 }
 
 void AnaPencere::_varsayilan_son_teslim_tarihini_guncelle() {
-    const QDate due = services::LibraryCalendarPolicy::from_db(db).build_due_date(core::clock().today(),
-                                                                                  varsayilan_odunc_gunu);
-    son_tarih_giris->setDate(due);
+    son_tarih_giris->setDate(services::preset_due_date(db, core::clock().today(), varsayilan_odunc_gunu));
 }
 
 void AnaPencere::guncelle_tarih_aciklamasi(const QDate& new_date) {

@@ -72,8 +72,7 @@ void LoansTab::_build_copy_row(QFormLayout* form) {
 
 void LoansTab::_build_due_date_row(QFormLayout* form) {
     main->son_tarih_etiket = new QLabel(QStringLiteral("Son Teslim Tarihi:"));
-    const QDate due = services::LibraryCalendarPolicy::from_db(main->db).build_due_date(
-        core::clock().today(), main->varsayilan_odunc_gunu);
+    const QDate due = services::preset_due_date(main->db, core::clock().today(), main->varsayilan_odunc_gunu);
     // The date is set before dateChanged is connected: the preset announces nothing.
     main->son_tarih_giris = new QDateEdit(due);
     main->son_tarih_giris->setReadOnly(true);

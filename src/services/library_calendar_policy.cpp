@@ -1,6 +1,7 @@
 #include "services/library_calendar_policy.h"
 
 #include "core/app_error.h"
+#include "core/output.h"
 #include "core/py_text.h"
 #include "core/text_rules.h"
 #include "services/date_text.h"
@@ -107,6 +108,17 @@ QDate LibraryCalendarPolicy::build_due_date(const QDate& start_date, const QVari
     if (!due.isValid()) // beyond the calendar: no day to answer
         throw core::ValueError(QStringLiteral("Geçersiz ödünç süresi: ") + QString::number(days));
     return normalize_due_date(due);
+}
+
+QDate preset_due_date(core::SettingsReader& db, const QDate& start_date, const QVariant& loan_days) {
+    try {
+        return LibraryCalendarPolicy::from_db(db).build_due_date(start_date, loan_days);
+    } catch (const core::ValueError& e) {
+        core::log_error(QStringLiteral("Sessiz hata yoksayildi: ") + e.message());
+        const bool weekends_open =
+            db.get_ayar(QStringLiteral("ceza_haftasonu_dahil"), QStringLiteral("0")).toString() == u"1";
+        return LibraryCalendarPolicy(!weekends_open).build_due_date(start_date, loan_days);
+    }
 }
 
 qint64 LibraryCalendarPolicy::count_open_days(const QDate& after, const QDate& until) const {

@@ -60,4 +60,10 @@ private:
     DaySet holidays_;
 };
 
+// The due date the loan page offers for a loan made on `start_date`: the settings' calendar,
+// or, when the stored closed-days text cannot be read, the weekends alone (logged as an ignored
+// error). A broken setting must not keep the window from opening, since the settings dialog
+// that mends it lives in that window.
+QDate preset_due_date(core::SettingsReader& db, const QDate& start_date, const QVariant& loan_days);
+
 } // namespace services

@@ -26,6 +26,7 @@ private slots:
     void first_run_password_dialog_data();
     void first_run_password_dialog();
     void unreadable_settings_never_offer_the_first_password_dialog();
+    void unreadable_closed_days_still_open_the_window();
     void shell_after_construction();
     void menu_rows_show_their_pages_data();
     void menu_rows_show_their_pages();
@@ -89,6 +90,15 @@ void TestAnaPencere::unreadable_settings_never_offer_the_first_password_dialog()
     QCOMPARE(f.db->get_ayar(QStringLiteral("admin_sifre")).toString(),
              admin_password::digest(QStringLiteral("abcd")));
     QVERIFY(output.logged().filter(QStringLiteral("Sessiz hata yoksayildi: ")).size() >= 1);
+}
+
+void TestAnaPencere::unreadable_closed_days_still_open_the_window() {
+    test::WindowFixture f(true);
+    f.db->set_ayar(QStringLiteral("ceza_tatiller"), QStringLiteral("31.02.2024"));
+    core::OutputCapture output;
+    AnaPencere& w = f.build();
+    QVERIFY(w.son_tarih_giris->date().isValid());
+    QVERIFY(output.logged().contains(QStringLiteral("Sessiz hata yoksayildi: Geçersiz tarih: 31.02.2024")));
 }
 
 void TestAnaPencere::shell_after_construction() {

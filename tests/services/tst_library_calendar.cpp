@@ -1,3 +1,4 @@
+#include "core/output.h"
 #include "memory_settings.h"
 #include "services/library_calendar_policy.h"
 #include "services/open_loan_store.h"
@@ -74,6 +75,7 @@ private slots:
     void from_db_opens_weekends_only_for_exactly_one_data();
     void from_db_opens_weekends_only_for_exactly_one();
     void from_db_fails_on_unreadable_closed_days();
+    void preset_due_date_survives_unreadable_closed_days();
     void count_open_days_data();
     void count_open_days();
     void count_open_days_agrees_with_day_by_day_walk();
@@ -372,6 +374,19 @@ void TestLibraryCalendar::reschedule_passes_on_a_failed_write() {
     loans.loans = {{1, QStringLiteral("2024-11-02")}};
     loans.fail_write = true;
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, LibraryCalendarPolicy().reschedule_active_due_dates(loans));
+}
+
+void TestLibraryCalendar::preset_due_date_survives_unreadable_closed_days() {
+    // Friday 1 March 2024 plus 15 days is Saturday 16: the weekend still moves it to Monday 18.
+    test::MemorySettings settings;
+    settings.values.insert(QStringLiteral("ceza_tatiller"), QStringLiteral("18.03.2024, 31.02.2024"));
+    core::OutputCapture output;
+    QCOMPARE(services::preset_due_date(settings, QDate(2024, 3, 1), 15), QDate(2024, 3, 18));
+    QCOMPARE(output.logged(),
+             QStringList{QStringLiteral("Sessiz hata yoksayildi: Geçersiz tarih: 31.02.2024")});
+    // A readable list is used as it stands: the 18th is closed.
+    settings.values.insert(QStringLiteral("ceza_tatiller"), QStringLiteral("18.03.2024"));
+    QCOMPARE(services::preset_due_date(settings, QDate(2024, 3, 1), 15), QDate(2024, 3, 19));
 }
 
 QTEST_GUILESS_MAIN(TestLibraryCalendar)
