@@ -23,8 +23,9 @@ bool AnaPencere::_goster_ceza_dialog(qint64 ogrenci_id, bool manuel_tetikleme) {
     try {
         if (!fines_switched_on(db)) {
             if (manuel_tetikleme)
-                prompter().information(this, QStringLiteral("Bilgi"),
-                                       QStringLiteral("Disiplin ve Ceza sistemi şu anda ayarlardan kapalıdır."));
+                prompter().information(
+                    this, QStringLiteral("Bilgi"),
+                    QStringLiteral("Disiplin ve Ceza sistemi şu anda ayarlardan kapalıdır."));
             return false;
         }
         const auto fine_record = db.get_ogrenci_ceza_bilgisi(ogrenci_id);
@@ -62,7 +63,8 @@ void AnaPencere::islem_ogrenci_affet() {
         if (secili_ogrenci_id)
             _goster_ceza_dialog(*secili_ogrenci_id, true);
         else
-            prompter().warning(this, QStringLiteral("Uyarı"), QStringLiteral("Lütfen önce bir öğrenci seçin."));
+            prompter().warning(this, QStringLiteral("Uyarı"),
+                               QStringLiteral("Lütfen önce bir öğrenci seçin."));
     } catch (const std::exception& e) {
         const QString text = core::error_text(e);
         core::print_line(QStringLiteral("Öğrenci Affet Buton Hatası: ") + text);

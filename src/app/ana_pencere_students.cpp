@@ -83,7 +83,8 @@ void AnaPencere::_ogrenci_durumunu_yaz(const sql::Row& ogrenci, qint64 loan_coun
     if (!notes.isEmpty())
         line += QStringLiteral(" | ") + notes.join(QStringLiteral(" - "));
     ogr_durum_bilgi->setText(line);
-    ogr_durum_bilgi->setStyleSheet(notes.isEmpty() ? QString() : QStringLiteral("color: red; font-weight: bold;"));
+    ogr_durum_bilgi->setStyleSheet(notes.isEmpty() ? QString()
+                                                   : QStringLiteral("color: red; font-weight: bold;"));
 }
 
 void AnaPencere::_aktif_oduncleri_listele() {
@@ -160,10 +161,9 @@ void AnaPencere::islem_kitap_uzat() {
 }
 
 void AnaPencere::islem_ogrenci_kaydet() {
-    const ServiceResult result =
-        service_student->save_student(secili_ogrenci_id, ogr_bul_no_giris->text(), ogr_ad_giris->text(),
-                                      ogr_soyad_giris->text(), ogr_sinif_giris->text(),
-                                      ogr_veli_telefon_giris->text());
+    const ServiceResult result = service_student->save_student(
+        secili_ogrenci_id, ogr_bul_no_giris->text(), ogr_ad_giris->text(), ogr_soyad_giris->text(),
+        ogr_sinif_giris->text(), ogr_veli_telefon_giris->text());
     if (!result.success) {
         prompter().warning(this, QStringLiteral("Hata"), result.message);
         return;
@@ -201,7 +201,8 @@ void AnaPencere::islem_ogrenci_anonimlestir() {
         return;
     try {
         _anonimlestir(*secili_ogrenci_id);
-        bildirim_goster(QStringLiteral("Öğrenci KVKK kapsamında anonimleştirildi."), QStringLiteral("basari"));
+        bildirim_goster(QStringLiteral("Öğrenci KVKK kapsamında anonimleştirildi."),
+                        QStringLiteral("basari"));
         islem_temizle_ogrenci_formu(false);
         islem_ogrenci_listele();
     } catch (const std::exception& e) {
@@ -217,9 +218,10 @@ void AnaPencere::islem_ogrenci_anonimlestir() {
 
 void AnaPencere::_anonimlestir(qint64 ogrenci_id) {
     // The guardian's phone is a third party's personal data: it goes with the student's.
-    db.cursor.execute(QStringLiteral("UPDATE Ogrenciler SET ad = ?, soyad = ?, "
-                                     "okul_no = okul_no || '-KVKK' || ogrenci_id, durum = ?, "
-                                     "veli_telefon = NULL WHERE ogrenci_id = ?"),
-                      {QStringLiteral("Silinmiş"), QStringLiteral("Öğrenci"), QStringLiteral("Arsiv"), ogrenci_id});
+    db.cursor.execute(
+        QStringLiteral("UPDATE Ogrenciler SET ad = ?, soyad = ?, "
+                       "okul_no = okul_no || '-KVKK' || ogrenci_id, durum = ?, "
+                       "veli_telefon = NULL WHERE ogrenci_id = ?"),
+        {QStringLiteral("Silinmiş"), QStringLiteral("Öğrenci"), QStringLiteral("Arsiv"), ogrenci_id});
     db.conn.commit();
 }

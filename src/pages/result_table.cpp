@@ -28,7 +28,9 @@ constexpr int rows_between_event_pumps = 50;
 const char* const fill_generation_property = "_result_table_fill_generation";
 
 EventPump& event_pump() {
-    static EventPump pump = [] { QApplication::processEvents(); };
+    static EventPump pump = [] {
+        QApplication::processEvents();
+    };
     return pump;
 }
 

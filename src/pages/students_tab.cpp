@@ -105,9 +105,9 @@ void StudentsTab::build_card(QFormLayout* form_layout) {
 }
 
 void StudentsTab::build_card_buttons(QFormLayout* form_layout) {
-    main->ogr_kitap_uzat_buton =
-        button(QStringLiteral("⏳ Seçili Kitabın Süresini Uzat"), QStringLiteral("Seçili Kitabın Süresini Uzat"),
-               QStringLiteral("background-color: #8e44ad; color: white; font-weight: bold;"), false);
+    main->ogr_kitap_uzat_buton = button(
+        QStringLiteral("⏳ Seçili Kitabın Süresini Uzat"), QStringLiteral("Seçili Kitabın Süresini Uzat"),
+        QStringLiteral("background-color: #8e44ad; color: white; font-weight: bold;"), false);
     connect(main->ogr_kitap_uzat_buton, &QPushButton::clicked, this, [this] { main->islem_kitap_uzat(); });
     form_layout->addRow(main->ogr_kitap_uzat_buton);
     form_layout->addRow(new QLabel(QString()));
@@ -148,8 +148,8 @@ void StudentsTab::build_card_buttons(QFormLayout* form_layout) {
 }
 
 void StudentsTab::build_search(QVBoxLayout* layout) {
-    layout->addWidget(
-        section_title(QStringLiteral("--- Öğrenci Arama (Canlı) ---"), QStringLiteral("Öğrenci Arama Bölümü")));
+    layout->addWidget(section_title(QStringLiteral("--- Öğrenci Arama (Canlı) ---"),
+                                    QStringLiteral("Öğrenci Arama Bölümü")));
     main->ogr_arama_ad_giris =
         line_edit(QStringLiteral("Öğrenci Arama Girişi"), QStringLiteral("İsim veya sınıf yazın..."));
     connect(main->ogr_arama_ad_giris, &QLineEdit::textChanged, this,
@@ -165,10 +165,9 @@ void StudentsTab::build_search(QVBoxLayout* layout) {
     layout->addWidget(main->ogr_arama_sinif_etiket);
     layout->addWidget(main->ogr_arama_sinif_giris);
 
-    main->ogrenci_listesi_tablo =
-        result_table::create({QStringLiteral("Okul No"), QStringLiteral("Ad"), QStringLiteral("Soyad"),
-                              QStringLiteral("Sınıf")},
-                             QStringLiteral("Öğrenci Arama Sonuçları"));
+    main->ogrenci_listesi_tablo = result_table::create(
+        {QStringLiteral("Okul No"), QStringLiteral("Ad"), QStringLiteral("Soyad"), QStringLiteral("Sınıf")},
+        QStringLiteral("Öğrenci Arama Sonuçları"));
     select_single_rows(main->ogrenci_listesi_tablo);
     main->ogrenci_listesi_tablo->setTabKeyNavigation(false);
     connect(main->ogrenci_listesi_tablo, &QTableWidget::cellClicked, this,
