@@ -2,6 +2,7 @@
 
 #include "db/sql.h"
 #include "pages/page_host.h"
+#include "services/service_result.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,6 +14,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 class BookService;
 class BooksTab;
@@ -111,6 +113,11 @@ public:
     void _handle_exception(const QString& title, const QString& user_message, const std::exception& exc,
                            const QString& extra_log_message = QString());
     void show_toast_notification(const QString& msg);
+
+    // ---- Loan desk (ana_pencere_loans.cpp; the student choice in ana_pencere_student_choice.cpp)
+    // For a "student_ambiguous" answer, asks which of the students sharing the school number is
+    // meant; answers the chosen id, or none when cancelled or for any other answer.
+    std::optional<qint64> _belirsiz_ogrenciyi_sec(const ServiceResult& result);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
