@@ -65,8 +65,8 @@ private slots:
 };
 
 void TestResultTables::factory_makes_read_only_fitted_table() {
-    const std::unique_ptr<QTableWidget> table(
-        result_table::create({QStringLiteral("Okul No"), QStringLiteral("Ad")}, QStringLiteral("Öğrenciler")));
+    const std::unique_ptr<QTableWidget> table(result_table::create(
+        {QStringLiteral("Okul No"), QStringLiteral("Ad")}, QStringLiteral("Öğrenciler")));
     QCOMPARE(table->columnCount(), 2);
     QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Okul No"));
     QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("Ad"));
@@ -109,14 +109,15 @@ void TestResultTables::row_colours_data() {
     QTest::addColumn<bool>("overdue");
     QTest::addColumn<QString>("colour");
     QTest::newRow("no state") << QVariantList{QStringLiteral("a"), QStringLiteral("b")} << false << "";
-    QTest::newRow("title naming lost") << QVariantList{QStringLiteral("Kayıp Şehir"), QStringLiteral("x")}
-                                       << false << "#f8d7da";
+    QTest::newRow("title naming lost")
+        << QVariantList{QStringLiteral("Kayıp Şehir"), QStringLiteral("x")} << false << "#f8d7da";
     QTest::newRow("shelf wins within one cell")
         << QVariantList{QStringLiteral("Rafta ve Kayıp"), QStringLiteral("x")} << false << "#d4edda";
     QTest::newRow("later cell decides")
         << QVariantList{QStringLiteral("Rafta"), QStringLiteral("OduncVerildi")} << false << "#fff3cd";
     QTest::newRow("state beyond the last column")
-        << QVariantList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("Rafta")} << false << "#d4edda";
+        << QVariantList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("Rafta")} << false
+        << "#d4edda";
     QTest::newRow("overdue mark beats the state")
         << QVariantList{QStringLiteral("Rafta"), QStringLiteral("x")} << true << "#f5c6cb";
 }
@@ -136,8 +137,8 @@ void TestResultTables::eight_columns_get_a_tick_box_data() {
     QTest::addColumn<int>("columns");
     QTest::addColumn<QVariantList>("values");
     QTest::addColumn<QString>("box_name"); // empty: no tick column
-    const QVariantList book{QStringLiteral("SLV0001"), QStringLiteral("978"), QStringLiteral("Çalıkuşu"),
-                            QStringLiteral("Güntekin"), QStringLiteral("A1"), QStringLiteral("Rafta"),
+    const QVariantList book{QStringLiteral("SLV0001"),  QStringLiteral("978"), QStringLiteral("Çalıkuşu"),
+                            QStringLiteral("Güntekin"), QStringLiteral("A1"),  QStringLiteral("Rafta"),
                             QStringLiteral("http://k")};
     QTest::newRow("book list") << 8 << book << "Çalıkuşu kitabını seç";
     QTest::newRow("short row") << 8 << QVariantList{QStringLiteral("SLV0002")} << "Kitap kitabını seç";
@@ -222,7 +223,8 @@ void TestResultTables::window_delegates_to_the_shared_filler() {
     const std::unique_ptr<QTableWidget> table(
         window.create_table_widget({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("Rapor")));
     QCOMPARE(table->accessibleName(), QStringLiteral("Rapor"));
-    window.populate_table(table.get(), {row_of(QVariantList{QStringLiteral("x"), QStringLiteral("Rafta")})}, true);
+    window.populate_table(table.get(), {row_of(QVariantList{QStringLiteral("x"), QStringLiteral("Rafta")})},
+                          true);
     QCOMPARE(background_of(*table, 0, 1), QStringLiteral("#f5c6cb"));
 }
 
