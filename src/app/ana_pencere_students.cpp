@@ -43,7 +43,16 @@ QTableWidgetItem* renewal_item(const QVariant& uzatma_sayisi, qint64 limit) {
 
 void AnaPencere::islem_ogrenci_bul() {
     const QString okul_no = core::py_strip(ogr_bul_no_giris->text());
-    const ServiceResult result = service_student->load_student_for_form(okul_no);
+    ServiceResult result = service_student->load_student_for_form(okul_no);
+    if (result.code == u"student_ambiguous") {
+        // Several active students share the number: the librarian says which one is meant.
+        const std::optional<qint64> chosen = _belirsiz_ogrenciyi_sec(result);
+        if (!chosen) {
+            safe_focus(ogr_bul_no_giris);
+            return;
+        }
+        result = service_student->load_student_for_form(okul_no, chosen);
+    }
     if (!result.success) {
         prompter().warning(this, QStringLiteral("Bulunamadı"), result.message);
         islem_temizle_ogrenci_formu(true);

@@ -1,3 +1,4 @@
+#include "app/student_selection_dialog.h"
 #include "core/clock.h"
 #include "core/output.h"
 #include "db/circulation_rows.h"
@@ -91,6 +92,7 @@ private slots:
     void lookup_buttons_follow_the_role();
     void status_line_turns_plain_for_a_student_without_notes();
     void failed_lookup_keeps_the_number_for_a_new_student();
+    void shared_number_asks_which_student();
     void clearing_empties_the_card();
     void renewal_updates_the_card_and_stops_at_the_limit();
     void renewal_needs_a_row_and_the_administrator();
@@ -300,6 +302,31 @@ void TestStudentDesk::failed_lookup_keeps_the_number_for_a_new_student() {
     QCOMPARE(QApplication::focusWidget(), w.ogr_ad_giris.data());
     d.look_up(QString());
     QCOMPARE(d.fixture.prompter->shown.last().text, QStringLiteral("Lütfen bir Okul Numarası girin."));
+}
+
+void TestStudentDesk::shared_number_asks_which_student() {
+    DeskFixture d;
+    AnaPencere& w = d.w();
+    // A second active 102, in another school unit.
+    d.fixture.db->cursor.execute(
+        QStringLiteral("INSERT INTO Ogrenciler (ogrenci_id, okul_no, okul_birimi, ad, "
+                       "soyad, sinif) VALUES (7, '102', 'Lise', 'Ece', 'Su', '11/A')"));
+    d.fixture.db->conn.commit();
+    d.look_up(QStringLiteral("101"));
+    d.look_up(QStringLiteral("102")); // cancelled: the card keeps Ayşe
+    QCOMPARE(d.fixture.prompter->shown.last().title, QStringLiteral("Öğrenci Seçimi"));
+    QCOMPARE(w.secili_ogrenci_id, std::optional<qint64>(1));
+    QCOMPARE(w.ogr_ad_giris->text(), QStringLiteral("Ayşe"));
+
+    d.fixture.prompter->on_dialog = [](QDialog& dialog) {
+        auto& choice = static_cast<StudentSelectionDialog&>(dialog);
+        choice.list_widget->setCurrentRow(1); // Lise comes after Genel
+        choice._accept_selection();
+        return choice.result();
+    };
+    d.look_up(QStringLiteral("102"));
+    QCOMPARE(w.secili_ogrenci_id, std::optional<qint64>(7));
+    QCOMPARE(w.ogr_ad_giris->text(), QStringLiteral("Ece"));
 }
 
 void TestStudentDesk::clearing_empties_the_card() {
