@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/sql.h"
 #include "pages/page_host.h"
 #include "services/service_result.h"
 
@@ -77,6 +78,29 @@ public:
     void ui_kisitlamalarini_uygula();
     void toggle_admin_mode();
 
+    // ---- Result tables and the student lists (ana_pencere_tables.cpp)
+    QTableWidget* create_table_widget(const QStringList& headers, const QString& accessible_name);
+    // `gecikmis` colours every row as overdue (the overdue report).
+    void populate_table(QTableWidget* table, const sql::Rows& data, bool gecikmis = false);
+    void islem_ogrenci_listele();
+    void islem_ogrenci_gelismis_arama() override;
+
+    // ---- Student card and form (ana_pencere_students.cpp)
+    void islem_ogrenci_bul() override;
+    void islem_temizle_ogrenci_formu(bool keep_no) override;
+    void islem_kitap_uzat() override;
+    void islem_ogrenci_kaydet() override;
+    void islem_ogrenci_tablodan_sec(int row, int col) override;
+    void islem_ogrenci_anonimlestir() override;
+
+    // ---- Fine and discipline entry points (ana_pencere_fines.cpp)
+    // Leads to the discipline dialog for the student. The automatic call after a return stays
+    // silent unless something is owed; the manual call explains every refusal. Answers whether
+    // the dialog is due (it comes with the discipline dialogs; until then nothing opens).
+    bool _goster_ceza_dialog(qint64 ogrenci_id, bool manuel_tetikleme = false);
+    void islem_ogrenci_affet() override;
+    void islem_disiplin_gecmisi_goster() override;
+
     // ---- Feedback (ana_pencere_feedback.cpp)
     // A coloured notice with its icon and tone: "basari" green, "hata" red, anything else black.
     void bildirim_goster(const QString& mesaj, const QString& tur = QStringLiteral("basari"),
@@ -111,4 +135,8 @@ private:
     QWidget* _build_settings_page();
     void _yetki_dugmesini_guncelle();
     void _anonsu_gonder(const QString& mesaj);
+    void _ogrenci_kartini_doldur(const sql::Row& ogrenci, qint64 loan_count);
+    void _ogrenci_durumunu_yaz(const sql::Row& ogrenci, qint64 loan_count);
+    void _aktif_oduncleri_listele();
+    void _anonimlestir(qint64 ogrenci_id);
 };

@@ -1,0 +1,160 @@
+#include "pages/result_table.h"
+
+#include "core/py_text.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColor>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPointer>
+#include <QTableWidget>
+
+namespace result_table {
+
+namespace {
+
+const QColor color_rafta(QStringLiteral("#d4edda"));
+const QColor color_oduncte(QStringLiteral("#fff3cd"));
+const QColor color_kayip(QStringLiteral("#f8d7da"));
+const QColor color_gecikmis(QStringLiteral("#f5c6cb"));
+
+// The book list is the one table of eight columns; its first column holds the tick boxes.
+constexpr int tick_table_columns = 8;
+constexpr int rows_between_event_pumps = 50;
+
+// Each fill of a table takes the next number; a fill that finds a newer number on its table
+// after letting events through has been replaced and stops.
+const char* const fill_generation_property = "_result_table_fill_generation";
+
+EventPump& event_pump() {
+    static EventPump pump = [] {
+        QApplication::processEvents();
+    };
+    return pump;
+}
+
+quint64 start_fill(QTableWidget* table) {
+    const quint64 generation = table->property(fill_generation_property).toULongLong() + 1;
+    table->setProperty(fill_generation_property, generation);
+    return generation;
+}
+
+bool replaced(const QPointer<QTableWidget>& table, quint64 generation) {
+    return !table || table->property(fill_generation_property).toULongLong() != generation;
+}
+
+// Switches the table's updates back on however the fill ends, unless a newer fill owns it.
+class UpdatesOffDuringFill {
+public:
+    explicit UpdatesOffDuringFill(QTableWidget* table) : table_(table) { table_->setUpdatesEnabled(false); }
+    ~UpdatesOffDuringFill() {
+        if (table_)
+            table_->setUpdatesEnabled(true);
+    }
+    UpdatesOffDuringFill(const UpdatesOffDuringFill&) = delete;
+    UpdatesOffDuringFill& operator=(const UpdatesOffDuringFill&) = delete;
+
+private:
+    QPointer<QTableWidget> table_;
+};
+
+QWidget* make_tick_cell(const sql::Row& row) {
+    const QString title = row.size() > 2 ? cell_text(row[2]) : QStringLiteral("Kitap");
+    auto* cell = new QWidget;
+    auto* layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setAlignment(Qt::AlignCenter);
+    auto* box = new QCheckBox;
+    box->setAccessibleName(title + QStringLiteral(" kitabını seç"));
+    layout->addWidget(box);
+    return cell;
+}
+
+// The copy state a cell names; within one cell "Rafta" wins over "OduncVerildi" over "Kayıp".
+QString state_named_in(const QString& text) {
+    for (const QString& state :
+         {QStringLiteral("Rafta"), QStringLiteral("OduncVerildi"), QStringLiteral("Kayıp")})
+        if (text.contains(state))
+            return state;
+    return QString();
+}
+
+QColor state_colour(const QString& state) {
+    if (state == u"Rafta")
+        return color_rafta;
+    if (state == u"OduncVerildi")
+        return color_oduncte;
+    if (state == u"Kayıp")
+        return color_kayip;
+    return QColor();
+}
+
+// Puts the row's items in place and answers the last copy state its cells name. Values beyond
+// the last column are not shown but still name a state.
+QString put_row(QTableWidget* table, int r, const sql::Row& row, int offset) {
+    QString state;
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        const QString text = cell_text(row[c]);
+        const QString named = state_named_in(text);
+        if (!named.isEmpty())
+            state = named;
+        const int column = static_cast<int>(c) + offset;
+        if (column < table->columnCount())
+            table->setItem(r, column, new QTableWidgetItem(text));
+    }
+    return state;
+}
+
+void colour_row(QTableWidget* table, int r, const QColor& colour) {
+    for (int j = 0; j < table->columnCount(); ++j)
+        if (QTableWidgetItem* item = table->item(r, j))
+            item->setBackground(colour);
+}
+
+} // namespace
+
+QTableWidget* create(const QStringList& headers, const QString& accessible_name) {
+    auto* table = new QTableWidget;
+    table->setColumnCount(static_cast<int>(headers.size()));
+    table->setHorizontalHeaderLabels(headers);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setTabKeyNavigation(false);
+    table->setAccessibleName(accessible_name);
+    return table;
+}
+
+QString cell_text(const QVariant& value) {
+    return core::is_none(value) ? QString() : core::py_str(value);
+}
+
+void set_event_pump(EventPump pump) {
+    event_pump() = pump ? std::move(pump) : EventPump([] { QApplication::processEvents(); });
+}
+
+void fill(QTableWidget* table, const sql::Rows& rows, bool overdue) {
+    const QPointer<QTableWidget> guarded(table);
+    const quint64 generation = start_fill(table);
+    UpdatesOffDuringFill updates_off(table);
+    table->setRowCount(0);
+    if (rows.isEmpty())
+        return;
+    table->setRowCount(static_cast<int>(rows.size()));
+    const int offset = table->columnCount() == tick_table_columns ? 1 : 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        if (offset == 1)
+            table->setCellWidget(r, 0, make_tick_cell(rows[r]));
+        const QString state = put_row(table, r, rows[r], offset);
+        if (r % rows_between_event_pumps == 0) {
+            event_pump()();
+            if (replaced(guarded, generation))
+                return;
+        }
+        const QColor colour = overdue ? color_gecikmis : state_colour(state);
+        if (colour.isValid())
+            colour_row(table, r, colour);
+    }
+}
+
+} // namespace result_table

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "db/sql.h"
+
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class QTableWidget;
+
+// The read-only result tables of every list, search and report, and the one filler they share.
+namespace result_table {
+
+// An empty table with one column per header, columns fitted to their contents, no editing, and
+// Tab leaving the table instead of walking its cells.
+QTableWidget* create(const QStringList& headers, const QString& accessible_name);
+
+// Replaces the rows of the table with `rows` (values by position, null shown as an empty cell).
+// A table of exactly eight columns gets a tick box in column 0 and its values from column 1.
+// Rows are coloured by the copy state they name; `overdue` colours every row as overdue.
+// Pending events are handled every 50 rows so the window stays responsive; a fill of the same
+// table started meanwhile wins and the older one stops where it is.
+void fill(QTableWidget* table, const sql::Rows& rows, bool overdue = false);
+
+// The cell text of a stored value: empty for null, Python's text form otherwise.
+QString cell_text(const QVariant& value);
+
+// What the filler runs to let pending events through; tests replace it to count or re-enter.
+using EventPump = std::function<void()>;
+void set_event_pump(EventPump pump);
+
+} // namespace result_table

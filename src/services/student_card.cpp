@@ -1,0 +1,86 @@
+#include "services/student_card.h"
+
+#include "core/py_text.h"
+#include "services/date_text.h"
+
+#include <cmath>
+
+namespace student_card {
+
+namespace {
+
+std::optional<QDate> stored_day(const QVariant& value) {
+    if (core::is_none(value))
+        return std::nullopt;
+    return services::read_date(value.toString(), services::ISO_DATE_FORMAT);
+}
+
+bool is_ascii_digits(const QString& text) {
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+double settled_debt(const sql::Row& fine_record) {
+    const QVariant& debt = fine_record[u"ceza_borcu"];
+    if (core::is_none(debt))
+        return 0.0;
+    return core::py_float_value(debt).value_or(0.0);
+}
+
+} // namespace
+
+QString money_text(double amount) {
+    return core::py_float_repr(std::round(amount * 100.0) / 100.0);
+}
+
+qint64 renewal_limit(const QVariant& setting) {
+    const QString text = core::is_none(setting) ? QString() : core::py_str(setting);
+    if (!is_ascii_digits(text))
+        return 1;
+    return core::py_int(text).value_or(1);
+}
+
+bool ban_is_running(const QVariant& mahrumiyet_bitis, const QDate& today) {
+    const auto end = stored_day(mahrumiyet_bitis);
+    return end && *end > today;
+}
+
+QString ban_end_to_show(const QVariant& mahrumiyet_bitis, qint64 live_ban_days, const QDate& today) {
+    const QString stored = core::is_none(mahrumiyet_bitis) ? QString() : mahrumiyet_bitis.toString();
+    if (live_ban_days <= 0)
+        return stored;
+    if (stored.isEmpty())
+        return services::iso_date_text(today.addDays(live_ban_days));
+    const auto end = stored_day(mahrumiyet_bitis);
+    if (!end)
+        return stored;
+    return services::iso_date_text(std::max(*end, today).addDays(live_ban_days));
+}
+
+QStringList fine_notes(const std::optional<sql::Row>& fine_record, const DatabaseManager::LiveFine& live,
+                       const QDate& today) {
+    const double debt = fine_record ? settled_debt(*fine_record) : 0.0;
+    const QVariant stored_end = fine_record ? (*fine_record)[u"mahrumiyet_bitis"] : QVariant();
+    const QString ban_end = ban_end_to_show(stored_end, live.ban_days, today);
+    QStringList notes;
+    if (debt > 0)
+        notes << QStringLiteral("Kesinleşmiş Borç: ") + money_text(debt) + QStringLiteral(" TL");
+    if (live.money > 0)
+        notes << QStringLiteral("İade Bekleyen Gecikme Cezası: ") + money_text(live.money) +
+                     QStringLiteral(" TL");
+    if (!ban_end.isEmpty())
+        notes << QStringLiteral("Cezalı (Bitiş: ") + ban_end + QStringLiteral(")");
+    return notes;
+}
+
+bool has_something_to_settle(const sql::Row& fine_record, const DatabaseManager::LiveFine& live,
+                             const QDate& today) {
+    return settled_debt(fine_record) > 0 || ban_is_running(fine_record[u"mahrumiyet_bitis"], today) ||
+           live.money > 0 || live.ban_days > 0;
+}
+
+} // namespace student_card

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "db/database_manager.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+// What the student card shows and decides about a student's debts, bans and renewals: plain
+// rules over the stored values, kept apart from the widgets so they are checked directly.
+namespace student_card {
+
+// An amount of money for the user: rounded to cents, then Python's shortest text ("5.0",
+// "12.5", "0.3" for 0.1 + 0.2). The stored amount itself is never rounded.
+QString money_text(double amount);
+
+// The renewals allowed per loan: the setting's whole-number value when it is ASCII digits only
+// ("0" included), else 1.
+qint64 renewal_limit(const QVariant& setting);
+
+// Whether the stored ban end is a year-month-day day after today; an empty or unreadable one
+// is no ban.
+bool ban_is_running(const QVariant& mahrumiyet_bitis, const QDate& today);
+
+// The ban end the card shows: the stored text, unless live ban days run; then that many days
+// after the stored end (or after today, when the end is missing or already past). A stored end
+// that is not a day is shown unchanged.
+QString ban_end_to_show(const QVariant& mahrumiyet_bitis, qint64 live_ban_days, const QDate& today);
+
+// The notes after the card's status line: the settled debt, the running fine and the ban, each
+// only when there is one. `fine_record` holds ceza_borcu and mahrumiyet_bitis.
+QStringList fine_notes(const std::optional<sql::Row>& fine_record, const DatabaseManager::LiveFine& live,
+                       const QDate& today);
+
+// Whether a return by this student leaves something to settle: a debt, a ban running past
+// today, or a running fine or running ban days from other overdue loans.
+bool has_something_to_settle(const sql::Row& fine_record, const DatabaseManager::LiveFine& live,
+                             const QDate& today);
+
+} // namespace student_card

@@ -1,0 +1,232 @@
+#include "app/ana_pencere.h"
+#include "pages/result_table.h"
+#include "window_fixture.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+
+sql::Row row_of(const QVariantList& values) {
+    QStringList names;
+    for (int i = 0; i < values.size(); ++i)
+        names << QStringLiteral("c%1").arg(i);
+    return sql::Row(std::make_shared<const QStringList>(names), values);
+}
+
+sql::Rows numbered_rows(int count, const QString& prefix) {
+    sql::Rows rows;
+    for (int i = 0; i < count; ++i)
+        rows << row_of(QVariantList{QString(prefix + QString::number(i))});
+    return rows;
+}
+
+std::unique_ptr<QTableWidget> table_with_columns(int columns) {
+    QStringList headers;
+    for (int i = 0; i < columns; ++i)
+        headers << QStringLiteral("H%1").arg(i);
+    return std::unique_ptr<QTableWidget>(result_table::create(headers, QStringLiteral("Tablo")));
+}
+
+QString background_of(QTableWidget& table, int row, int column) {
+    const QTableWidgetItem* item = table.item(row, column);
+    if (!item || item->background().style() == Qt::NoBrush)
+        return QString();
+    return item->background().color().name();
+}
+
+// Restores the real event pump after each test.
+struct PumpGuard {
+    ~PumpGuard() { result_table::set_event_pump({}); }
+};
+
+} // namespace
+
+class TestResultTables : public QObject {
+    Q_OBJECT
+
+private slots:
+    void factory_makes_read_only_fitted_table();
+    void empty_header_table_takes_columns_set_later();
+    void cell_texts_data();
+    void cell_texts();
+    void row_colours_data();
+    void row_colours();
+    void eight_columns_get_a_tick_box_data();
+    void eight_columns_get_a_tick_box();
+    void empty_fill_clears_rows_and_keeps_headers();
+    void events_are_handled_every_fifty_rows();
+    void newer_fill_of_the_same_table_wins();
+    void updates_come_back_when_a_fill_fails();
+    void window_delegates_to_the_shared_filler();
+};
+
+void TestResultTables::factory_makes_read_only_fitted_table() {
+    const std::unique_ptr<QTableWidget> table(result_table::create(
+        {QStringLiteral("Okul No"), QStringLiteral("Ad")}, QStringLiteral("Öğrenciler")));
+    QCOMPARE(table->columnCount(), 2);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral("Okul No"));
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("Ad"));
+    QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!table->tabKeyNavigation());
+    QCOMPARE(table->accessibleName(), QStringLiteral("Öğrenciler"));
+    QCOMPARE(table->horizontalHeader()->sectionResizeMode(1), QHeaderView::ResizeToContents);
+    QVERIFY(!table->isSortingEnabled());
+}
+
+void TestResultTables::empty_header_table_takes_columns_set_later() {
+    auto table = table_with_columns(0);
+    QCOMPARE(table->columnCount(), 0);
+    table->setColumnCount(5);
+    result_table::fill(table.get(), {row_of(QVariantList{1, 2, 3, 4, 5})});
+    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("5"));
+    QCOMPARE(table->horizontalHeader()->sectionResizeMode(4), QHeaderView::ResizeToContents);
+}
+
+void TestResultTables::cell_texts_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("null") << QVariant() << "";
+    QTest::newRow("integer") << QVariant(qint64(3)) << "3";
+    QTest::newRow("real zero") << QVariant(0.0) << "0.0";
+    QTest::newRow("real") << QVariant(12.5) << "12.5";
+    QTest::newRow("text") << QVariant(QStringLiteral("Şule")) << "Şule";
+}
+
+void TestResultTables::cell_texts() {
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    auto table = table_with_columns(2);
+    result_table::fill(table.get(), {row_of(QVariantList{value, QStringLiteral("x")})});
+    QCOMPARE(table->item(0, 0)->text(), text);
+}
+
+void TestResultTables::row_colours_data() {
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<bool>("overdue");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("no state") << QVariantList{QStringLiteral("a"), QStringLiteral("b")} << false << "";
+    QTest::newRow("title naming lost")
+        << QVariantList{QStringLiteral("Kayıp Şehir"), QStringLiteral("x")} << false << "#f8d7da";
+    QTest::newRow("shelf wins within one cell")
+        << QVariantList{QStringLiteral("Rafta ve Kayıp"), QStringLiteral("x")} << false << "#d4edda";
+    QTest::newRow("later cell decides")
+        << QVariantList{QStringLiteral("Rafta"), QStringLiteral("OduncVerildi")} << false << "#fff3cd";
+    QTest::newRow("state beyond the last column")
+        << QVariantList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("Rafta")} << false
+        << "#d4edda";
+    QTest::newRow("overdue mark beats the state")
+        << QVariantList{QStringLiteral("Rafta"), QStringLiteral("x")} << true << "#f5c6cb";
+}
+
+void TestResultTables::row_colours() {
+    QFETCH(QVariantList, values);
+    QFETCH(bool, overdue);
+    QFETCH(QString, colour);
+    auto table = table_with_columns(2);
+    result_table::fill(table.get(), {row_of(values)}, overdue);
+    QCOMPARE(background_of(*table, 0, 0), colour);
+    QCOMPARE(background_of(*table, 0, 1), colour);
+    QCOMPARE(table->columnCount(), 2);
+}
+
+void TestResultTables::eight_columns_get_a_tick_box_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QVariantList>("values");
+    QTest::addColumn<QString>("box_name"); // empty: no tick column
+    const QVariantList book{QStringLiteral("SLV0001"),  QStringLiteral("978"), QStringLiteral("Çalıkuşu"),
+                            QStringLiteral("Güntekin"), QStringLiteral("A1"),  QStringLiteral("Rafta"),
+                            QStringLiteral("http://k")};
+    QTest::newRow("book list") << 8 << book << "Çalıkuşu kitabını seç";
+    QTest::newRow("short row") << 8 << QVariantList{QStringLiteral("SLV0002")} << "Kitap kitabını seç";
+    QTest::newRow("seven columns") << 7 << book << "";
+    QTest::newRow("nine columns") << 9 << book << "";
+}
+
+void TestResultTables::eight_columns_get_a_tick_box() {
+    QFETCH(int, columns);
+    QFETCH(QVariantList, values);
+    QFETCH(QString, box_name);
+    auto table = table_with_columns(columns);
+    result_table::fill(table.get(), {row_of(values)});
+    QWidget* cell = table->cellWidget(0, 0);
+    if (box_name.isEmpty()) {
+        QVERIFY(!cell);
+        QCOMPARE(table->item(0, 0)->text(), values.first().toString());
+        return;
+    }
+    const auto boxes = cell->findChildren<QCheckBox*>();
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(!boxes.first()->isChecked());
+    QCOMPARE(boxes.first()->accessibleName(), box_name);
+    QVERIFY(!table->item(0, 0));
+    QCOMPARE(table->item(0, 1)->text(), values.first().toString());
+}
+
+void TestResultTables::empty_fill_clears_rows_and_keeps_headers() {
+    auto table = table_with_columns(2);
+    result_table::fill(table.get(), numbered_rows(3, QStringLiteral("r")));
+    result_table::fill(table.get(), {});
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("H1"));
+    QVERIFY(table->updatesEnabled());
+}
+
+void TestResultTables::events_are_handled_every_fifty_rows() {
+    PumpGuard restore;
+    auto table = table_with_columns(1);
+    QList<int> rows_when_pumped;
+    result_table::set_event_pump([&] {
+        int filled = 0;
+        while (filled < table->rowCount() && table->item(filled, 0))
+            ++filled;
+        rows_when_pumped << filled;
+    });
+    result_table::fill(table.get(), numbered_rows(120, QStringLiteral("r")));
+    QCOMPARE(rows_when_pumped, (QList<int>{1, 51, 101}));
+    QCOMPARE(table->rowCount(), 120);
+}
+
+void TestResultTables::newer_fill_of_the_same_table_wins() {
+    PumpGuard restore;
+    auto table = table_with_columns(1);
+    bool refilled = false;
+    result_table::set_event_pump([&] {
+        // A keystroke handled in the middle of the fill asks for another fill of the same table.
+        if (!refilled) {
+            refilled = true;
+            result_table::fill(table.get(), numbered_rows(3, QStringLiteral("new")));
+        }
+    });
+    result_table::fill(table.get(), numbered_rows(120, QStringLiteral("old")));
+    QCOMPARE(table->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(table->item(r, 0)->text(), QStringLiteral("new%1").arg(r));
+    QVERIFY(table->updatesEnabled());
+}
+
+void TestResultTables::updates_come_back_when_a_fill_fails() {
+    PumpGuard restore;
+    auto table = table_with_columns(1);
+    result_table::set_event_pump([] { throw std::runtime_error("pump failed"); });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             result_table::fill(table.get(), numbered_rows(5, QStringLiteral("r"))));
+    QVERIFY(table->updatesEnabled());
+}
+
+void TestResultTables::window_delegates_to_the_shared_filler() {
+    test::WindowFixture fixture;
+    AnaPencere& window = fixture.build();
+    const std::unique_ptr<QTableWidget> table(
+        window.create_table_widget({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("Rapor")));
+    QCOMPARE(table->accessibleName(), QStringLiteral("Rapor"));
+    window.populate_table(table.get(), {row_of(QVariantList{QStringLiteral("x"), QStringLiteral("Rafta")})},
+                          true);
+    QCOMPARE(background_of(*table, 0, 1), QStringLiteral("#f5c6cb"));
+}
+
+QTEST_MAIN(TestResultTables)
+#include "tst_result_tables.moc"

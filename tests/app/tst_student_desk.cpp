@@ -1,0 +1,619 @@
+#include "app/student_selection_dialog.h"
+#include "core/clock.h"
+#include "core/output.h"
+#include "db/circulation_rows.h"
+#include "pages/students_tab.h"
+#include "services/loan_service.h"
+#include "services/student_card.h"
+#include "window_fixture.h"
+
+#include <QHeaderView>
+#include <QStatusBar>
+#include <QtTest>
+
+using namespace test;
+
+namespace {
+
+// Wednesday.
+const QDate today(2025, 3, 5);
+
+// Ayşe (101, 10/A) holds Çalıkuşu (K1, due yesterday) and Nutuk (K2, due today); Ali (102, 9/B)
+// holds nothing; Can (103, 10/B) is archived.
+struct DeskFixture {
+    DeskFixture() {
+        insert(*fixture.db,
+               StudentRow{1, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), QStringLiteral("10/A"),
+                          QStringLiteral("Aktif"), QStringLiteral("5551112233")});
+        insert(*fixture.db,
+               StudentRow{2, QStringLiteral("Ali"), QStringLiteral("Yılmaz"), QStringLiteral("9/B")});
+        insert(*fixture.db, StudentRow{3, QStringLiteral("Can"), QStringLiteral("Ak"), QStringLiteral("10/B"),
+                                       QStringLiteral("Arsiv")});
+        insert(*fixture.db, CopyRow{QStringLiteral("K1"),
+                                    QStringLiteral("978-1"),
+                                    QStringLiteral("Çalıkuşu"),
+                                    {},
+                                    {},
+                                    STATUS_ODUNC_VERILDI});
+        insert(*fixture.db, CopyRow{QStringLiteral("K2"),
+                                    QStringLiteral("978-2"),
+                                    QStringLiteral("Nutuk"),
+                                    {},
+                                    {},
+                                    STATUS_ODUNC_VERILDI});
+        insert(*fixture.db, LoanRow{1, QStringLiteral("K1"), 1, QStringLiteral("2025-02-18"),
+                                    QStringLiteral("2025-03-04")});
+        insert(*fixture.db, LoanRow{2, QStringLiteral("K2"), 1, QStringLiteral("2025-02-19"),
+                                    QStringLiteral("2025-03-05")});
+        fixture.build();
+    }
+
+    AnaPencere& w() { return *fixture.window; }
+    void admin() {
+        w().yetki_seviyesi = QStringLiteral("ADMIN");
+        w().ui_kisitlamalarini_uygula();
+    }
+    void look_up(const QString& okul_no) {
+        w().ogr_bul_no_giris->setText(okul_no);
+        w().ogr_bul_buton->click();
+    }
+    QStringList column(QTableWidget* table, int c) {
+        QStringList texts;
+        for (int r = 0; r < table->rowCount(); ++r)
+            texts << table->item(r, c)->text();
+        return texts;
+    }
+    QStringList student(qint64 id) {
+        return query(*fixture.db,
+                     QStringLiteral("SELECT ad, soyad, okul_no, durum, veli_telefon, sinif FROM Ogrenciler "
+                                    "WHERE ogrenci_id = ?"),
+                     {id});
+    }
+    void set(const QString& key, const QString& value) { QVERIFY(fixture.db->set_ayar(key, value)); }
+
+    core::ScopedClock clock{std::make_shared<core::FixedClock>(QDateTime(today, QTime(10, 0)))};
+    WindowFixture fixture;
+};
+
+} // namespace
+
+class TestStudentDesk : public QObject {
+    Q_OBJECT
+
+private slots:
+    void page_is_built_and_published();
+    void result_list_keys_pass_the_current_row();
+    void card_notes_data();
+    void card_notes();
+    void renewal_limit_data();
+    void renewal_limit();
+    void lookup_fills_the_card();
+    void lookup_buttons_follow_the_role_data();
+    void lookup_buttons_follow_the_role();
+    void status_line_turns_plain_for_a_student_without_notes();
+    void failed_lookup_keeps_the_number_for_a_new_student();
+    void shared_number_asks_which_student();
+    void clearing_empties_the_card();
+    void renewal_updates_the_card_and_stops_at_the_limit();
+    void renewal_needs_a_row_and_the_administrator();
+    void save_data();
+    void save();
+    void saving_a_shown_student_keeps_his_number();
+    void anonymisation_clears_personal_data_and_keeps_loans_returnable();
+    void anonymisation_needs_yes_and_the_administrator();
+    void anonymisation_failure_is_rolled_back();
+    void live_search_lists_active_students_data();
+    void live_search_lists_active_students();
+    void pick_from_list_loads_the_student();
+    void automatic_fine_entry_data();
+    void automatic_fine_entry();
+    void manual_fine_entry_explains_refusals();
+};
+
+void TestStudentDesk::page_is_built_and_published() {
+    DeskFixture d;
+    AnaPencere& w = d.w();
+    QCOMPARE(w.ogr_bul_etiket->buddy(), w.ogr_bul_no_giris.data());
+    QCOMPARE(w.ogr_arama_sinif_etiket->buddy(), w.ogr_arama_sinif_giris.data());
+    QCOMPARE(w.page_ogrenciler->focusProxy(), w.ogr_bul_no_giris.data());
+    QCOMPARE(w.ogr_bul_buton->text(), QStringLiteral("Bul (Alt+B)"));
+    QCOMPARE(w.ogr_bul_buton->shortcut(), QKeySequence(QStringLiteral("Alt+B")));
+    QCOMPARE(w.ogr_durum_bilgi->text(), QStringLiteral("Bilgi bekliyor..."));
+    QCOMPARE(w.ogr_durum_bilgi->textFormat(), Qt::PlainText);
+    QCOMPARE(w.ogr_veli_telefon_giris->placeholderText(), QStringLiteral("Veli Tel (5xxxxxxxxx)"));
+    QCOMPARE(w.ogr_anonim_buton->accessibleName(),
+             QStringLiteral("Öğrenci verilerini KVKK kapsamında sil ve anonimleştir"));
+    for (QPushButton* b : {w.ogr_kitap_uzat_buton.data(), w.ogr_affet_buton.data(),
+                           w.ogr_disiplin_sicil_buton.data(), w.ogr_anonim_buton.data()})
+        QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+    QVERIFY(w.ogr_form_temizle_buton->isEnabled());
+    QVERIFY(!w.ogr_kaydet_buton->isEnabled()); // duty mode from the start
+    d.admin();
+    QVERIFY(w.ogr_kaydet_buton->isEnabled());
+
+    QTableWidget* loans = w.ogr_aktif_odunc_tablo;
+    QCOMPARE(loans->accessibleName(), QStringLiteral("Öğrencinin Aktif Ödünçleri"));
+    QVERIFY(loans->isColumnHidden(0));
+    QCOMPARE(loans->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
+    QCOMPARE(loans->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(w.ogrenci_listesi_tablo->accessibleName(), QStringLiteral("Öğrenci Arama Sonuçları"));
+    QCOMPARE(w.ogrenci_listesi_tablo->rowCount(), 0);
+    QCOMPARE(w.ogrenci_listesi_tablo->selectionMode(), QAbstractItemView::SingleSelection);
+}
+
+void TestStudentDesk::result_list_keys_pass_the_current_row() {
+    DeskFixture d;
+    AnaPencere& w = d.w();
+    w.show();
+    w.menu_list->setCurrentRow(2);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.islem_ogrenci_listele();
+    QTableWidget* list = w.ogrenci_listesi_tablo;
+    list->setFocus();
+    list->setCurrentIndex(QModelIndex());
+    QTest::keyClick(list, Qt::Key_Return); // no current row: nothing happens
+    QVERIFY(!w.secili_ogrenci_id);
+    list->setCurrentCell(1, 3); // Ali (9/B) comes second; the class column is current
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(w.secili_ogrenci_id, std::optional<qint64>(2));
+    QCOMPARE(w.ogr_bul_no_giris->text(), QStringLiteral("102"));
+}
+
+void TestStudentDesk::card_notes_data() {
+    QTest::addColumn<QVariant>("debt");
+    QTest::addColumn<QVariant>("ban_end");
+    QTest::addColumn<double>("live_money");
+    QTest::addColumn<qint64>("live_days");
+    QTest::addColumn<QStringList>("notes");
+    QTest::newRow("nothing") << QVariant(0.0) << QVariant() << 0.0 << qint64(0) << QStringList{};
+    QTest::newRow("whole debt") << QVariant(5.0) << QVariant() << 0.0 << qint64(0)
+                                << QStringList{"Kesinleşmiş Borç: 5.0 TL"};
+    QTest::newRow("debt rounded to cents for display")
+        << QVariant(0.1 + 0.2) << QVariant() << 0.0 << qint64(0) << QStringList{"Kesinleşmiş Borç: 0.3 TL"};
+    QTest::newRow("all three") << QVariant(12.5) << QVariant("2025-03-10") << 2.0 << qint64(0)
+                               << QStringList{"Kesinleşmiş Borç: 12.5 TL",
+                                              "İade Bekleyen Gecikme Cezası: 2.0 TL",
+                                              "Cezalı (Bitiş: 2025-03-10)"};
+    QTest::newRow("live days after a later end") << QVariant() << QVariant("2025-03-10") << 0.0 << qint64(4)
+                                                 << QStringList{"Cezalı (Bitiş: 2025-03-14)"};
+    QTest::newRow("live days after a past end") << QVariant() << QVariant("2025-02-20") << 0.0 << qint64(4)
+                                                << QStringList{"Cezalı (Bitiş: 2025-03-09)"};
+    QTest::newRow("live days, no end")
+        << QVariant() << QVariant() << 0.0 << qint64(4) << QStringList{"Cezalı (Bitiş: 2025-03-09)"};
+    QTest::newRow("past end shown as stored") << QVariant() << QVariant("2025-02-20") << 0.0 << qint64(0)
+                                              << QStringList{"Cezalı (Bitiş: 2025-02-20)"};
+    QTest::newRow("unreadable end unchanged")
+        << QVariant() << QVariant("yakında") << 0.0 << qint64(4) << QStringList{"Cezalı (Bitiş: yakında)"};
+}
+
+void TestStudentDesk::card_notes() {
+    QFETCH(QVariant, debt);
+    QFETCH(QVariant, ban_end);
+    QFETCH(double, live_money);
+    QFETCH(qint64, live_days);
+    QFETCH(QStringList, notes);
+    const sql::Row record(std::make_shared<const QStringList>(QStringList{"ceza_borcu", "mahrumiyet_bitis"}),
+                          {debt, ban_end});
+    QCOMPARE(student_card::fine_notes(record, {live_money, live_days}, today), notes);
+}
+
+void TestStudentDesk::renewal_limit_data() {
+    QTest::addColumn<QVariant>("setting");
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("digits") << QVariant("3") << qint64(3);
+    QTest::newRow("zero") << QVariant("0") << qint64(0);
+    QTest::newRow("letters") << QVariant("abc") << qint64(1);
+    QTest::newRow("empty") << QVariant("") << qint64(1);
+    QTest::newRow("negative") << QVariant("-1") << qint64(1);
+    QTest::newRow("blank around") << QVariant(" 2") << qint64(1);
+    QTest::newRow("arabic-indic digit") << QVariant(QStringLiteral("٣")) << qint64(1);
+}
+
+void TestStudentDesk::renewal_limit() {
+    QFETCH(QVariant, setting);
+    QFETCH(qint64, limit);
+    QCOMPARE(student_card::renewal_limit(setting), limit);
+}
+
+void TestStudentDesk::lookup_fills_the_card() {
+    DeskFixture d;
+    QVERIFY(d.fixture.db->update_ogrenci_ceza(1, 5.0, QStringLiteral("2025-03-10")));
+    d.look_up(QStringLiteral(" 101 "));
+    AnaPencere& w = d.w();
+    QCOMPARE(w.secili_ogrenci_id, std::optional<qint64>(1));
+    QCOMPARE(w.ogr_ad_giris->text(), QStringLiteral("Ayşe"));
+    QCOMPARE(w.ogr_sinif_giris->text(), QStringLiteral("10/A"));
+    QCOMPARE(w.ogr_veli_telefon_giris->text(), QStringLiteral("5551112233"));
+    QVERIFY(w.ogr_bul_no_giris->isReadOnly());
+    // Fines are off: no live note, the stored ones only.
+    QCOMPARE(w.ogr_durum_bilgi->text(),
+             QStringLiteral("'Ayşe' bilgileri yüklendi. Üzerinde 2 kitap var. | "
+                            "Kesinleşmiş Borç: 5.0 TL - Cezalı (Bitiş: 2025-03-10)"));
+    QCOMPARE(w.ogr_durum_bilgi->styleSheet(), QStringLiteral("color: red; font-weight: bold;"));
+
+    QTableWidget* loans = w.ogr_aktif_odunc_tablo;
+    QCOMPARE(d.column(loans, 0), (QStringList{"1", "2"}));
+    QCOMPARE(d.column(loans, 1), (QStringList{"Çalıkuşu", "Nutuk"}));
+    QCOMPARE(d.column(loans, 2), (QStringList{"2025-03-04", "2025-03-05"}));
+    QCOMPARE(d.column(loans, 3), (QStringList{"0/1", "0/1"}));
+    QCOMPARE(d.column(loans, 4), (QStringList{"978-1", "978-2"}));
+    QCOMPARE(loans->item(0, 2)->foreground().color(), QColor("red")); // due yesterday
+    QVERIFY(loans->item(1, 2)->foreground().style() == Qt::NoBrush);  // due today
+    QVERIFY(loans->item(0, 3)->foreground().style() == Qt::NoBrush);
+
+    d.set(QStringLiteral("uzatma_limiti"), QStringLiteral("0"));
+    w.ogr_bul_buton->click(); // the read-only field still reloads the same student
+    QCOMPARE(d.column(loans, 3), (QStringList{"0/0", "0/0"}));
+    QCOMPARE(loans->item(0, 3)->foreground().color(), QColor("orange"));
+}
+
+void TestStudentDesk::lookup_buttons_follow_the_role_data() {
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QString>("okul_no");
+    QTest::addColumn<bool>("record_buttons");
+    QTest::addColumn<bool>("save");
+    QTest::addColumn<bool>("renew");
+    QTest::newRow("duty, with loans") << false << "101" << false << false << false;
+    QTest::newRow("admin, with loans") << true << "101" << true << true << true;
+    QTest::newRow("admin, no loans") << true << "102" << true << true << false;
+}
+
+void TestStudentDesk::lookup_buttons_follow_the_role() {
+    QFETCH(bool, admin);
+    QFETCH(QString, okul_no);
+    QFETCH(bool, record_buttons);
+    QFETCH(bool, save);
+    QFETCH(bool, renew);
+    DeskFixture d;
+    if (admin)
+        d.admin();
+    d.look_up(okul_no);
+    AnaPencere& w = d.w();
+    QCOMPARE(w.ogr_affet_buton->isEnabled(), record_buttons);
+    QCOMPARE(w.ogr_disiplin_sicil_buton->isEnabled(), record_buttons);
+    QCOMPARE(w.ogr_anonim_buton->isEnabled(), record_buttons);
+    QCOMPARE(w.ogr_kaydet_buton->isEnabled(), save);
+    QCOMPARE(w.ogr_kitap_uzat_buton->isEnabled(), renew);
+}
+
+void TestStudentDesk::status_line_turns_plain_for_a_student_without_notes() {
+    DeskFixture d;
+    QVERIFY(d.fixture.db->update_ogrenci_ceza(1, 5.0));
+    d.look_up(QStringLiteral("101"));
+    d.w().islem_temizle_ogrenci_formu(false);
+    d.look_up(QStringLiteral("102"));
+    QCOMPARE(d.w().ogr_durum_bilgi->text(),
+             QStringLiteral("'Ali' bilgileri yüklendi. Üzerinde 0 kitap var."));
+    QCOMPARE(d.w().ogr_durum_bilgi->styleSheet(), QString());
+}
+
+void TestStudentDesk::failed_lookup_keeps_the_number_for_a_new_student() {
+    DeskFixture d;
+    AnaPencere& w = d.w();
+    w.show();
+    w.menu_list->setCurrentRow(2);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    d.look_up(QStringLiteral("103")); // archived
+    QCOMPARE(d.fixture.prompter->shown.last().title, QStringLiteral("Bulunamadı"));
+    QCOMPARE(d.fixture.prompter->shown.last().text, QStringLiteral("Öğrenci bulunamadı."));
+    QCOMPARE(w.ogr_bul_no_giris->text(), QStringLiteral("103"));
+    QCOMPARE(w.ogr_durum_bilgi->text(),
+             QStringLiteral("Yeni öğrenci eklemek için bilgileri doldurup 'Kaydet'e basın."));
+    QCOMPARE(QApplication::focusWidget(), w.ogr_ad_giris.data());
+    d.look_up(QString());
+    QCOMPARE(d.fixture.prompter->shown.last().text, QStringLiteral("Lütfen bir Okul Numarası girin."));
+}
+
+void TestStudentDesk::shared_number_asks_which_student() {
+    DeskFixture d;
+    AnaPencere& w = d.w();
+    // A second active 102, in another school unit.
+    d.fixture.db->cursor.execute(
+        QStringLiteral("INSERT INTO Ogrenciler (ogrenci_id, okul_no, okul_birimi, ad, "
+                       "soyad, sinif) VALUES (7, '102', 'Lise', 'Ece', 'Su', '11/A')"));
+    d.fixture.db->conn.commit();
+    d.look_up(QStringLiteral("101"));
+    d.look_up(QStringLiteral("102")); // cancelled: the card keeps Ayşe
+    QCOMPARE(d.fixture.prompter->shown.last().title, QStringLiteral("Öğrenci Seçimi"));
+    QCOMPARE(w.secili_ogrenci_id, std::optional<qint64>(1));
+    QCOMPARE(w.ogr_ad_giris->text(), QStringLiteral("Ayşe"));
+
+    d.fixture.prompter->on_dialog = [](QDialog& dialog) {
+        auto& choice = static_cast<StudentSelectionDialog&>(dialog);
+        choice.list_widget->setCurrentRow(1); // Lise comes after Genel
+        choice._accept_selection();
+        return choice.result();
+    };
+    d.look_up(QStringLiteral("102"));
+    QCOMPARE(w.secili_ogrenci_id, std::optional<qint64>(7));
+    QCOMPARE(w.ogr_ad_giris->text(), QStringLiteral("Ece"));
+}
+
+void TestStudentDesk::clearing_empties_the_card() {
+    DeskFixture d;
+    d.admin();
+    QVERIFY(d.fixture.db->update_ogrenci_ceza(1, 5.0));
+    d.look_up(QStringLiteral("101"));
+    AnaPencere& w = d.w();
+    w.ogr_form_temizle_buton->click();
+    QVERIFY(w.ogr_bul_no_giris->text().isEmpty());
+    QVERIFY(!w.ogr_bul_no_giris->isReadOnly());
+    QVERIFY(w.ogr_ad_giris->text().isEmpty());
+    QVERIFY(w.ogr_veli_telefon_giris->text().isEmpty());
+    QVERIFY(!w.secili_ogrenci_id);
+    QCOMPARE(w.ogr_aktif_odunc_tablo->rowCount(), 0);
+    QCOMPARE(w.ogr_durum_bilgi->styleSheet(), QString());
+    for (QPushButton* b : {w.ogr_kitap_uzat_buton.data(), w.ogr_affet_buton.data(),
+                           w.ogr_disiplin_sicil_buton.data(), w.ogr_anonim_buton.data()})
+        QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+    QVERIFY(w.ogr_kaydet_buton->isEnabled());
+}
+
+void TestStudentDesk::renewal_updates_the_card_and_stops_at_the_limit() {
+    DeskFixture d;
+    d.admin();
+    d.look_up(QStringLiteral("101"));
+    AnaPencere& w = d.w();
+    auto& prompter = *d.fixture.prompter;
+    w.ogr_aktif_odunc_tablo->setCurrentCell(1, 1); // Nutuk
+    prompter.answers = {QMessageBox::Yes};
+    w.ogr_kitap_uzat_buton->click();
+    QCOMPARE(prompter.shown.at(0).title, QStringLiteral("Süreyi Uzat"));
+    QVERIFY(prompter.shown.at(0).text.startsWith(QStringLiteral("'Nutuk' adlı kitabın teslim süresini")));
+    QCOMPARE(prompter.shown.at(1).title, QStringLiteral("Başarılı"));
+    QVERIFY(prompter.shown.at(1).text.endsWith(QStringLiteral("(Kullanılan Hak: 1/1)")));
+    // The card was reloaded: Nutuk now at its limit, in orange.
+    const int nutuk = d.column(w.ogr_aktif_odunc_tablo, 1).indexOf(QStringLiteral("Nutuk"));
+    QCOMPARE(w.ogr_aktif_odunc_tablo->item(nutuk, 3)->text(), QStringLiteral("1/1"));
+    QCOMPARE(w.ogr_aktif_odunc_tablo->item(nutuk, 3)->foreground().color(), QColor("orange"));
+
+    w.ogr_aktif_odunc_tablo->setCurrentCell(nutuk, 1);
+    prompter.answers = {QMessageBox::Yes};
+    w.ogr_kitap_uzat_buton->click();
+    QCOMPARE(prompter.shown.last().title, QStringLiteral("İşlem Reddedildi"));
+    QCOMPARE(prompter.shown.last().text, QStringLiteral("Bu kitabın uzatma hakkı dolmuştur. (Limit: 1 kez)"));
+}
+
+void TestStudentDesk::renewal_needs_a_row_and_the_administrator() {
+    DeskFixture d;
+    d.admin();
+    d.look_up(QStringLiteral("101"));
+    AnaPencere& w = d.w();
+    auto& prompter = *d.fixture.prompter;
+    w.ogr_aktif_odunc_tablo->setCurrentCell(-1, -1);
+    w.islem_kitap_uzat();
+    QCOMPARE(prompter.shown.last().title, QStringLiteral("Bilgi"));
+    QCOMPARE(prompter.shown.last().text,
+             QStringLiteral("Lütfen süresini uzatmak istediğiniz kitabı listeden seçin."));
+
+    w.ogr_aktif_odunc_tablo->setCurrentCell(0, 1);
+    prompter.answers = {QMessageBox::No};
+    w.islem_kitap_uzat();
+    QCOMPARE(prompter.shown.last().title, QStringLiteral("Süreyi Uzat"));
+
+    w.yetki_seviyesi = QStringLiteral("NOBETCI"); // the button stays enabled from the lookup
+    const auto shown = prompter.shown.size();
+    w.ogr_kitap_uzat_buton->click();
+    QCOMPARE(prompter.shown.size(), shown);
+    QCOMPARE(query(*d.fixture.db, QStringLiteral("SELECT SUM(uzatma_sayisi) FROM Odunc_Islemleri")),
+             QStringList{"0"});
+}
+
+void TestStudentDesk::save_data() {
+    QTest::addColumn<QString>("okul_no");
+    QTest::addColumn<QString>("soyad");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("new student") << "104"
+                                 << "Demir"
+                                 << "information"
+                                 << "BASARILI: Öğrenci eklendi.";
+    QTest::newRow("number taken") << "102"
+                                  << "Demir"
+                                  << "warning"
+                                  << "Bu okul numarası zaten kayıtlı.";
+    QTest::newRow("empty surname") << "104"
+                                   << "  "
+                                   << "warning"
+                                   << "Okul No, Ad ve Soyad alanları boş bırakılamaz.";
+}
+
+void TestStudentDesk::save() {
+    QFETCH(QString, okul_no);
+    QFETCH(QString, soyad);
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    DeskFixture d;
+    d.admin();
+    AnaPencere& w = d.w();
+    w.ogr_arama_ad_giris->setText(QStringLiteral("Ayşe")); // a search still typed
+    w.ogr_bul_no_giris->setText(okul_no);
+    w.ogr_ad_giris->setText(QStringLiteral("Zeynep"));
+    w.ogr_soyad_giris->setText(soyad);
+    w.ogr_kaydet_buton->click(); // no class: the same school unit as the fixture's students
+    const auto& shown = d.fixture.prompter->shown.last();
+    QCOMPARE(shown.kind, kind);
+    QCOMPARE(shown.title, kind == u"information" ? QStringLiteral("Başarılı") : QStringLiteral("Hata"));
+    QCOMPARE(shown.text, message);
+    if (kind == u"information") {
+        QVERIFY(w.ogr_bul_no_giris->text().isEmpty());
+        QVERIFY(w.ogr_ad_giris->text().isEmpty());
+        QCOMPARE(d.column(w.ogrenci_listesi_tablo, 1), (QStringList{"Zeynep", "Ayşe", "Ali"}));
+    } else {
+        QCOMPARE(w.ogr_ad_giris->text(), QStringLiteral("Zeynep"));
+        QCOMPARE(w.ogr_bul_no_giris->text(), okul_no);
+    }
+}
+
+void TestStudentDesk::saving_a_shown_student_keeps_his_number() {
+    DeskFixture d;
+    d.admin();
+    d.look_up(QStringLiteral("102"));
+    AnaPencere& w = d.w();
+    w.ogr_sinif_giris->setText(QStringLiteral("10/C"));
+    w.ogr_veli_telefon_giris->setText(QStringLiteral("5550000000"));
+    w.ogr_kaydet_buton->click();
+    QCOMPARE(d.fixture.prompter->shown.last().text, QStringLiteral("BASARILI: Öğrenci güncellendi."));
+    QCOMPARE(d.student(2), QStringList{"Ali|Yılmaz|102|Aktif|5550000000|10/C"});
+}
+
+void TestStudentDesk::anonymisation_clears_personal_data_and_keeps_loans_returnable() {
+    DeskFixture d;
+    d.admin();
+    d.look_up(QStringLiteral("101"));
+    AnaPencere& w = d.w();
+    d.fixture.prompter->answers = {QMessageBox::Yes};
+    w.ogr_anonim_buton->click();
+    const auto& question = d.fixture.prompter->shown.first();
+    QCOMPARE(question.title, QStringLiteral("KVKK Anonimleştir"));
+    QCOMPARE(question.default_button, QMessageBox::No);
+    QCOMPARE(d.student(1), QStringList{"Silinmiş|Öğrenci|101-KVKK1|Arsiv|<null>|10/A"});
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("✅ Öğrenci KVKK kapsamında anonimleştirildi."));
+    QVERIFY(!w.secili_ogrenci_id);
+    QVERIFY(!d.column(w.ogrenci_listesi_tablo, 1).contains(QStringLiteral("Silinmiş")));
+    QVERIFY(d.column(w.ogrenci_listesi_tablo, 1).contains(QStringLiteral("Ali")));
+
+    d.look_up(QStringLiteral("101"));
+    QCOMPARE(d.fixture.prompter->shown.last().title, QStringLiteral("Bulunamadı"));
+    QVERIFY(w.service_loan->return_book(QStringLiteral("K1")).success);
+}
+
+void TestStudentDesk::anonymisation_needs_yes_and_the_administrator() {
+    DeskFixture d;
+    d.admin();
+    d.look_up(QStringLiteral("101"));
+    AnaPencere& w = d.w();
+    const QStringList before = d.student(1);
+    d.fixture.prompter->answers = {QMessageBox::No};
+    w.ogr_anonim_buton->click();
+    QCOMPARE(d.student(1), before);
+
+    w.yetki_seviyesi = QStringLiteral("NOBETCI"); // the button stays enabled from the lookup
+    d.fixture.prompter->answers = {QMessageBox::Yes};
+    w.ogr_anonim_buton->click();
+    QCOMPARE(d.fixture.prompter->shown.size(), 1);
+    QCOMPARE(d.student(1), before);
+}
+
+void TestStudentDesk::anonymisation_failure_is_rolled_back() {
+    DeskFixture d;
+    d.admin();
+    d.look_up(QStringLiteral("101"));
+    d.fixture.db->cursor.execute(QStringLiteral("CREATE TRIGGER engel BEFORE UPDATE ON Ogrenciler "
+                                                "BEGIN SELECT RAISE(ABORT, 'engellendi'); END"));
+    d.fixture.prompter->answers = {QMessageBox::Yes};
+    d.w().islem_ogrenci_anonimlestir();
+    QVERIFY(d.w().statusBar()->currentMessage().startsWith(QStringLiteral("⛔ KVKK İşlem Hatası: ")));
+    QVERIFY(d.w().statusBar()->currentMessage().contains(QStringLiteral("engellendi")));
+    QCOMPARE(d.w().secili_ogrenci_id, std::optional<qint64>(1));
+    d.fixture.db->conn.commit(); // a later commit writes nothing of the failed change
+    QCOMPARE(d.student(1), QStringList{"Ayşe|Kaya|101|Aktif|5551112233|10/A"});
+}
+
+void TestStudentDesk::live_search_lists_active_students_data() {
+    QTest::addColumn<QString>("ad");
+    QTest::addColumn<QString>("sinif");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::newRow("blanks list all active") << "  "
+                                            << "" << QStringList{"101", "102"};
+    QTest::newRow("class part") << ""
+                                << "10" << QStringList{"101"};
+    QTest::newRow("surname") << "Yıl"
+                             << "" << QStringList{"102"};
+    QTest::newRow("both fields") << "Ay"
+                                 << "9" << QStringList{};
+}
+
+void TestStudentDesk::live_search_lists_active_students() {
+    QFETCH(QString, ad);
+    QFETCH(QString, sinif);
+    QFETCH(QStringList, numbers);
+    DeskFixture d;
+    AnaPencere& w = d.w();
+    QCOMPARE(w.ogrenci_listesi_tablo->rowCount(), 0);
+    w.ogr_arama_sinif_giris->setText(sinif);
+    w.ogr_arama_ad_giris->setText(ad);
+    QCOMPARE(d.column(w.ogrenci_listesi_tablo, 0), numbers);
+}
+
+void TestStudentDesk::pick_from_list_loads_the_student() {
+    DeskFixture d;
+    AnaPencere& w = d.w();
+    w.islem_ogrenci_listele();
+    w.islem_ogrenci_tablodan_sec(-1, 0);
+    QVERIFY(!w.secili_ogrenci_id);
+    emit w.ogrenci_listesi_tablo->cellClicked(0, 2);
+    QCOMPARE(w.secili_ogrenci_id, std::optional<qint64>(1));
+    QCOMPARE(w.content_area->currentWidget(), w.page_ogrenciler);
+
+    // A student archived since the list was filled: the lookup's warning, nothing more.
+    w.islem_temizle_ogrenci_formu(false);
+    d.fixture.db->cursor.execute(
+        QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = 2"));
+    d.fixture.db->conn.commit();
+    emit w.ogrenci_listesi_tablo->cellDoubleClicked(1, 0);
+    QCOMPARE(d.fixture.prompter->shown.last().title, QStringLiteral("Bulunamadı"));
+    QCOMPARE(w.ogr_bul_no_giris->text(), QStringLiteral("102"));
+}
+
+void TestStudentDesk::automatic_fine_entry_data() {
+    QTest::addColumn<QString>("fines");
+    QTest::addColumn<QVariant>("debt");
+    QTest::addColumn<QVariant>("ban_end");
+    QTest::addColumn<qint64>("student");
+    QTest::addColumn<bool>("due");
+    // Ali holds nothing; Ayşe holds a copy due yesterday, a running fine while fines are on.
+    QTest::newRow("fines off, debt") << "0" << QVariant(5.0) << QVariant() << qint64(2) << false;
+    QTest::newRow("nothing owed") << "1" << QVariant(0.0) << QVariant() << qint64(2) << false;
+    QTest::newRow("debt") << "1" << QVariant(5.0) << QVariant() << qint64(2) << true;
+    QTest::newRow("ban after today") << "1" << QVariant(0.0) << QVariant("2025-03-06") << qint64(2) << true;
+    QTest::newRow("ban ends today") << "1" << QVariant(0.0) << QVariant("2025-03-05") << qint64(2) << false;
+    QTest::newRow("unreadable ban") << "1" << QVariant(0.0) << QVariant("06.03.2025") << qint64(2) << false;
+    QTest::newRow("running fine only") << "1" << QVariant(0.0) << QVariant() << qint64(1) << true;
+    QTest::newRow("no such student") << "1" << QVariant(0.0) << QVariant() << qint64(99) << false;
+}
+
+void TestStudentDesk::automatic_fine_entry() {
+    QFETCH(QString, fines);
+    QFETCH(QVariant, debt);
+    QFETCH(QVariant, ban_end);
+    QFETCH(qint64, student);
+    QFETCH(bool, due);
+    DeskFixture d;
+    d.set(QStringLiteral("ceza_master_switch"), fines);
+    d.fixture.db->cursor.execute(
+        QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ?, mahrumiyet_bitis = ? WHERE ogrenci_id = ?"),
+        {debt, ban_end, student});
+    d.fixture.db->conn.commit();
+    QCOMPARE(d.w()._goster_ceza_dialog(student, false), due);
+    QVERIFY(d.fixture.prompter->shown.isEmpty()); // the automatic call never speaks
+}
+
+void TestStudentDesk::manual_fine_entry_explains_refusals() {
+    DeskFixture d;
+    AnaPencere& w = d.w();
+    auto& prompter = *d.fixture.prompter;
+    w.islem_ogrenci_affet();
+    QCOMPARE(prompter.shown.last().text, QStringLiteral("Lütfen önce bir öğrenci seçin."));
+    w.islem_disiplin_gecmisi_goster();
+    QCOMPARE(prompter.shown.last().text, QStringLiteral("Lütfen önce bir öğrenci seçin."));
+
+    d.look_up(QStringLiteral("102"));
+    w.islem_ogrenci_affet();
+    QCOMPARE(prompter.shown.last().text,
+             QStringLiteral("Disiplin ve Ceza sistemi şu anda ayarlardan kapalıdır."));
+
+    d.set(QStringLiteral("ceza_master_switch"), QStringLiteral("1"));
+    QVERIFY(w._goster_ceza_dialog(2, true)); // owes nothing: opens all the same
+    QVERIFY(!w._goster_ceza_dialog(99, true));
+    QCOMPARE(prompter.shown.last().text, QStringLiteral("Öğrenci aktif değil veya sistemde bulunamadı."));
+
+    prompter.answers = {QMessageBox::No};
+    QVERIFY(!w._goster_ceza_dialog(1, true)); // holds an overdue copy: asked first
+    QCOMPARE(prompter.shown.last().title, QStringLiteral("Dikkat: Gecikmiş Kitap!"));
+    prompter.answers = {QMessageBox::Yes};
+    QVERIFY(w._goster_ceza_dialog(1, true));
+}
+
+QTEST_MAIN(TestStudentDesk)
+#include "tst_student_desk.moc"
