@@ -2,8 +2,9 @@
 
 #include "core/py_text.h"
 #include "services/date_text.h"
+#include "services/money_text.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace student_card {
 
@@ -32,10 +33,6 @@ double settled_debt(const sql::Row& fine_record) {
 }
 
 } // namespace
-
-QString money_text(double amount) {
-    return core::py_float_repr(std::round(amount * 100.0) / 100.0);
-}
 
 qint64 renewal_limit(const QVariant& setting) {
     const QString text = core::is_none(setting) ? QString() : core::py_str(setting);
@@ -68,9 +65,9 @@ QStringList fine_notes(const std::optional<sql::Row>& fine_record, const Databas
     const QString ban_end = ban_end_to_show(stored_end, live.ban_days, today);
     QStringList notes;
     if (debt > 0)
-        notes << QStringLiteral("Kesinleşmiş Borç: ") + money_text(debt) + QStringLiteral(" TL");
+        notes << QStringLiteral("Kesinleşmiş Borç: ") + services::money_text(debt) + QStringLiteral(" TL");
     if (live.money > 0)
-        notes << QStringLiteral("İade Bekleyen Gecikme Cezası: ") + money_text(live.money) +
+        notes << QStringLiteral("İade Bekleyen Gecikme Cezası: ") + services::money_text(live.money) +
                      QStringLiteral(" TL");
     if (!ban_end.isEmpty())
         notes << QStringLiteral("Cezalı (Bitiş: ") + ban_end + QStringLiteral(")");

@@ -12,10 +12,6 @@
 // rules over the stored values, kept apart from the widgets so they are checked directly.
 namespace student_card {
 
-// An amount of money for the user: rounded to cents, then Python's shortest text ("5.0",
-// "12.5", "0.3" for 0.1 + 0.2). The stored amount itself is never rounded.
-QString money_text(double amount);
-
 // The renewals allowed per loan: the setting's whole-number value when it is ASCII digits only
 // ("0" included), else 1.
 qint64 renewal_limit(const QVariant& setting);
