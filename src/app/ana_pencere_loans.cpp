@@ -99,6 +99,10 @@ void AnaPencere::islem_iade_al() {
             return;
         }
         bildirim_goster(with_next_holder(result), kind_success);
+        // The fines entry runs while the copy field still shows the returned copy.
+        const QVariant borrower = result.extra.value(QStringLiteral("ogrenci_id"));
+        if (!core::is_none(borrower))
+            _goster_ceza_dialog(borrower.toLongLong(), false);
         // A return always empties the desk, lock or not: the next scan is a new student.
         odunc_kitap_id_giris->clear();
         odunc_ogrenci_no_giris->clear();
