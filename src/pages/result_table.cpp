@@ -59,6 +59,32 @@ private:
     QPointer<QTableWidget> table_;
 };
 
+// Columns fitted to their contents would be measured again over every row at each event pump,
+// which makes a long fill quadratic (minutes for 20,000 rows). During the fill the columns keep
+// their widths; the header's own modes come back at the end and fit the columns once.
+class ColumnsHeldDuringFill {
+public:
+    explicit ColumnsHeldDuringFill(QTableWidget* table) : table_(table) {
+        QHeaderView* header = table->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c)
+            modes_.append(header->sectionResizeMode(c));
+        header->setSectionResizeMode(QHeaderView::Interactive);
+    }
+    ~ColumnsHeldDuringFill() {
+        if (!table_)
+            return;
+        QHeaderView* header = table_->horizontalHeader();
+        for (int c = 0; c < modes_.size() && c < header->count(); ++c)
+            header->setSectionResizeMode(c, modes_[c]);
+    }
+    ColumnsHeldDuringFill(const ColumnsHeldDuringFill&) = delete;
+    ColumnsHeldDuringFill& operator=(const ColumnsHeldDuringFill&) = delete;
+
+private:
+    QPointer<QTableWidget> table_;
+    QList<QHeaderView::ResizeMode> modes_;
+};
+
 QWidget* make_tick_cell(const sql::Row& row) {
     const QString title = row.size() > 2 ? cell_text(row[2]) : QStringLiteral("Kitap");
     auto* cell = new QWidget;
@@ -136,6 +162,7 @@ void set_event_pump(EventPump pump) {
 void fill(QTableWidget* table, const sql::Rows& rows, bool overdue) {
     const QPointer<QTableWidget> guarded(table);
     const quint64 generation = start_fill(table);
+    ColumnsHeldDuringFill columns_held(table);
     UpdatesOffDuringFill updates_off(table);
     table->setRowCount(0);
     if (rows.isEmpty())

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QtTest>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -61,6 +62,7 @@ private slots:
     void events_are_handled_every_fifty_rows();
     void newer_fill_of_the_same_table_wins();
     void updates_come_back_when_a_fill_fails();
+    void columns_are_fitted_once_after_the_fill();
     void window_delegates_to_the_shared_filler();
 };
 
@@ -215,6 +217,35 @@ void TestResultTables::updates_come_back_when_a_fill_fails() {
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              result_table::fill(table.get(), numbered_rows(5, QStringLiteral("r"))));
     QVERIFY(table->updatesEnabled());
+}
+
+void TestResultTables::columns_are_fitted_once_after_the_fill() {
+    // Fitting columns at every pump measures all rows filled so far each time: a long fill would
+    // take minutes. The widths hold during the fill and are fitted when it ends, also when a
+    // newer fill replaced it or a pump failed.
+    PumpGuard restore;
+    auto table = table_with_columns(2);
+    QHeaderView* header = table->horizontalHeader();
+    QList<QHeaderView::ResizeMode> modes_while_filling;
+    bool refilled = false;
+    result_table::set_event_pump([&] {
+        modes_while_filling << header->sectionResizeMode(1);
+        if (!refilled) {
+            refilled = true;
+            result_table::fill(table.get(), numbered_rows(60, QStringLiteral("new")));
+        }
+    });
+    result_table::fill(table.get(), numbered_rows(120, QStringLiteral("old")));
+    QVERIFY(!modes_while_filling.isEmpty());
+    QVERIFY(std::all_of(modes_while_filling.cbegin(), modes_while_filling.cend(),
+                        [](QHeaderView::ResizeMode m) { return m == QHeaderView::Interactive; }));
+    QCOMPARE(header->sectionResizeMode(0), QHeaderView::ResizeToContents);
+    QCOMPARE(header->sectionResizeMode(1), QHeaderView::ResizeToContents);
+
+    result_table::set_event_pump([] { throw std::runtime_error("pump failed"); });
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             result_table::fill(table.get(), numbered_rows(5, QStringLiteral("r"))));
+    QCOMPARE(header->sectionResizeMode(1), QHeaderView::ResizeToContents);
 }
 
 void TestResultTables::window_delegates_to_the_shared_filler() {
