@@ -215,7 +215,10 @@ void TestDbSchema::desk_lookups_use_indexes_data() {
     QTest::newRow("reservation queue")
         << "SELECT * FROM Rezervasyonlar WHERE isbn = '9' AND durum = 'Bekliyor'";
     QTest::newRow("copies of an isbn") << "SELECT * FROM Kitaplar WHERE isbn = '9'";
-    QTest::newRow("students of a number") << "SELECT * FROM Ogrenciler WHERE okul_no = '15' AND durum = 'Aktif'";
+    QTest::newRow("season backfill")
+        << "UPDATE Odunc_Islemleri SET oyunlastirma_sezonu = 1 WHERE oyunlastirma_sezonu IS NULL";
+    QTest::newRow("students of a number")
+        << "SELECT * FROM Ogrenciler WHERE okul_no = '15' AND durum = 'Aktif'";
 }
 
 void TestDbSchema::desk_lookups_use_indexes() {
