@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "db/database_manager.h"
-#include "services/date_text.h"
+#include "rules/date_text.h"
 #include "services/loan_service.h"
 
 #include <stdexcept>

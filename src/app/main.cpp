@@ -1,8 +1,8 @@
 // Program entry: the log and the exception hook first, then the application and the start-up.
-#include "app/app_log.h"
-#include "app/exception_hook.h"
-#include "app/selvor_application.h"
-#include "app/startup.h"
+#include "app/log/app_log.h"
+#include "app/log/exception_hook.h"
+#include "app/log/selvor_application.h"
+#include "app/startup/startup.h"
 
 #include <cstdio>
 

@@ -1,5 +1,7 @@
 #include "core/output.h"
 
+#include "core/app_error.h"
+
 #include <QMutex>
 
 #include <cstdio>
@@ -90,6 +92,10 @@ void OutputCapture::clear() {
     QMutexLocker lock(&sinks().mutex);
     state_->printed.clear();
     state_->logged.clear();
+}
+
+void log_ignored_error(const std::exception& e) {
+    log_error(QStringLiteral("Sessiz hata yoksayildi: ") + error_text(e));
 }
 
 } // namespace core

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 
 namespace core {
@@ -13,6 +14,10 @@ namespace core {
 // Both may be called from any thread.
 void print_line(const QString& line);
 void log_error(const QString& message);
+
+// A failure that must not stop the program: one error record on the process's default logger
+// ("Sessiz hata yoksayildi: " and the error's text), never on the program's own log.
+void log_ignored_error(const std::exception& e);
 
 // Where a channel's lines go; tests swap one in to read what was printed or logged.
 using LineSink = std::function<void(const QString&)>;

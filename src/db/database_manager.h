@@ -2,7 +2,7 @@
 
 #include "core/settings_reader.h"
 #include "db/sql.h"
-#include "services/day_set.h"
+#include "rules/day_set.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "db/database_open_loan_store.h"
 
 #include "db/database_manager.h"
-#include "services/date_text.h"
+#include "rules/date_text.h"
 
 QList<services::OpenLoanStore::DueDate> DatabaseOpenLoanStore::open_due_dates() {
     QList<DueDate> loans;

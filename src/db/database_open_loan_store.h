@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/open_loan_store.h"
+#include "rules/open_loan_store.h"
 
 class DatabaseManager;
 

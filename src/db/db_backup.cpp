@@ -45,7 +45,7 @@ bool DatabaseManager::close_and_backup() {
     try {
         conn.close();
     } catch (const std::exception& e) {
-        core::log_error(QStringLiteral("Sessiz hata yoksayildi: ") + core::error_text(e));
+        core::log_ignored_error(e);
     }
     try {
         copy_into_backup_folder(db_path, backup_dir, QString());

@@ -4,7 +4,7 @@
 
 #include "core/output.h"
 #include "core/py_text.h"
-#include "services/date_text.h"
+#include "rules/date_text.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ DatabaseManager::DashboardStats DatabaseManager::get_dashboard_stats() {
         stats.oduncte_olan = count_of(
             cursor, QStringLiteral("SELECT COUNT(*) FROM Odunc_Islemleri WHERE teslim_tarihi IS NULL"));
     } catch (const std::exception& e) {
-        core::log_error(QStringLiteral("Sessiz hata yoksayildi: ") + core::error_text(e));
+        core::log_ignored_error(e);
     }
     stats.geciken_kitaplar = get_overdue_count();
     return stats;

@@ -4,7 +4,7 @@
 
 #include "core/output.h"
 #include "core/py_text.h"
-#include "services/date_text.h"
+#include "rules/date_text.h"
 
 namespace {
 

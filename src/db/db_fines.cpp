@@ -6,9 +6,9 @@
 #include "core/clock.h"
 #include "core/output.h"
 #include "core/py_text.h"
-#include "services/date_text.h"
-#include "services/fine_scenario.h"
-#include "services/library_calendar_policy.h"
+#include "rules/date_text.h"
+#include "rules/fine_scenario.h"
+#include "rules/library_calendar_policy.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/output.h"
 #include "core/py_text.h"
 #include "db/season_setting.h"
-#include "services/gamification_settings.h"
+#include "rules/gamification_settings.h"
 
 #include <ranges>
 

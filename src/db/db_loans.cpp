@@ -5,7 +5,7 @@
 #include "core/output.h"
 #include "core/py_text.h"
 #include "db/season_setting.h"
-#include "services/date_text.h"
+#include "rules/date_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "db/database_manager.h"
 
 #include "core/output.h"
-#include "services/date_text.h"
+#include "rules/date_text.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "db/database_manager.h"
 #include "pages/page_host.h"
-#include "services/library_calendar_policy.h"
+#include "rules/library_calendar_policy.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,16 +1,16 @@
 // Lending: the rules in their fixed order (due date, fields, student, copy, fines and bans,
 // quota, reservation queue), then the loan write.
+#include "rules/money_text.h"
 #include "services/loan_service.h"
-#include "services/money_text.h"
 
 #include "core/clock.h"
 #include "core/output.h"
 #include "core/py_text.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
-#include "services/date_text.h"
-#include "services/fine_scenario.h"
-#include "services/library_calendar_policy.h"
+#include "rules/date_text.h"
+#include "rules/fine_scenario.h"
+#include "rules/library_calendar_policy.h"
 #include "services/loan_records.h"
 #include "services/resolve_student.h"
 

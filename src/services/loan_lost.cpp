@@ -5,7 +5,7 @@
 #include "core/output.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
-#include "services/date_text.h"
+#include "rules/date_text.h"
 #include "services/loan_records.h"
 
 namespace {
@@ -28,7 +28,7 @@ void settle_lost_loan(DatabaseManager& db, const QString& kitap_id, const sql::R
                                    0, ceza_tutari);
         }
     } catch (const std::exception& e) {
-        core::log_error(QStringLiteral("Sessiz hata yoksayildi: ") + core::error_text(e));
+        core::log_ignored_error(e);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "core/py_text.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
-#include "services/library_calendar_policy.h"
+#include "rules/library_calendar_policy.h"
 
 #include <algorithm>
 

@@ -7,8 +7,8 @@
 #include "core/py_text.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
-#include "services/date_text.h"
-#include "services/fine_scenario.h"
+#include "rules/date_text.h"
+#include "rules/fine_scenario.h"
 #include "services/loan_records.h"
 
 namespace {
@@ -113,7 +113,7 @@ Award award_reading(DatabaseManager& db, qint64 ogrenci_id, const QString& kitap
     try {
         return db.apply_return_gamification(ogrenci_id, kitap_id);
     } catch (const std::exception& e) {
-        core::log_error(QStringLiteral("Sessiz hata yoksayildi: ") + core::error_text(e));
+        core::log_ignored_error(e);
         return Award();
     }
 }

@@ -1,8 +1,8 @@
 #include "services/student_card.h"
 
 #include "core/py_text.h"
-#include "services/date_text.h"
-#include "services/money_text.h"
+#include "rules/date_text.h"
+#include "rules/money_text.h"
 
 #include <algorithm>
 

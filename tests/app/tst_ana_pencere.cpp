@@ -1,5 +1,5 @@
-#include "app/admin_login_dialog.h"
-#include "app/sifre_belirle_dialog.h"
+#include "app/admin/admin_login_dialog.h"
+#include "app/admin/sifre_belirle_dialog.h"
 #include "core/clock.h"
 #include "core/output.h"
 #include "db/database_manager.h"

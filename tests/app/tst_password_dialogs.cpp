@@ -1,9 +1,9 @@
-#include "app/admin_login_dialog.h"
-#include "app/admin_password.h"
-#include "app/sifre_belirle_dialog.h"
-#include "app/sifre_degistir_dialog.h"
+#include "app/admin/admin_login_dialog.h"
+#include "app/admin/sifre_belirle_dialog.h"
+#include "app/admin/sifre_degistir_dialog.h"
 #include "db/database_manager.h"
 #include "scripted_prompter.h"
+#include "services/admin_password.h"
 #include "support/temp_database.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "app/ana_pencere.h"
+#include "app/shell/ana_pencere.h"
 #include "pages/result_table.h"
 #include "window_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/student_selection_dialog.h"
+#include "app/loans/student_selection_dialog.h"
 #include "window_fixture.h"
 
 #include <QDialogButtonBox>

@@ -1,4 +1,4 @@
-#include "app/student_selection_dialog.h"
+#include "app/loans/student_selection_dialog.h"
 #include "core/clock.h"
 #include "core/output.h"
 #include "db/circulation_rows.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/admin_password.h"
-#include "app/ana_pencere.h"
+#include "app/shell/ana_pencere.h"
 #include "recording_tone_player.h"
 #include "scripted_prompter.h"
+#include "services/admin_password.h"
 #include "support/temp_database.h"
 
 #include <QStatusBar>

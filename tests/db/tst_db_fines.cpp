@@ -2,7 +2,7 @@
 #include "core/output.h"
 #include "db/database_manager.h"
 #include "db/database_open_loan_store.h"
-#include "services/library_calendar_policy.h"
+#include "rules/library_calendar_policy.h"
 #include "support/temp_database.h"
 
 #include <QTest>

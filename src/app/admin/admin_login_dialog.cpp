@@ -1,0 +1,54 @@
+#include "app/admin/admin_login_dialog.h"
+
+#include "app/admin/password_dialog_frame.h"
+#include "app/shell/prompter.h"
+#include "core/py_text.h"
+#include "core/text_rules.h"
+#include "db/database_manager.h"
+#include "services/admin_password.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AdminLoginDialog::AdminLoginDialog(DatabaseManager& db_manager, QWidget* parent)
+    : QDialog(parent), db(db_manager), txt_sifre(masked_field(QStringLiteral("Yönetici Şifresi"))) {
+    QVBoxLayout* layout = build_password_dialog_frame(*this, QStringLiteral("Yönetici Girişi"), 400, 250);
+    layout->addWidget(
+        centred_label(QStringLiteral("🔒"), QStringLiteral("font-size: 48px; margin-bottom: 10px;")));
+    layout->addWidget(centred_label(QStringLiteral("Yönetici konsoluna erişmek için şifre giriniz."),
+                                    QStringLiteral("color: #666; font-size: 12px;")));
+    layout->addWidget(txt_sifre);
+
+    auto* buttons = new QHBoxLayout;
+    auto* iptal = new QPushButton(QStringLiteral("İptal"));
+    iptal->setStyleSheet(QStringLiteral("background-color: #e74c3c; color: white;"));
+    iptal->setCursor(Qt::PointingHandCursor);
+    connect(iptal, &QPushButton::clicked, this, &QDialog::reject);
+    auto* giris = new QPushButton(QStringLiteral("Giriş Yap"));
+    giris->setStyleSheet(QStringLiteral("background-color: #2ecc71; color: white;"));
+    giris->setCursor(Qt::PointingHandCursor);
+    connect(giris, &QPushButton::clicked, this, &AdminLoginDialog::kontrol_et);
+    buttons->addWidget(iptal);
+    buttons->addWidget(giris);
+    layout->addLayout(buttons);
+}
+
+void AdminLoginDialog::kontrol_et() {
+    const QString ozet = admin_password::digest(core::py_strip(txt_sifre->text()));
+    const QVariant kayitli = db.get_ayar(QStringLiteral("admin_sifre"));
+    if (core::is_none(kayitli) || kayitli.toString().isEmpty()) {
+        prompter().critical(this, QStringLiteral("Hata"),
+                            QStringLiteral("Yönetici şifresi bulunamadı. Lütfen programı yeniden başlatın."));
+        reject();
+        return;
+    }
+    if (admin_password::digest_equals(ozet, kayitli.toString())) {
+        accept();
+        return;
+    }
+    prompter().warning(this, QStringLiteral("Hatalı Şifre"), QStringLiteral("Girdiğiniz şifre yanlış."));
+    txt_sifre->clear();
+    txt_sifre->setFocus();
+}

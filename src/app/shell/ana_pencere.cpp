@@ -1,0 +1,222 @@
+#include "app/shell/ana_pencere.h"
+
+#include "app/admin/sifre_belirle_dialog.h"
+#include "app/shell/prompter.h"
+#include "app/shell/toast_notifier.h"
+#include "core/output.h"
+#include "core/py_text.h"
+#include "db/database_manager.h"
+#include "pages/books_tab.h"
+#include "pages/bulk_ops_tab.h"
+#include "pages/charts_page.h"
+#include "pages/dashboard_tab.h"
+#include "pages/leaderboard_tab.h"
+#include "pages/loans_tab.h"
+#include "pages/reports_tab.h"
+#include "pages/students_tab.h"
+#include "services/book_service.h"
+#include "services/loan_service.h"
+#include "services/student_service.h"
+
+#include <QCloseEvent>
+#include <QStatusBar>
+
+namespace {
+
+const QStringList menu_rows{
+    QStringLiteral("🏠 Anasayfa (Dashboard)"),
+    QStringLiteral("📚 Kitap İşlemleri"),
+    QStringLiteral("👥 Öğrenci İşlemleri"),
+    QStringLiteral("🔄 Ödünç / İade"),
+    QStringLiteral("📊 İstatistik Metrikleri"),
+    QStringLiteral("📥 Toplu İşlemler"),
+    QStringLiteral("💬 WhatsApp"),
+    QStringLiteral("⚙️ Ayarlar"),
+    QStringLiteral("🏆 Liderlik Tablosu"),
+    QStringLiteral("📈 Grafiksel Analiz"),
+};
+
+const QString menu_style = QStringLiteral(
+    "QListWidget { border: none; background-color: transparent; outline: none; }\n"
+    "QListWidget::item { padding: 15px; font-size: 14px; border-bottom: 1px solid #34495e; color: #ecf0f1; "
+    "}\n"
+    "QListWidget::item:selected { background-color: #3498db; color: white; border-left: 5px solid white; }\n"
+    "QListWidget::item:hover { background-color: #34495e; }");
+
+// Only a password that is truly absent opens the first-password dialog: when the settings
+// cannot be read, offering it would let anyone at the desk replace the stored password.
+bool admin_password_missing(DatabaseManager& db) {
+    try {
+        const auto stored = db.read_ayar(QStringLiteral("admin_sifre"));
+        return !stored || core::is_none(*stored);
+    } catch (const std::exception& e) {
+        core::log_ignored_error(e);
+        return false;
+    }
+}
+
+} // namespace
+
+AnaPencere::AnaPencere(DatabaseManager& db_manager) : QMainWindow(nullptr), PageHost(db_manager) {
+    service_loan = std::make_unique<LoanService>(db);
+    service_book = std::make_unique<BookService>(db);
+    service_student = std::make_unique<StudentService>(db);
+
+    setWindowTitle(QStringLiteral("SELVOR - Diveverov Yönetim Sistemi ") + VERSION);
+    resize(1280, 720);
+    _load_app_settings_from_config();
+
+    // First run: the administrator password must be set before the window is seen. However the
+    // dialog ends, the window opens in duty mode; it asks again at the next start.
+    if (admin_password_missing(db)) {
+        SifreBelirleDialog dialog(db, this);
+        prompter().exec(dialog);
+    }
+    yetki_seviyesi = QStringLiteral("NOBETCI");
+
+    auto* central = new QWidget;
+    setCentralWidget(central);
+    _build_live_region();
+    main_layout = new QHBoxLayout(central);
+    main_layout->setContentsMargins(0, 0, 0, 0);
+    main_layout->setSpacing(0);
+    _build_sidebar();
+
+    content_area = new QStackedWidget;
+    content_area->setStyleSheet(QStringLiteral("background-color: #ecf0f1;"));
+    _build_pages();
+    main_layout->addWidget(sidebar_container);
+    main_layout->addWidget(content_area);
+    sekme_yapisi = content_area;
+
+    statusBar()->showMessage(QStringLiteral("Sistem Hazır"));
+    statusBar()->setStyleSheet(QStringLiteral("font-size: 14px; padding: 5px;"));
+    goster_karsilama_mesaji();
+    ui_kisitlamalarini_uygula();
+    menu_list->setCurrentRow(0);
+
+    guncelleme_zamanlayicisi = new QTimer(this);
+    guncelleme_zamanlayicisi->setSingleShot(true);
+    guncelleme_zamanlayicisi->start(3000);
+}
+
+AnaPencere::~AnaPencere() {
+    delete toast;
+}
+
+void AnaPencere::_build_live_region() {
+    _erisebilir_anons_label = new QLabel(this);
+    _erisebilir_anons_label->setObjectName(QStringLiteral("erisebilirAnonsLabel"));
+    _erisebilir_anons_label->setTextFormat(Qt::PlainText);
+    _erisebilir_anons_label->setAccessibleName(QString());
+    _erisebilir_anons_label->setAccessibleDescription(QStringLiteral("Ekran okuyucu canlı bildirim alanı"));
+    _erisebilir_anons_label->setFocusPolicy(Qt::NoFocus);
+    _erisebilir_anons_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    _erisebilir_anons_label->setGeometry(0, 0, 1, 1);
+    _erisebilir_anons_label->setStyleSheet(
+        QStringLiteral("color: transparent; background: transparent; border: none; padding: 0; margin: 0;"));
+    _erisebilir_anons_label->lower();
+}
+
+void AnaPencere::_build_sidebar() {
+    sidebar_container = new QFrame;
+    sidebar_container->setStyleSheet(QStringLiteral("background-color: #2c3e50; color: white;"));
+    sidebar_container->setFixedWidth(220);
+    sidebar_layout = new QVBoxLayout(sidebar_container);
+
+    auto* title = new QLabel(QStringLiteral("SELVOR\nKÜTÜPHANE"));
+    title->setFont(QFont(QStringLiteral("Segoe UI"), 16, QFont::Bold));
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("margin-top: 20px; margin-bottom: 20px; color: #ecf0f1;"));
+    sidebar_layout->addWidget(title);
+
+    menu_list = new QListWidget;
+    menu_list->setStyleSheet(menu_style);
+    menu_list->addItems(menu_rows);
+    connect(menu_list, &QListWidget::currentRowChanged, this, &AnaPencere::sayfa_degistir);
+    sidebar_layout->addWidget(menu_list);
+
+    btn_admin_login = new QPushButton(QStringLiteral("🔒 Yönetici Girişi"));
+    btn_admin_login->setCursor(Qt::PointingHandCursor);
+    connect(btn_admin_login, &QPushButton::clicked, this, &AnaPencere::toggle_admin_mode);
+    sidebar_layout->addWidget(btn_admin_login);
+
+    auto* version = new QLabel(VERSION);
+    version->setAlignment(Qt::AlignCenter);
+    version->setStyleSheet(QStringLiteral("color: #95a5a6; font-size: 10px; margin-bottom: 10px;"));
+    sidebar_layout->addWidget(version);
+    _yetki_dugmesini_guncelle();
+}
+
+void AnaPencere::_build_pages() {
+    page_dashboard = new DashboardTab(this);
+    page_kitaplar = new BooksTab(this);
+    page_ogrenciler = new StudentsTab(this);
+    page_odunc = new LoansTab(this);
+    page_istatistik = new ReportsTab(this);
+    page_toplu = new BulkOpsTab(this);
+    page_ayarlar_dummy = _build_settings_page();
+    page_liderlik = new LeaderboardTab(this);
+    page_grafik = istatistik_sekmesi_olustur(this);
+    for (QWidget* page : std::initializer_list<QWidget*>{page_dashboard, page_kitaplar, page_ogrenciler,
+                                                         page_odunc, page_istatistik, page_toplu,
+                                                         page_ayarlar_dummy, page_liderlik, page_grafik})
+        content_area->addWidget(page);
+}
+
+QWidget* AnaPencere::_build_settings_page() {
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* open_settings = new QPushButton(QStringLiteral("Ayarlar Menüsünü Aç"));
+    open_settings->setFixedSize(200, 50);
+    open_settings->setCursor(Qt::PointingHandCursor);
+    open_settings->setStyleSheet(QStringLiteral("background-color: #3498db; color: white; font-size: 14px; "
+                                                "font-weight: bold; border-radius: 5px;"));
+    layout->addWidget(open_settings, 0, Qt::AlignCenter);
+    return page;
+}
+
+void AnaPencere::_load_app_settings_from_config() {
+    try {
+        varsayilan_odunc_gunu = core::py_int_or_raise(db.get_ayar(QStringLiteral("odunc_gun_sayisi"), 15));
+        google_books_api_key =
+            core::py_str(db.get_ayar(QStringLiteral("google_books_api_key"), QStringLiteral("")));
+        demirbas_on_eki = core::py_str(db.get_ayar(QStringLiteral("demirbas_on_eki"), QStringLiteral("SLV")));
+    } catch (const std::exception& e) {
+        core::print_line(QStringLiteral("Ayarlar yüklenirken hata: ") + core::error_text(e));
+        varsayilan_odunc_gunu = 15;
+        google_books_api_key = QString();
+        demirbas_on_eki = QStringLiteral("SLV");
+    }
+}
+
+void AnaPencere::sayfa_degistir(int index) {
+    // Rows 6 on are not stack indexes: row 6 (the parent reminders) opens a dialog instead of a
+    // page, and rows 7 to 9 show pages 6 to 8.
+    if (index == 6)
+        return;
+    content_area->setCurrentIndex(index > 6 ? index - 1 : index);
+}
+
+void AnaPencere::goster_karsilama_mesaji() {
+    statusBar()->showMessage(QStringLiteral("SELVOR Pelmar ") + VERSION + QStringLiteral(" Hazır"), 5000);
+}
+
+void AnaPencere::closeEvent(QCloseEvent* event) {
+    if (_guncelleme_kapanisi) {
+        event->accept();
+        return;
+    }
+    const auto answer = prompter().question(
+        this, QStringLiteral("Çıkış"),
+        QStringLiteral("Programdan çıkmak istediğinize emin misiniz?\nÇıkarken veritabanı yedeklenecektir."),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    if (!db.close_and_backup())
+        prompter().warning(this, QStringLiteral("Yedekleme Hatası"),
+                           QStringLiteral("Veritabanı yedeklenirken bir hata oluştu."));
+    event->accept();
+}

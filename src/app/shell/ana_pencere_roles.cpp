@@ -1,0 +1,73 @@
+// Duty mode ("NOBETCI") and administrator mode ("ADMIN"): which menu rows are shown and which
+// record buttons may be used. The role lives only in the window; every start is in duty mode.
+#include "app/admin/admin_login_dialog.h"
+#include "app/shell/ana_pencere.h"
+#include "app/shell/prompter.h"
+
+namespace {
+
+const QString admin_role = QStringLiteral("ADMIN");
+const QString duty_role = QStringLiteral("NOBETCI");
+
+// Menu rows only the administrator sees: bulk operations and settings.
+constexpr int admin_rows[] = {5, 7};
+
+const QString duty_button_style = QStringLiteral(
+    "QPushButton { background-color: transparent; color: #bdc3c7; border: 1px solid #7f8c8d; "
+    "border-radius: 5px; padding: 8px; margin: 10px 20px; text-align: center; font-size: 12px; }\n"
+    "QPushButton:hover { background-color: #34495e; color: white; border: 1px solid white; }");
+
+const QString admin_button_style = QStringLiteral(
+    "QPushButton { background-color: transparent; color: #2ecc71; border: 1px solid #2ecc71; "
+    "border-radius: 5px; padding: 8px; margin: 10px 20px; text-align: center; font-size: 12px; "
+    "font-weight: bold; }\n"
+    "QPushButton:hover { background-color: #2ecc71; color: white; }");
+
+// A button no page has published is skipped.
+void set_enabled(QPushButton* button, bool enabled) {
+    if (button)
+        button->setEnabled(enabled);
+}
+
+} // namespace
+
+void AnaPencere::ui_kisitlamalarini_uygula() {
+    const bool admin = yetki_seviyesi == admin_role;
+    for (int row : admin_rows)
+        if (QListWidgetItem* item = menu_list->item(row))
+            item->setHidden(!admin);
+    const bool kitap_yuklu = secili_kitap_id.has_value();
+    set_enabled(kitap_sil_buton, admin && kitap_yuklu);
+    set_enabled(kitap_kayip_buton, admin && kitap_yuklu);
+    set_enabled(kitap_kaydet_buton, admin);
+    set_enabled(ogr_kaydet_buton, admin);
+}
+
+void AnaPencere::toggle_admin_mode() {
+    if (yetki_seviyesi == duty_role) {
+        AdminLoginDialog dialog(db, this);
+        if (prompter().exec(dialog) != QDialog::Accepted)
+            return;
+        yetki_seviyesi = admin_role;
+        ui_kisitlamalarini_uygula();
+        _yetki_dugmesini_guncelle();
+        prompter().information(this, QStringLiteral("Giriş Başarılı"),
+                               QStringLiteral("Yönetici modu aktif edildi.\nTüm kısıtlamalar kaldırıldı."));
+        return;
+    }
+    const auto answer = prompter().question(this, QStringLiteral("Çıkış"),
+                                            QStringLiteral("Yönetici modundan çıkmak istiyor musunuz?"),
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (answer != QMessageBox::Yes)
+        return;
+    yetki_seviyesi = duty_role;
+    ui_kisitlamalarini_uygula();
+    _yetki_dugmesini_guncelle();
+}
+
+void AnaPencere::_yetki_dugmesini_guncelle() {
+    const bool admin = yetki_seviyesi != duty_role;
+    btn_admin_login->setText(admin ? QStringLiteral("🔓 Yönetici Çıkışı")
+                                   : QStringLiteral("🔒 Yönetici Girişi"));
+    btn_admin_login->setStyleSheet(admin ? admin_button_style : duty_button_style);
+}

@@ -1,0 +1,21 @@
+#include "app/shell/safe_focus.h"
+
+#include "app/log/app_log.h"
+#include "core/app_error.h"
+#include "core/output.h"
+
+#include <QWidget>
+
+void safe_focus(QWidget* widget) {
+    if (!widget)
+        return;
+    try {
+        widget->setFocus();
+    } catch (const std::exception& e) {
+        try {
+            app_log::error(QStringLiteral("Focus hatası: ") + core::error_text(e), app_log::error_details(e));
+        } catch (const std::exception& log_failure) {
+            core::log_ignored_error(log_failure);
+        }
+    }
+}

@@ -1,0 +1,236 @@
+// The student card: lookup, clearing, renewal of a listed loan, saving, picking from the result
+// list and the anonymisation of a student.
+#include "app/shell/ana_pencere.h"
+#include "app/shell/prompter.h"
+#include "app/shell/safe_focus.h"
+#include "core/clock.h"
+#include "core/output.h"
+#include "core/py_text.h"
+#include "core/text_rules.h"
+#include "db/database_manager.h"
+#include "pages/result_table.h"
+#include "pages/students_tab.h"
+#include "rules/date_text.h"
+#include "services/loan_service.h"
+#include "services/student_card.h"
+#include "services/student_service.h"
+
+namespace {
+
+const QString admin_role = QStringLiteral("ADMIN");
+
+QString text_or_empty(const QVariant& value) {
+    return result_table::cell_text(value);
+}
+
+QTableWidgetItem* due_date_item(const QVariant& son_teslim_tarihi) {
+    auto* item = new QTableWidgetItem(text_or_empty(son_teslim_tarihi));
+    const auto due = services::read_date(item->text(), services::ISO_DATE_FORMAT);
+    if (due && *due < core::clock().today())
+        item->setForeground(QColor(QStringLiteral("red")));
+    return item;
+}
+
+QTableWidgetItem* renewal_item(const QVariant& uzatma_sayisi, qint64 limit) {
+    const qint64 done = core::py_int_value(uzatma_sayisi).value_or(0);
+    auto* item = new QTableWidgetItem(QString::number(done) + u'/' + QString::number(limit));
+    if (done >= limit)
+        item->setForeground(QColor(QStringLiteral("orange")));
+    return item;
+}
+
+} // namespace
+
+void AnaPencere::islem_ogrenci_bul() {
+    const QString okul_no = core::py_strip(ogr_bul_no_giris->text());
+    ServiceResult result = service_student->load_student_for_form(okul_no);
+    if (result.code == u"student_ambiguous") {
+        // Several active students share the number: the librarian says which one is meant.
+        const std::optional<qint64> chosen = _belirsiz_ogrenciyi_sec(result);
+        if (!chosen) {
+            safe_focus(ogr_bul_no_giris);
+            return;
+        }
+        result = service_student->load_student_for_form(okul_no, chosen);
+    }
+    if (!result.success) {
+        prompter().warning(this, QStringLiteral("Bulunamadı"), result.message);
+        islem_temizle_ogrenci_formu(true);
+        return;
+    }
+    _ogrenci_kartini_doldur(result.extra.value(QStringLiteral("ogrenci")).value<sql::Row>(),
+                            result.extra.value(QStringLiteral("loan_count")).toLongLong());
+}
+
+void AnaPencere::_ogrenci_kartini_doldur(const sql::Row& ogrenci, qint64 loan_count) {
+    ogr_ad_giris->setText(text_or_empty(ogrenci[u"ad"]));
+    ogr_soyad_giris->setText(text_or_empty(ogrenci[u"soyad"]));
+    ogr_sinif_giris->setText(text_or_empty(ogrenci[u"sinif"]));
+    ogr_veli_telefon_giris->setText(text_or_empty(ogrenci[u"veli_telefon"]));
+    secili_ogrenci_id = ogrenci[u"ogrenci_id"].toLongLong();
+
+    const bool can_edit = yetki_seviyesi == admin_role;
+    ogr_affet_buton->setEnabled(can_edit);
+    ogr_disiplin_sicil_buton->setEnabled(can_edit);
+    ogr_anonim_buton->setEnabled(can_edit);
+    if (!can_edit)
+        ogr_kaydet_buton->setEnabled(false);
+    // While a student is shown his number cannot be typed over, so a save keeps it.
+    ogr_bul_no_giris->setReadOnly(true);
+
+    _ogrenci_durumunu_yaz(ogrenci, loan_count);
+    _aktif_oduncleri_listele();
+}
+
+void AnaPencere::_ogrenci_durumunu_yaz(const sql::Row& ogrenci, qint64 loan_count) {
+    QString line = u'\'' + core::py_str(ogrenci[u"ad"]) + QStringLiteral("' bilgileri yüklendi. Üzerinde ") +
+                   QString::number(loan_count) + QStringLiteral(" kitap var.");
+    const qint64 ogrenci_id = *secili_ogrenci_id;
+    const auto fine_record = db.get_ogrenci_ceza_bilgisi(ogrenci_id);
+    const DatabaseManager::LiveFine live = db.get_canli_ceza_durumu(ogrenci_id);
+    const QStringList notes = student_card::fine_notes(fine_record, live, core::clock().today());
+    if (!notes.isEmpty())
+        line += QStringLiteral(" | ") + notes.join(QStringLiteral(" - "));
+    ogr_durum_bilgi->setText(line);
+    ogr_durum_bilgi->setStyleSheet(notes.isEmpty() ? QString()
+                                                   : QStringLiteral("color: red; font-weight: bold;"));
+}
+
+void AnaPencere::_aktif_oduncleri_listele() {
+    QTableWidget* table = ogr_aktif_odunc_tablo;
+    table->setRowCount(0);
+    const sql::Rows loans = db.get_active_loans_by_student(*secili_ogrenci_id);
+    const qint64 limit =
+        student_card::renewal_limit(db.get_ayar(QStringLiteral("uzatma_limiti"), QStringLiteral("1")));
+    for (const sql::Row& loan : loans) {
+        const int r = table->rowCount();
+        table->insertRow(r);
+        table->setItem(r, 0, new QTableWidgetItem(text_or_empty(loan[u"islem_id"])));
+        table->setItem(r, 1, new QTableWidgetItem(text_or_empty(loan[u"kitap_adi"])));
+        table->setItem(r, 2, due_date_item(loan[u"son_teslim_tarihi"]));
+        table->setItem(r, 3, renewal_item(loan[u"uzatma_sayisi"], limit));
+        table->setItem(r, 4, new QTableWidgetItem(text_or_empty(loan[u"isbn"])));
+    }
+    ogr_kitap_uzat_buton->setEnabled(!loans.isEmpty() && yetki_seviyesi == admin_role);
+}
+
+void AnaPencere::islem_temizle_ogrenci_formu(bool keep_no) {
+    if (!keep_no) {
+        ogr_bul_no_giris->clear();
+        ogr_bul_no_giris->setReadOnly(false);
+    }
+    ogr_ad_giris->clear();
+    ogr_soyad_giris->clear();
+    ogr_sinif_giris->clear();
+    ogr_veli_telefon_giris->clear();
+    secili_ogrenci_id.reset();
+    ogr_affet_buton->setEnabled(false);
+    ogr_disiplin_sicil_buton->setEnabled(false);
+    ogr_anonim_buton->setEnabled(false);
+    ogr_durum_bilgi->setText(QStringLiteral("Yeni öğrenci eklemek için bilgileri doldurup 'Kaydet'e basın."));
+    ogr_durum_bilgi->setStyleSheet(QString());
+    ogr_aktif_odunc_tablo->setRowCount(0);
+    ogr_kitap_uzat_buton->setEnabled(false);
+    safe_focus(keep_no ? ogr_ad_giris.data() : ogr_bul_no_giris.data());
+}
+
+void AnaPencere::islem_kitap_uzat() {
+    // The button keeps the state of the last lookup after leaving administrator mode.
+    if (yetki_seviyesi != admin_role)
+        return;
+    const int row = ogr_aktif_odunc_tablo->currentRow();
+    if (row < 0) {
+        prompter().information(this, QStringLiteral("Bilgi"),
+                               QStringLiteral("Lütfen süresini uzatmak istediğiniz kitabı listeden seçin."));
+        return;
+    }
+    const QTableWidgetItem* id_item = ogr_aktif_odunc_tablo->item(row, 0);
+    const QTableWidgetItem* title_item = ogr_aktif_odunc_tablo->item(row, 1);
+    if (!id_item || !secili_ogrenci_id)
+        return;
+    const auto islem_id = core::py_int(id_item->text());
+    if (!islem_id)
+        return;
+    const QString kitap_adi = title_item ? title_item->text() : QStringLiteral("Seçili Kitap");
+    const auto answer = prompter().question(
+        this, QStringLiteral("Süreyi Uzat"),
+        u'\'' + kitap_adi +
+            QStringLiteral("' adlı kitabın teslim süresini uzatmak istiyor musunuz?\n\n(Bu işlem kitabın "
+                           "teslim tarihini ayarlardaki 'Ödünç Günü' kadar ileri atar.)"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (answer != QMessageBox::Yes)
+        return;
+    const ServiceResult result = service_loan->renew_book(*islem_id, *secili_ogrenci_id);
+    if (!result.success) {
+        prompter().warning(this, QStringLiteral("İşlem Reddedildi"), result.message);
+        return;
+    }
+    prompter().information(this, QStringLiteral("Başarılı"), result.message);
+    islem_ogrenci_bul();
+}
+
+void AnaPencere::islem_ogrenci_kaydet() {
+    const ServiceResult result = service_student->save_student(
+        secili_ogrenci_id, ogr_bul_no_giris->text(), ogr_ad_giris->text(), ogr_soyad_giris->text(),
+        ogr_sinif_giris->text(), ogr_veli_telefon_giris->text());
+    if (!result.success) {
+        prompter().warning(this, QStringLiteral("Hata"), result.message);
+        return;
+    }
+    prompter().information(this, QStringLiteral("Başarılı"), result.message);
+    islem_temizle_ogrenci_formu(false);
+    islem_ogrenci_listele();
+}
+
+void AnaPencere::islem_ogrenci_tablodan_sec(int row, int /*col*/) {
+    try {
+        const QTableWidgetItem* item = ogrenci_listesi_tablo->item(row, 0);
+        if (!item)
+            return;
+        ogr_bul_no_giris->setText(item->text());
+        islem_ogrenci_bul();
+        sekme_yapisi->setCurrentWidget(page_ogrenciler);
+    } catch (const std::exception& e) {
+        core::log_ignored_error(e);
+    }
+}
+
+void AnaPencere::islem_ogrenci_anonimlestir() {
+    if (!secili_ogrenci_id)
+        return;
+    // The role counts when the action runs: the button may be left enabled by an earlier lookup.
+    if (yetki_seviyesi != admin_role)
+        return;
+    const auto answer = prompter().question(
+        this, QStringLiteral("KVKK Anonimleştir"),
+        QStringLiteral("Öğrencinin kişisel verilerini KVKK kapsamında silmek (anonimleştirmek) üzeresiniz.\n"
+                       "Bu işlem geri alınamaz. Emin misiniz?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return;
+    try {
+        _anonimlestir(*secili_ogrenci_id);
+        bildirim_goster(QStringLiteral("Öğrenci KVKK kapsamında anonimleştirildi."),
+                        QStringLiteral("basari"));
+        islem_temizle_ogrenci_formu(false);
+        islem_ogrenci_listele();
+    } catch (const std::exception& e) {
+        // A failed change must not be written later by another operation's commit.
+        try {
+            db.conn.rollback();
+        } catch (const std::exception& rollback_failure) {
+            core::log_ignored_error(rollback_failure);
+        }
+        bildirim_goster(QStringLiteral("KVKK İşlem Hatası: ") + core::error_text(e), QStringLiteral("hata"));
+    }
+}
+
+void AnaPencere::_anonimlestir(qint64 ogrenci_id) {
+    // The guardian's phone is a third party's personal data: it goes with the student's.
+    db.cursor.execute(
+        QStringLiteral("UPDATE Ogrenciler SET ad = ?, soyad = ?, "
+                       "okul_no = okul_no || '-KVKK' || ogrenci_id, durum = ?, "
+                       "veli_telefon = NULL WHERE ogrenci_id = ?"),
+        {QStringLiteral("Silinmiş"), QStringLiteral("Öğrenci"), QStringLiteral("Arsiv"), ogrenci_id});
+    db.conn.commit();
+}

@@ -1,0 +1,171 @@
+#include "core/output.h"
+#include "services/admin_password.h"
+#include "services/legacy_settings_import.h"
+#include "support/temp_database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const QStringList imported_keys{
+    QStringLiteral("odunc_gun_sayisi"),     QStringLiteral("yedekleme_klasoru"),
+    QStringLiteral("google_books_api_key"), QStringLiteral("demirbas_on_eki"),
+    QStringLiteral("admin_sifre"),          QStringLiteral("gecmis_senkronize"),
+};
+
+// The values the database holds before the import.
+const QStringList before{
+    QStringLiteral("7"),   QStringLiteral("eski_yedek"),  QStringLiteral("anahtar"),
+    QStringLiteral("ESK"), QStringLiteral("onceki-ozet"), QStringLiteral("True"),
+};
+
+QStringList with(QStringList values, const QList<QPair<int, QString>>& changes) {
+    for (const auto& [index, value] : changes)
+        values[index] = value;
+    return values;
+}
+
+const QString success_line = QStringLiteral("Eski ayarlar başarıyla veritabanına taşındı.");
+
+} // namespace
+
+class TestLegacySettingsImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void imports_once_data();
+    void imports_once();
+    void failed_store_keeps_the_file();
+
+private:
+    static void write(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+void TestLegacySettingsImport::imports_once_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<bool>("earlier_copy_exists");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("printed_start");
+    QTest::addColumn<QString>("kept_name"); // empty: the file stays where it is
+
+    QTest::newRow("one key of Ayarlar") << QByteArray("[Ayarlar]\nodunc_gun_sayisi = 21\n") << false
+                                        << with(before, {{0, "21"}, {1, "yedekler"}, {2, ""}, {3, "SLV"}})
+                                        << success_line << "ayarlar_eski.bak";
+    QTest::newRow("keys in capitals, colon, comments, DEFAULT")
+        << QByteArray("# eski dosya\n[DEFAULT]\nyedekleme_klasoru = ortak\n[Ayarlar]\nODUNC_GUN_SAYISI: 30\n"
+                      "; not\nDemirbas_On_Eki=kTp\n")
+        << false << with(before, {{0, "30"}, {1, "ortak"}, {2, ""}, {3, "kTp"}}) << success_line
+        << "ayarlar_eski.bak";
+    QTest::newRow("section in small letters is another section")
+        << QByteArray("[ayarlar]\nodunc_gun_sayisi = 21\n") << false << before << success_line
+        << "ayarlar_eski.bak";
+    QTest::newRow("percent signs and references")
+        << QByteArray(
+               "[Ayarlar]\nonek = KTP\ndemirbas_on_eki = %(ONEK)s-%%1\ngoogle_books_api_key = a\n  b\n")
+        << false << with(before, {{0, "15"}, {1, "yedekler"}, {2, "a\nb"}, {3, "KTP-%1"}}) << success_line
+        << "ayarlar_eski.bak";
+    QTest::newRow("password digested without blanks, game flag")
+        << QByteArray(
+               "[Guvenlik]\nadmin_sifre =   gizli şifre  \n[Oyunlastirma]\ngecmis_senkronize = false\n")
+        << false << with(before, {{4, admin_password::digest(QStringLiteral("gizli şifre"))}, {5, "false"}})
+        << success_line << "ayarlar_eski.bak";
+    QTest::newRow("empty password leaves the stored one")
+        << QByteArray("[Guvenlik]\nadmin_sifre =\n") << false << before << success_line << "ayarlar_eski.bak";
+    QTest::newRow("earlier kept copy: the next free name")
+        << QByteArray("[Ayarlar]\nodunc_gun_sayisi = 21\n") << true
+        << with(before, {{0, "21"}, {1, "yedekler"}, {2, ""}, {3, "SLV"}}) << success_line
+        << "ayarlar_eski_2.bak";
+    QTest::newRow("byte-order mark spoils the first header")
+        << QByteArray("\xef\xbb\xbf[Ayarlar]\nodunc_gun_sayisi = 21\n") << false << before
+        << "Ayarları taşırken hata: File contains no section headers."
+        << "";
+    QTest::newRow("bad percent sign stores nothing at all")
+        << QByteArray("[Ayarlar]\nodunc_gun_sayisi = 21\n[Guvenlik]\nadmin_sifre = %a\n") << false << before
+        << "Ayarları taşırken hata: '%' must be followed by '%' or '(', found: '%a'"
+        << "";
+    QTest::newRow("reference to a missing key")
+        << QByteArray("[Ayarlar]\ndemirbas_on_eki = %(yok)s\n") << false << before
+        << "Ayarları taşırken hata: Bad value substitution: option 'demirbas_on_eki'"
+        << "";
+    QTest::newRow("key given twice") << QByteArray("[Ayarlar]\na = 1\nA = 2\n") << false << before
+                                     << "Ayarları taşırken hata: While reading from"
+                                     << "";
+    QTest::newRow("entry before any section") << QByteArray("odunc_gun_sayisi = 21\n") << false << before
+                                              << "Ayarları taşırken hata: File contains no section headers."
+                                              << "";
+    QTest::newRow("line that is no entry") << QByteArray("[Ayarlar]\nsadece metin\n") << false << before
+                                           << "Ayarları taşırken hata: Source contains parsing errors"
+                                           << "";
+    QTest::newRow("not UTF-8") << QByteArray("[Ayarlar]\ndemirbas_on_eki = \xff\n") << false << before
+                               << "Ayarları taşırken hata: 'utf-8' codec can't decode"
+                               << "";
+}
+
+void TestLegacySettingsImport::imports_once() {
+    QFETCH(QByteArray, ini);
+    QFETCH(bool, earlier_copy_exists);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, printed_start);
+    QFETCH(QString, kept_name);
+
+    test::TempDatabase temp;
+    auto db = temp.open();
+    for (int i = 0; i < imported_keys.size(); ++i)
+        db->set_ayar(imported_keys[i], before[i]);
+    const QDir folder(temp.folder());
+    const QString config_path = folder.filePath(QStringLiteral("ayarlar.ini"));
+    write(config_path, ini);
+    if (earlier_copy_exists)
+        write(folder.filePath(QStringLiteral("ayarlar_eski.bak")), "önceki kopya");
+
+    core::OutputCapture output;
+    import_legacy_settings(*db, config_path);
+
+    QCOMPARE(output.printed().size(), 1);
+    QVERIFY2(output.printed().first().startsWith(printed_start), qPrintable(output.printed().first()));
+    for (int i = 0; i < imported_keys.size(); ++i)
+        QCOMPARE(db->get_ayar(imported_keys[i]).toString(), expected[i]);
+    QCOMPARE(QFileInfo::exists(config_path), kept_name.isEmpty());
+    if (kept_name.isEmpty())
+        return;
+    const QByteArray kept = read(folder.filePath(kept_name));
+    QVERIFY(!kept.isEmpty());
+    QVERIFY(!kept.contains("admin_sifre"));
+    QCOMPARE(QByteArray(ini)
+                 .replace(QByteArray("admin_sifre =   gizli şifre  \n"), "")
+                 .replace("admin_sifre =\n", ""),
+             kept);
+    if (earlier_copy_exists)
+        QCOMPARE(read(folder.filePath(QStringLiteral("ayarlar_eski.bak"))), QByteArray("önceki kopya"));
+}
+
+void TestLegacySettingsImport::failed_store_keeps_the_file() {
+    test::TempDatabase temp;
+    auto db = temp.open();
+    db->cursor.execute(
+        QStringLiteral("CREATE TRIGGER kilit BEFORE INSERT ON SistemAyarlari "
+                       "WHEN NEW.ayar_adi = 'admin_sifre' BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
+    const QString config_path = QDir(temp.folder()).filePath(QStringLiteral("ayarlar.ini"));
+    write(config_path, "[Guvenlik]\nadmin_sifre = yeni\n");
+
+    core::OutputCapture output;
+    import_legacy_settings(*db, config_path);
+
+    QVERIFY(
+        output.printed().contains(QStringLiteral("Ayarları taşırken hata: Ayar kaydedilemedi: admin_sifre")));
+    QVERIFY(QFileInfo::exists(config_path));
+    QVERIFY(!QFileInfo::exists(QDir(temp.folder()).filePath(QStringLiteral("ayarlar_eski.bak"))));
+}
+
+QTEST_GUILESS_MAIN(TestLegacySettingsImport)
+#include "tst_legacy_settings_import.moc"
