@@ -42,7 +42,9 @@ QString py_strip(const QString& text) {
     // Walked in UTF-16 units (a space is never a surrogate), so the kept middle is cut out of the
     // text as it is: rebuilding it from code points would drop a leading U+FEFF as a byte-order
     // mark.
-    auto code_point_at = [&](qsizetype i) { return text.at(i).unicode(); };
+    auto code_point_at = [&](qsizetype i) {
+        return text.at(i).unicode();
+    };
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && !text.at(begin).isSurrogate() && is_py_space(code_point_at(begin)))
