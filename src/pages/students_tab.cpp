@@ -1,6 +1,6 @@
 #include "pages/students_tab.h"
 
-#include "pages/page_host.h"
+#include "pages/hosts/students_page_host.h"
 #include "pages/result_table.h"
 
 #include <QFormLayout>
@@ -43,7 +43,7 @@ void select_single_rows(QTableWidget* table) {
 
 } // namespace
 
-StudentsTab::StudentsTab(PageHost* main_window) : QWidget(nullptr), main(main_window) {
+StudentsTab::StudentsTab(StudentsPageHost* main_window) : QWidget(nullptr), main(main_window) {
     auto* layout = new QVBoxLayout;
     auto* form_layout = new QFormLayout;
     build_card(form_layout);

@@ -57,7 +57,9 @@ bool admin_password_missing(DatabaseManager& db) {
 
 } // namespace
 
-AnaPencere::AnaPencere(DatabaseManager& db_manager) : QMainWindow(nullptr), PageHost(db_manager) {
+// The shared state is a virtual base of the page contracts: the window, as the most derived
+// class, builds it.
+AnaPencere::AnaPencere(DatabaseManager& db_manager) : SharedState(db_manager), QMainWindow(nullptr) {
     service_loan = std::make_unique<LoanService>(db);
     service_book = std::make_unique<BookService>(db);
     service_student = std::make_unique<StudentService>(db);

@@ -30,9 +30,9 @@ class StudentsTab;
 class ToastNotifier;
 
 // The program's one window: the dark side menu, the stack of nine pages and the status bar. It
-// is also the shared state of the interface (PageHost): the pages publish their widgets on it
-// and its handlers read them there. Built once by the start-up on the open database; closing it
-// asks first and backs the database up.
+// is also the interface's shared state and every page's contract (PageHost): each page publishes
+// its widgets on it and its handlers read them there. Built once by the start-up on the open database;
+// closing it asks first and backs the database up.
 class AnaPencere : public QMainWindow, public PageHost {
     Q_OBJECT
 public:
