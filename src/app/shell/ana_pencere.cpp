@@ -1,6 +1,7 @@
 #include "app/shell/ana_pencere.h"
 
 #include "app/admin/sifre_belirle_dialog.h"
+#include "app/shell/menu_rows.h"
 #include "app/shell/prompter.h"
 #include "app/shell/toast_notifier.h"
 #include "core/output.h"
@@ -22,19 +23,6 @@
 #include <QStatusBar>
 
 namespace {
-
-const QStringList menu_rows{
-    QStringLiteral("🏠 Anasayfa (Dashboard)"),
-    QStringLiteral("📚 Kitap İşlemleri"),
-    QStringLiteral("👥 Öğrenci İşlemleri"),
-    QStringLiteral("🔄 Ödünç / İade"),
-    QStringLiteral("📊 İstatistik Metrikleri"),
-    QStringLiteral("📥 Toplu İşlemler"),
-    QStringLiteral("💬 WhatsApp"),
-    QStringLiteral("⚙️ Ayarlar"),
-    QStringLiteral("🏆 Liderlik Tablosu"),
-    QStringLiteral("📈 Grafiksel Analiz"),
-};
 
 const QString menu_style = QStringLiteral(
     "QListWidget { border: none; background-color: transparent; outline: none; }\n"
@@ -134,7 +122,8 @@ void AnaPencere::_build_sidebar() {
 
     menu_list = new QListWidget;
     menu_list->setStyleSheet(menu_style);
-    menu_list->addItems(menu_rows);
+    for (const MenuRow& row : menu_rows())
+        menu_list->addItem(row.text);
     connect(menu_list, &QListWidget::currentRowChanged, this, &AnaPencere::sayfa_degistir);
     sidebar_layout->addWidget(menu_list);
 
@@ -150,6 +139,7 @@ void AnaPencere::_build_sidebar() {
     _yetki_dugmesini_guncelle();
 }
 
+// The pages go into the stack in the order of StackPage, which the menu rows name.
 void AnaPencere::_build_pages() {
     page_dashboard = new DashboardTab(this);
     page_kitaplar = new BooksTab(this);
@@ -193,11 +183,12 @@ void AnaPencere::_load_app_settings_from_config() {
 }
 
 void AnaPencere::sayfa_degistir(int index) {
-    // Rows 6 on are not stack indexes: row 6 (the parent reminders) opens a dialog instead of a
-    // page, and rows 7 to 9 show pages 6 to 8.
-    if (index == 6)
+    if (index < 0 || index >= menu_rows().size())
         return;
-    content_area->setCurrentIndex(index > 6 ? index - 1 : index);
+    // An action row leaves the page on screen; its one action, the parent reminders, comes with
+    // its dialog.
+    if (const auto* page = std::get_if<StackPage>(&menu_rows()[index].target))
+        content_area->setCurrentIndex(static_cast<int>(*page));
 }
 
 void AnaPencere::goster_karsilama_mesaji() {
