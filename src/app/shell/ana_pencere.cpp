@@ -136,7 +136,7 @@ void AnaPencere::_build_sidebar() {
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet(QStringLiteral("color: #95a5a6; font-size: 10px; margin-bottom: 10px;"));
     sidebar_layout->addWidget(version);
-    _yetki_dugmesini_guncelle();
+    update_role_button();
 }
 
 // The pages go into the stack in the order of StackPage, which the menu rows name.

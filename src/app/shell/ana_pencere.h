@@ -133,7 +133,8 @@ private:
     void _build_sidebar();
     void _build_pages();
     QWidget* _build_settings_page();
-    void _yetki_dugmesini_guncelle();
+    // The login button's text and colours for the current role.
+    void update_role_button();
     void _anonsu_gonder(const QString& mesaj);
     void _ogrenci_kartini_doldur(const sql::Row& ogrenci, qint64 loan_count);
     void _ogrenci_durumunu_yaz(const sql::Row& ogrenci, qint64 loan_count);

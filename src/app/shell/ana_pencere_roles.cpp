@@ -49,7 +49,7 @@ void AnaPencere::toggle_admin_mode() {
             return;
         yetki_seviyesi = admin_role;
         ui_kisitlamalarini_uygula();
-        _yetki_dugmesini_guncelle();
+        update_role_button();
         prompter().information(this, QStringLiteral("Giriş Başarılı"),
                                QStringLiteral("Yönetici modu aktif edildi.\nTüm kısıtlamalar kaldırıldı."));
         return;
@@ -61,10 +61,10 @@ void AnaPencere::toggle_admin_mode() {
         return;
     yetki_seviyesi = duty_role;
     ui_kisitlamalarini_uygula();
-    _yetki_dugmesini_guncelle();
+    update_role_button();
 }
 
-void AnaPencere::_yetki_dugmesini_guncelle() {
+void AnaPencere::update_role_button() {
     const bool admin = yetki_seviyesi != duty_role;
     btn_admin_login->setText(admin ? QStringLiteral("🔓 Yönetici Çıkışı")
                                    : QStringLiteral("🔒 Yönetici Girişi"));
