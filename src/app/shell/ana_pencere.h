@@ -78,6 +78,14 @@ public:
     void ui_kisitlamalarini_uygula();
     void toggle_admin_mode();
 
+    // ---- Refreshes after a desk action (ana_pencere_refresh.cpp)
+    // The one list of pages refreshed after a loan, a return, a renewal or a change to a student,
+    // which the loan and student desks call instead of keeping lists of their own. In order: the
+    // home page at once, the book list 50 ms later, the leaderboard 100 ms later, so the desk's
+    // own answer is on screen before the longer lists are read again. A page joins the list when
+    // it gains content; the three are still empty, so for now nothing is refreshed.
+    void refresh_after_circulation_change();
+
     // ---- Result tables and the student lists (ana_pencere_tables.cpp)
     QTableWidget* create_table_widget(const QStringList& headers, const QString& accessible_name);
     // `gecikmis` colours every row as overdue (the overdue report).
