@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
         std::fwrite(details.constData(), 1, size_t(details.size()), stderr);
         return 1;
     }
-    install_exception_hook();
+    uncaught_errors::install_exception_hook();
     SelvorApplication app(argc, argv);
     const int exit_code = run_startup(app);
     app_log::shutdown();

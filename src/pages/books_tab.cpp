@@ -1,5 +1,3 @@
 #include "pages/books_tab.h"
 
-#include "pages/page_host.h"
-
-BooksTab::BooksTab(PageHost* main_window) : QWidget(nullptr), main(main_window) {}
+BooksTab::BooksTab(BooksPageHost* main_window) : QWidget(nullptr), main(main_window) {}

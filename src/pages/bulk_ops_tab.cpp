@@ -1,5 +1,3 @@
 #include "pages/bulk_ops_tab.h"
 
-#include "pages/page_host.h"
-
-BulkOpsTab::BulkOpsTab(PageHost* main_window) : QWidget(nullptr), main(main_window) {}
+BulkOpsTab::BulkOpsTab(SharedState* main_window) : QWidget(nullptr), main(main_window) {}

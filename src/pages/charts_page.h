@@ -2,16 +2,17 @@
 
 #include <QWidget>
 
-class PageHost;
+class SharedState;
 
-// The statistics page with the charts: a plain white page that keeps the main window as `main`.
+// The statistics page with the charts: a plain white page that keeps the main window as `main`
+// (publishing nothing yet, it sees only the shared state).
 class ChartsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ChartsPage(PageHost* main);
+    explicit ChartsPage(SharedState* main);
 
-    PageHost* main;
+    SharedState* main;
 };
 
 // Builds the statistics page for the main window.
-ChartsPage* istatistik_sekmesi_olustur(PageHost* main_window);
+ChartsPage* istatistik_sekmesi_olustur(SharedState* main_window);

@@ -2,14 +2,15 @@
 
 #include <QWidget>
 
-class PageHost;
+class SharedState;
 
 // The home page: counters, cash box, quick actions and recent transactions.
-// Built once by the main window, which it keeps as `main`.
+// Built once by the main window, which it keeps as `main`: publishing nothing yet, the page
+// sees only the shared state.
 class DashboardTab : public QWidget {
     Q_OBJECT
 public:
-    explicit DashboardTab(PageHost* main);
+    explicit DashboardTab(SharedState* main);
 
-    PageHost* main;
+    SharedState* main;
 };

@@ -1,5 +1,3 @@
 #include "pages/leaderboard_tab.h"
 
-#include "pages/page_host.h"
-
-LeaderboardTab::LeaderboardTab(PageHost* main_window) : QWidget(nullptr), main(main_window) {}
+LeaderboardTab::LeaderboardTab(SharedState* main_window) : QWidget(nullptr), main(main_window) {}

@@ -2,14 +2,15 @@
 
 #include <QWidget>
 
-class PageHost;
+class SharedState;
 
 // The reading-game page: the leaderboard, the season reset and the certificates.
-// Built once by the main window, which it keeps as `main`.
+// Built once by the main window, which it keeps as `main`: publishing nothing yet, the page
+// sees only the shared state.
 class LeaderboardTab : public QWidget {
     Q_OBJECT
 public:
-    explicit LeaderboardTab(PageHost* main);
+    explicit LeaderboardTab(SharedState* main);
 
-    PageHost* main;
+    SharedState* main;
 };

@@ -2,7 +2,7 @@
 
 #include "core/clock.h"
 #include "db/database_manager.h"
-#include "pages/page_host.h"
+#include "pages/hosts/loans_page_host.h"
 #include "rules/library_calendar_policy.h"
 
 #include <QFormLayout>
@@ -19,7 +19,7 @@ QPushButton* desk_button(const QString& text, const QString& accessible_name, co
 
 } // namespace
 
-LoansTab::LoansTab(PageHost* main_window) : QWidget(nullptr), main(main_window) {
+LoansTab::LoansTab(LoansPageHost* main_window) : QWidget(nullptr), main(main_window) {
     auto* form = new QFormLayout;
     form->setRowWrapPolicy(QFormLayout::WrapAllRows);
 

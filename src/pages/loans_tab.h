@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class PageHost;
+class LoansPageHost;
 class QFormLayout;
 
 // The lend-and-return page: the student number, the copy barcode, the preset due date and the
@@ -12,9 +12,9 @@ class QFormLayout;
 class LoansTab : public QWidget {
     Q_OBJECT
 public:
-    explicit LoansTab(PageHost* main);
+    explicit LoansTab(LoansPageHost* main);
 
-    PageHost* main;
+    LoansPageHost* main;
 
 private:
     void _build_student_row(QFormLayout* form);

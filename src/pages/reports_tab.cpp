@@ -1,5 +1,3 @@
 #include "pages/reports_tab.h"
 
-#include "pages/page_host.h"
-
-ReportsTab::ReportsTab(PageHost* main_window) : QWidget(nullptr), main(main_window) {}
+ReportsTab::ReportsTab(SharedState* main_window) : QWidget(nullptr), main(main_window) {}

@@ -2,14 +2,15 @@
 
 #include <QWidget>
 
-class PageHost;
+class SharedState;
 
 // The reports page: report lists, spreadsheet exports, label sheets and the shared result table.
-// Built once by the main window, which it keeps as `main`.
+// Built once by the main window, which it keeps as `main`: publishing nothing yet, the page
+// sees only the shared state.
 class ReportsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit ReportsTab(PageHost* main);
+    explicit ReportsTab(SharedState* main);
 
-    PageHost* main;
+    SharedState* main;
 };

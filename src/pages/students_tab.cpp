@@ -1,6 +1,6 @@
 #include "pages/students_tab.h"
 
-#include "pages/page_host.h"
+#include "pages/hosts/students_page_host.h"
 #include "pages/result_table.h"
 
 #include <QFormLayout>
@@ -43,7 +43,7 @@ void select_single_rows(QTableWidget* table) {
 
 } // namespace
 
-StudentsTab::StudentsTab(PageHost* main_window) : QWidget(nullptr), main(main_window) {
+StudentsTab::StudentsTab(StudentsPageHost* main_window) : QWidget(nullptr), main(main_window) {
     auto* layout = new QVBoxLayout;
     auto* form_layout = new QFormLayout;
     build_card(form_layout);
@@ -118,10 +118,10 @@ void StudentsTab::build_card_buttons(QFormLayout* form_layout) {
     main->ogr_form_temizle_buton = button(QStringLiteral("Temizle"), QStringLiteral("Formu Temizle"));
     connect(main->ogr_form_temizle_buton, &QPushButton::clicked, this,
             [this] { main->islem_temizle_ogrenci_formu(false); });
-    auto* eylem_layout = new QHBoxLayout;
-    eylem_layout->addWidget(main->ogr_kaydet_buton);
-    eylem_layout->addWidget(main->ogr_form_temizle_buton);
-    form_layout->addRow(QString(), eylem_layout);
+    auto* form_actions_row = new QHBoxLayout;
+    form_actions_row->addWidget(main->ogr_kaydet_buton);
+    form_actions_row->addWidget(main->ogr_form_temizle_buton);
+    form_layout->addRow(QString(), form_actions_row);
 
     main->ogr_affet_buton =
         button(QStringLiteral("💳 Borç Bilgisi"),
@@ -140,11 +140,11 @@ void StudentsTab::build_card_buttons(QFormLayout* form_layout) {
                QStringLiteral("background-color: #dc3545; color: white; font-weight: bold;"), false);
     connect(main->ogr_anonim_buton, &QPushButton::clicked, this,
             [this] { main->islem_ogrenci_anonimlestir(); });
-    auto* ekstra_eylem_layout = new QHBoxLayout;
-    ekstra_eylem_layout->addWidget(main->ogr_affet_buton);
-    ekstra_eylem_layout->addWidget(main->ogr_disiplin_sicil_buton);
-    ekstra_eylem_layout->addWidget(main->ogr_anonim_buton);
-    form_layout->addRow(QString(), ekstra_eylem_layout);
+    auto* record_actions_row = new QHBoxLayout;
+    record_actions_row->addWidget(main->ogr_affet_buton);
+    record_actions_row->addWidget(main->ogr_disiplin_sicil_buton);
+    record_actions_row->addWidget(main->ogr_anonim_buton);
+    form_layout->addRow(QString(), record_actions_row);
 }
 
 void StudentsTab::build_search(QVBoxLayout* layout) {
@@ -179,12 +179,12 @@ void StudentsTab::build_search(QVBoxLayout* layout) {
 
 void StudentsTab::build_shortcuts() {
     // Alt+K and Alt+S act while the focus is inside this page; a disabled button ignores click().
-    auto* sc_ogr_kaydet = new QShortcut(QKeySequence(QStringLiteral("Alt+K")), this);
-    sc_ogr_kaydet->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(sc_ogr_kaydet, &QShortcut::activated, main->ogr_kaydet_buton, &QPushButton::click);
-    auto* sc_ogr_sil = new QShortcut(QKeySequence(QStringLiteral("Alt+S")), this);
-    sc_ogr_sil->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(sc_ogr_sil, &QShortcut::activated, main->ogr_anonim_buton, &QPushButton::click);
+    auto* save_shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+K")), this);
+    save_shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(save_shortcut, &QShortcut::activated, main->ogr_kaydet_buton, &QPushButton::click);
+    auto* anonymise_shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+S")), this);
+    anonymise_shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(anonymise_shortcut, &QShortcut::activated, main->ogr_anonim_buton, &QPushButton::click);
 
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
         auto* shortcut = new QShortcut(QKeySequence(key), main->ogrenci_listesi_tablo);

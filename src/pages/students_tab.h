@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class PageHost;
+class StudentsPageHost;
 
 // The student page: the student card (number lookup, form, active loans and actions) above the
 // live student search with its result list. It holds no logic of its own: it builds the widgets,
@@ -11,9 +11,9 @@ class PageHost;
 class StudentsTab : public QWidget {
     Q_OBJECT
 public:
-    explicit StudentsTab(PageHost* main);
+    explicit StudentsTab(StudentsPageHost* main);
 
-    PageHost* main;
+    StudentsPageHost* main;
 
 private:
     void build_card(class QFormLayout* form_layout);

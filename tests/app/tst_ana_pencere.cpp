@@ -30,6 +30,8 @@ private slots:
     void shell_after_construction();
     void menu_rows_show_their_pages_data();
     void menu_rows_show_their_pages();
+    void menu_rows_hidden_per_role_data();
+    void menu_rows_hidden_per_role();
     void settings_loader_data();
     void settings_loader();
     void duty_and_administrator_modes();
@@ -172,6 +174,30 @@ void TestAnaPencere::menu_rows_show_their_pages() {
     w.menu_list->setCurrentRow(3);
     w.menu_list->setCurrentRow(row);
     QCOMPARE(w.content_area->currentIndex(), page < 0 ? 3 : page);
+}
+
+void TestAnaPencere::menu_rows_hidden_per_role_data() {
+    QTest::addColumn<QStringList>("roles"); // set in turn after construction, each one applied
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::newRow("duty mode at start") << QStringList{} << QList<int>{5, 7};
+    QTest::newRow("administrator") << QStringList{"ADMIN"} << QList<int>{};
+    QTest::newRow("duty mode again") << QStringList{"ADMIN", "NOBETCI"} << QList<int>{5, 7};
+}
+
+void TestAnaPencere::menu_rows_hidden_per_role() {
+    QFETCH(QStringList, roles);
+    QFETCH(QList<int>, hidden);
+    test::WindowFixture f;
+    AnaPencere& w = f.build();
+    for (const QString& role : roles) {
+        w.yetki_seviyesi = role;
+        w.ui_kisitlamalarini_uygula();
+    }
+    QList<int> hidden_rows;
+    for (int row = 0; row < w.menu_list->count(); ++row)
+        if (w.menu_list->item(row)->isHidden())
+            hidden_rows << row;
+    QCOMPARE(hidden_rows, hidden);
 }
 
 void TestAnaPencere::settings_loader_data() {

@@ -63,7 +63,7 @@ void TestExceptionHook::broken_log_still_shows_the_box() {
     ScopedPrompter scoped(prompter);
     core::OutputCapture output;
 
-    _global_exception_hook(std::make_exception_ptr(core::AppError(QStringLiteral("bozuk"))));
+    uncaught_errors::_global_exception_hook(std::make_exception_ptr(core::AppError(QStringLiteral("bozuk"))));
 
     QCOMPARE(output.logged().size(), 1);
     QVERIFY(output.logged().first().startsWith(QStringLiteral("Sessiz hata yoksayildi: ")));

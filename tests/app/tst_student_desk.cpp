@@ -102,6 +102,7 @@ private slots:
     void anonymisation_clears_personal_data_and_keeps_loans_returnable();
     void anonymisation_needs_yes_and_the_administrator();
     void anonymisation_failure_is_rolled_back();
+    void window_tables_use_the_shared_filler();
     void live_search_lists_active_students_data();
     void live_search_lists_active_students();
     void pick_from_list_loads_the_student();
@@ -508,6 +509,17 @@ void TestStudentDesk::anonymisation_failure_is_rolled_back() {
     QCOMPARE(d.w().secili_ogrenci_id, std::optional<qint64>(1));
     d.fixture.db->conn.commit(); // a later commit writes nothing of the failed change
     QCOMPARE(d.student(1), QStringList{"Ayşe|Kaya|101|Aktif|5551112233|10/A"});
+}
+
+void TestStudentDesk::window_tables_use_the_shared_filler() {
+    WindowFixture fixture;
+    AnaPencere& window = fixture.build();
+    const std::unique_ptr<QTableWidget> table(
+        window.create_table_widget({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("Rapor")));
+    QCOMPARE(table->accessibleName(), QStringLiteral("Rapor"));
+    window.populate_table(table.get(),
+                          fixture.db->cursor.execute(QStringLiteral("SELECT 'x', 'Rafta'")).fetchall(), true);
+    QCOMPARE(table->item(0, 1)->background().color().name(), QStringLiteral("#f5c6cb"));
 }
 
 void TestStudentDesk::live_search_lists_active_students_data() {

@@ -21,6 +21,7 @@ void after_successful_loan(AnaPencere& w, const ServiceResult& result) {
     // With the lock ticked the next scanned copy goes to the same student.
     if (!w.chk_ogrenci_kilit->isChecked())
         w.odunc_ogrenci_no_giris->clear();
+    w.refresh_after_circulation_change();
     safe_focus(w.odunc_kitap_id_giris);
 }
 
@@ -106,6 +107,7 @@ void AnaPencere::islem_iade_al() {
         // A return always empties the desk, lock or not: the next scan is a new student.
         odunc_kitap_id_giris->clear();
         odunc_ogrenci_no_giris->clear();
+        refresh_after_circulation_change();
         safe_focus(odunc_kitap_id_giris);
     } catch (const std::exception& e) {
         _handle_exception(QStringLiteral("İşlem Hatası"), QStringLiteral("İade sırasında hata"), e);

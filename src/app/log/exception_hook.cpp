@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace uncaught_errors {
+
 void _global_exception_hook(const std::exception_ptr& error) {
     const QString details = app_log::error_details(error);
     try {
@@ -44,3 +46,5 @@ namespace {
 void install_exception_hook() {
     std::set_terminate(hook_then_abort);
 }
+
+} // namespace uncaught_errors

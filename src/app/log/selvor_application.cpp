@@ -6,7 +6,7 @@ bool SelvorApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        _global_exception_hook(std::current_exception());
+        uncaught_errors::_global_exception_hook(std::current_exception());
         return false;
     }
 }

@@ -1,6 +1,7 @@
 #include "app/shell/ana_pencere.h"
 
 #include "app/admin/sifre_belirle_dialog.h"
+#include "app/shell/menu_rows.h"
 #include "app/shell/prompter.h"
 #include "app/shell/toast_notifier.h"
 #include "core/output.h"
@@ -23,19 +24,6 @@
 
 namespace {
 
-const QStringList menu_rows{
-    QStringLiteral("🏠 Anasayfa (Dashboard)"),
-    QStringLiteral("📚 Kitap İşlemleri"),
-    QStringLiteral("👥 Öğrenci İşlemleri"),
-    QStringLiteral("🔄 Ödünç / İade"),
-    QStringLiteral("📊 İstatistik Metrikleri"),
-    QStringLiteral("📥 Toplu İşlemler"),
-    QStringLiteral("💬 WhatsApp"),
-    QStringLiteral("⚙️ Ayarlar"),
-    QStringLiteral("🏆 Liderlik Tablosu"),
-    QStringLiteral("📈 Grafiksel Analiz"),
-};
-
 const QString menu_style = QStringLiteral(
     "QListWidget { border: none; background-color: transparent; outline: none; }\n"
     "QListWidget::item { padding: 15px; font-size: 14px; border-bottom: 1px solid #34495e; color: #ecf0f1; "
@@ -57,7 +45,9 @@ bool admin_password_missing(DatabaseManager& db) {
 
 } // namespace
 
-AnaPencere::AnaPencere(DatabaseManager& db_manager) : QMainWindow(nullptr), PageHost(db_manager) {
+// The shared state is a virtual base of the page contracts: the window, as the most derived
+// class, builds it.
+AnaPencere::AnaPencere(DatabaseManager& db_manager) : SharedState(db_manager), QMainWindow(nullptr) {
     service_loan = std::make_unique<LoanService>(db);
     service_book = std::make_unique<BookService>(db);
     service_student = std::make_unique<StudentService>(db);
@@ -132,7 +122,8 @@ void AnaPencere::_build_sidebar() {
 
     menu_list = new QListWidget;
     menu_list->setStyleSheet(menu_style);
-    menu_list->addItems(menu_rows);
+    for (const MenuRow& row : menu_rows())
+        menu_list->addItem(row.text);
     connect(menu_list, &QListWidget::currentRowChanged, this, &AnaPencere::sayfa_degistir);
     sidebar_layout->addWidget(menu_list);
 
@@ -145,9 +136,10 @@ void AnaPencere::_build_sidebar() {
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet(QStringLiteral("color: #95a5a6; font-size: 10px; margin-bottom: 10px;"));
     sidebar_layout->addWidget(version);
-    _yetki_dugmesini_guncelle();
+    update_role_button();
 }
 
+// The pages go into the stack in the order of StackPage, which the menu rows name.
 void AnaPencere::_build_pages() {
     page_dashboard = new DashboardTab(this);
     page_kitaplar = new BooksTab(this);
@@ -191,11 +183,12 @@ void AnaPencere::_load_app_settings_from_config() {
 }
 
 void AnaPencere::sayfa_degistir(int index) {
-    // Rows 6 on are not stack indexes: row 6 (the parent reminders) opens a dialog instead of a
-    // page, and rows 7 to 9 show pages 6 to 8.
-    if (index == 6)
+    if (index < 0 || index >= menu_rows().size())
         return;
-    content_area->setCurrentIndex(index > 6 ? index - 1 : index);
+    // An action row leaves the page on screen; its one action, the parent reminders, comes with
+    // its dialog.
+    if (const auto* page = std::get_if<StackPage>(&menu_rows()[index].target))
+        content_area->setCurrentIndex(static_cast<int>(*page));
 }
 
 void AnaPencere::goster_karsilama_mesaji() {

@@ -30,9 +30,9 @@ class StudentsTab;
 class ToastNotifier;
 
 // The program's one window: the dark side menu, the stack of nine pages and the status bar. It
-// is also the shared state of the interface (PageHost): the pages publish their widgets on it
-// and its handlers read them there. Built once by the start-up on the open database; closing it
-// asks first and backs the database up.
+// is also the interface's shared state and every page's contract (PageHost): each page publishes
+// its widgets on it and its handlers read them there. Built once by the start-up on the open database;
+// closing it asks first and backs the database up.
 class AnaPencere : public QMainWindow, public PageHost {
     Q_OBJECT
 public:
@@ -77,6 +77,14 @@ public:
     // ---- Roles (ana_pencere_roles.cpp)
     void ui_kisitlamalarini_uygula();
     void toggle_admin_mode();
+
+    // ---- Refreshes after a desk action (ana_pencere_refresh.cpp)
+    // The one list of pages refreshed after a loan, a return, a renewal or a change to a student,
+    // which the loan and student desks call instead of keeping lists of their own. In order: the
+    // home page at once, the book list 50 ms later, the leaderboard 100 ms later, so the desk's
+    // own answer is on screen before the longer lists are read again. A page joins the list when
+    // it gains content; the three are still empty, so for now nothing is refreshed.
+    void refresh_after_circulation_change();
 
     // ---- Result tables and the student lists (ana_pencere_tables.cpp)
     QTableWidget* create_table_widget(const QStringList& headers, const QString& accessible_name);
@@ -133,7 +141,8 @@ private:
     void _build_sidebar();
     void _build_pages();
     QWidget* _build_settings_page();
-    void _yetki_dugmesini_guncelle();
+    // The login button's text and colours for the current role.
+    void update_role_button();
     void _anonsu_gonder(const QString& mesaj);
     void _ogrenci_kartini_doldur(const sql::Row& ogrenci, qint64 loan_count);
     void _ogrenci_durumunu_yaz(const sql::Row& ogrenci, qint64 loan_count);

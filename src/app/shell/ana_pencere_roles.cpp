@@ -2,15 +2,13 @@
 // record buttons may be used. The role lives only in the window; every start is in duty mode.
 #include "app/admin/admin_login_dialog.h"
 #include "app/shell/ana_pencere.h"
+#include "app/shell/menu_rows.h"
 #include "app/shell/prompter.h"
 
 namespace {
 
 const QString admin_role = QStringLiteral("ADMIN");
 const QString duty_role = QStringLiteral("NOBETCI");
-
-// Menu rows only the administrator sees: bulk operations and settings.
-constexpr int admin_rows[] = {5, 7};
 
 const QString duty_button_style = QStringLiteral(
     "QPushButton { background-color: transparent; color: #bdc3c7; border: 1px solid #7f8c8d; "
@@ -33,8 +31,9 @@ void set_enabled(QPushButton* button, bool enabled) {
 
 void AnaPencere::ui_kisitlamalarini_uygula() {
     const bool admin = yetki_seviyesi == admin_role;
-    for (int row : admin_rows)
-        if (QListWidgetItem* item = menu_list->item(row))
+    const QList<MenuRow>& rows = menu_rows();
+    for (int row = 0; row < rows.size(); ++row)
+        if (QListWidgetItem* item = menu_list->item(row); item && rows[row].admin_only)
             item->setHidden(!admin);
     const bool kitap_yuklu = secili_kitap_id.has_value();
     set_enabled(kitap_sil_buton, admin && kitap_yuklu);
@@ -50,7 +49,7 @@ void AnaPencere::toggle_admin_mode() {
             return;
         yetki_seviyesi = admin_role;
         ui_kisitlamalarini_uygula();
-        _yetki_dugmesini_guncelle();
+        update_role_button();
         prompter().information(this, QStringLiteral("Giriş Başarılı"),
                                QStringLiteral("Yönetici modu aktif edildi.\nTüm kısıtlamalar kaldırıldı."));
         return;
@@ -62,10 +61,10 @@ void AnaPencere::toggle_admin_mode() {
         return;
     yetki_seviyesi = duty_role;
     ui_kisitlamalarini_uygula();
-    _yetki_dugmesini_guncelle();
+    update_role_button();
 }
 
-void AnaPencere::_yetki_dugmesini_guncelle() {
+void AnaPencere::update_role_button() {
     const bool admin = yetki_seviyesi != duty_role;
     btn_admin_login->setText(admin ? QStringLiteral("🔓 Yönetici Çıkışı")
                                    : QStringLiteral("🔒 Yönetici Girişi"));

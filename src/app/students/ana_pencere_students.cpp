@@ -167,6 +167,7 @@ void AnaPencere::islem_kitap_uzat() {
     }
     prompter().information(this, QStringLiteral("Başarılı"), result.message);
     islem_ogrenci_bul();
+    refresh_after_circulation_change();
 }
 
 void AnaPencere::islem_ogrenci_kaydet() {
@@ -180,6 +181,7 @@ void AnaPencere::islem_ogrenci_kaydet() {
     prompter().information(this, QStringLiteral("Başarılı"), result.message);
     islem_temizle_ogrenci_formu(false);
     islem_ogrenci_listele();
+    refresh_after_circulation_change();
 }
 
 void AnaPencere::islem_ogrenci_tablodan_sec(int row, int /*col*/) {

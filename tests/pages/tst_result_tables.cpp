@@ -1,9 +1,8 @@
-#include "app/shell/ana_pencere.h"
 #include "pages/result_table.h"
-#include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -63,7 +62,6 @@ private slots:
     void newer_fill_of_the_same_table_wins();
     void updates_come_back_when_a_fill_fails();
     void columns_are_fitted_once_after_the_fill();
-    void window_delegates_to_the_shared_filler();
 };
 
 void TestResultTables::factory_makes_read_only_fitted_table() {
@@ -246,17 +244,6 @@ void TestResultTables::columns_are_fitted_once_after_the_fill() {
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              result_table::fill(table.get(), numbered_rows(5, QStringLiteral("r"))));
     QCOMPARE(header->sectionResizeMode(1), QHeaderView::ResizeToContents);
-}
-
-void TestResultTables::window_delegates_to_the_shared_filler() {
-    test::WindowFixture fixture;
-    AnaPencere& window = fixture.build();
-    const std::unique_ptr<QTableWidget> table(
-        window.create_table_widget({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("Rapor")));
-    QCOMPARE(table->accessibleName(), QStringLiteral("Rapor"));
-    window.populate_table(table.get(), {row_of(QVariantList{QStringLiteral("x"), QStringLiteral("Rafta")})},
-                          true);
-    QCOMPARE(background_of(*table, 0, 1), QStringLiteral("#f5c6cb"));
 }
 
 QTEST_MAIN(TestResultTables)

@@ -1,0 +1,17 @@
+#include "app/shell/menu_rows.h"
+
+const QList<MenuRow>& menu_rows() {
+    static const QList<MenuRow> rows{
+        {QStringLiteral("🏠 Anasayfa (Dashboard)"), StackPage::dashboard},
+        {QStringLiteral("📚 Kitap İşlemleri"), StackPage::books},
+        {QStringLiteral("👥 Öğrenci İşlemleri"), StackPage::students},
+        {QStringLiteral("🔄 Ödünç / İade"), StackPage::loans},
+        {QStringLiteral("📊 İstatistik Metrikleri"), StackPage::reports},
+        {QStringLiteral("📥 Toplu İşlemler"), StackPage::bulk_ops, true},
+        {QStringLiteral("💬 WhatsApp"), MenuAction::parent_reminders},
+        {QStringLiteral("⚙️ Ayarlar"), StackPage::settings, true},
+        {QStringLiteral("🏆 Liderlik Tablosu"), StackPage::leaderboard},
+        {QStringLiteral("📈 Grafiksel Analiz"), StackPage::charts},
+    };
+    return rows;
+}

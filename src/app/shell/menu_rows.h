@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <variant>
+
+// The pages of the window's stack. Their values are their places in the stack: the window adds
+// the pages in this order.
+enum class StackPage { dashboard, books, students, loans, reports, bulk_ops, settings, leaderboard, charts };
+
+// What a menu row starts when it opens no page.
+enum class MenuAction {
+    // The parent-reminder dialog; until it exists choosing the row leaves the page on screen.
+    parent_reminders,
+};
+
+// One row of the side menu: its text, the page it shows or the action it starts, and whether
+// only the administrator sees it.
+struct MenuRow {
+    QString text;
+    std::variant<StackPage, MenuAction> target;
+    bool admin_only = false;
+};
+
+// The side menu, top to bottom. The menu is built from it, the page switch and the role rules
+// read it, so a row is added or moved here only.
+const QList<MenuRow>& menu_rows();
