@@ -142,10 +142,9 @@ QString success_message(const sql::Row& kitap, const Award& award) {
 ServiceResult shelve_found_copy(DatabaseManager& db, const QString& kitap_id, const sql::Row& kitap) {
     const auto written = db.update_book_status(kitap_id, STATUS_RAFTA);
     if (!written.is_true)
-        return ServiceResult(false, written.text, QStringLiteral("db_error"));
+        return ServiceResult(false, written.text, result_code::DB_ERROR);
     return ServiceResult(true, QStringLiteral("Kayıp olarak işaretlenen kitap bulundu ve rafa kaldırıldı."),
-                         QStringLiteral("book_lost_found"),
-                         {{QStringLiteral("kitap"), QVariant::fromValue(kitap)}});
+                         result_code::BOOK_LOST_FOUND, {{extra_key::KITAP, QVariant::fromValue(kitap)}});
 }
 
 } // namespace
@@ -154,16 +153,16 @@ ServiceResult LoanService::return_book(const QString& kitap_id_text) {
     const QString kitap_id = core::py_strip(kitap_id_text);
     if (kitap_id.isEmpty())
         return ServiceResult(false, QStringLiteral("İade işlemi için Kitap ID okutun veya girin."),
-                             QStringLiteral("missing_fields"));
+                             result_code::MISSING_FIELDS);
     const auto kitap = db.find_book_by_id(kitap_id);
     if (!kitap)
         return ServiceResult(false,
                              u'\'' + kitap_id + QStringLiteral("' numaralı kitap sistemde kayıtlı değil."),
-                             QStringLiteral("book_not_found"));
+                             result_code::BOOK_NOT_FOUND);
     const QString durum = services::copy_state(*kitap);
     if (durum == STATUS_RAFTA)
         return ServiceResult(false, QStringLiteral("Bu kitap zaten rafta görünüyor. İade alınamaz."),
-                             QStringLiteral("already_on_shelf"));
+                             result_code::ALREADY_ON_SHELF);
     if (durum == STATUS_KAYIP)
         return shelve_found_copy(db, kitap_id, *kitap);
 
@@ -175,15 +174,15 @@ ServiceResult LoanService::return_book(const QString& kitap_id_text) {
 
     const auto written = db.return_book(kitap_id);
     if (!written.is_true)
-        return ServiceResult(false, written.text, QStringLiteral("db_error"));
+        return ServiceResult(false, written.text, result_code::DB_ERROR);
     if (charge)
         book_late_charge(db, *charge);
 
     const Award award = loan ? award_reading(db, loan->ogrenci_id, kitap_id) : Award();
     unit.finish();
-    return ServiceResult(true, success_message(*kitap, award), QStringLiteral("ok"),
-                         {{QStringLiteral("kitap"), QVariant::fromValue(*kitap)},
-                          {QStringLiteral("siradaki"), next_holder(db, *kitap)},
-                          {QStringLiteral("ogrenci_id"), loan ? QVariant(loan->ogrenci_id) : QVariant()},
-                          {QStringLiteral("gamification"), QVariant::fromValue(award)}});
+    return ServiceResult(true, success_message(*kitap, award), result_code::OK,
+                         {{extra_key::KITAP, QVariant::fromValue(*kitap)},
+                          {extra_key::SIRADAKI, next_holder(db, *kitap)},
+                          {extra_key::OGRENCI_ID, loan ? QVariant(loan->ogrenci_id) : QVariant()},
+                          {extra_key::GAMIFICATION, QVariant::fromValue(award)}});
 }

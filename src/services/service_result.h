@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/domain_words.h"
+
 #include <QString>
 #include <QVariantMap>
 
@@ -9,10 +11,9 @@
 struct ServiceResult {
     bool success = false;
     QString message;
-    QString code = QStringLiteral("ok");
+    QString code = result_code::OK;
     QVariantMap extra; // never absent: empty when the creator gives none
 
-    ServiceResult(bool success_, QString message_, QString code_ = QStringLiteral("ok"),
-                  QVariantMap extra_ = {})
+    ServiceResult(bool success_, QString message_, QString code_ = result_code::OK, QVariantMap extra_ = {})
         : success(success_), message(std::move(message_)), code(std::move(code_)), extra(std::move(extra_)) {}
 };

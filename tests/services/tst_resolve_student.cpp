@@ -45,7 +45,7 @@ void TestResolveStudent::initTestCase() {
 
 void TestResolveStudent::results_own_their_extra() {
     ServiceResult a(false, QStringLiteral("x"));
-    QCOMPARE(a.code, QStringLiteral("ok"));
+    QCOMPARE(a.code, result_code::OK);
     QVERIFY(a.extra.isEmpty());
     ServiceResult b(true, QStringLiteral("y"), QStringLiteral("ok"), a.extra);
     b.extra.insert(QStringLiteral("k"), 1);
@@ -122,7 +122,7 @@ void TestResolveStudent::shared_number_lists_every_active_candidate_in_order() {
     QCOMPARE(r.sonuc->code, QStringLiteral("student_ambiguous"));
     QCOMPARE(r.sonuc->message,
              QStringLiteral("Bu okul numarası birden fazla öğrenciye ait. Lütfen doğru öğrenciyi seçin."));
-    const auto candidates = r.sonuc->extra.value(QStringLiteral("candidates")).value<sql::Rows>();
+    const auto candidates = r.sonuc->extra.value(extra_key::CANDIDATES).value<sql::Rows>();
     QCOMPARE(candidates.size(), 2);
     QCOMPARE(candidates[0][u"okul_birimi"].toString(), QStringLiteral("Lise"));
     QCOMPARE(candidates[1][u"okul_birimi"].toString(), QStringLiteral("Ortaokul"));

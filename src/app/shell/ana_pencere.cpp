@@ -72,7 +72,7 @@ AnaPencere::AnaPencere(DatabaseManager& db_manager) : QMainWindow(nullptr), Page
         SifreBelirleDialog dialog(db, this);
         prompter().exec(dialog);
     }
-    yetki_seviyesi = QStringLiteral("NOBETCI");
+    yetki_seviyesi = role::NOBETCI;
 
     auto* central = new QWidget;
     setCentralWidget(central);

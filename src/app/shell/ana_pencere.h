@@ -103,8 +103,7 @@ public:
 
     // ---- Feedback (ana_pencere_feedback.cpp)
     // A coloured notice with its icon and tone: "basari" green, "hata" red, anything else black.
-    void bildirim_goster(const QString& mesaj, const QString& tur = QStringLiteral("basari"),
-                         int sure_ms = 5000);
+    void bildirim_goster(const QString& mesaj, const QString& tur = notice_kind::BASARI, int sure_ms = 5000);
     // A result in the status bar, also spoken by screen readers; blank text changes nothing.
     void _islem_sonucunu_duyur(const QString& mesaj, int sure_ms = 8000);
     // A text spoken by screen readers only, delivered when control returns to the event loop.

@@ -25,9 +25,9 @@ struct NoticeStyle {
 
 // The kind is compared exactly: any other text, "Basari" included, is a plain information.
 NoticeStyle notice_style(const QString& tur) {
-    if (tur == QStringLiteral("basari"))
+    if (tur == notice_kind::BASARI)
         return {QStringLiteral("green"), QStringLiteral("✅"), 1000, 150};
-    if (tur == QStringLiteral("hata"))
+    if (tur == notice_kind::HATA)
         return {QStringLiteral("red"), QStringLiteral("⛔"), 300, 400};
     return {QStringLiteral("black"), QStringLiteral("ℹ️"), 700, 100};
 }

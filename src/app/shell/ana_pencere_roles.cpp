@@ -6,9 +6,6 @@
 
 namespace {
 
-const QString admin_role = QStringLiteral("ADMIN");
-const QString duty_role = QStringLiteral("NOBETCI");
-
 // Menu rows only the administrator sees: bulk operations and settings.
 constexpr int admin_rows[] = {5, 7};
 
@@ -32,7 +29,7 @@ void set_enabled(QPushButton* button, bool enabled) {
 } // namespace
 
 void AnaPencere::ui_kisitlamalarini_uygula() {
-    const bool admin = yetki_seviyesi == admin_role;
+    const bool admin = yetki_seviyesi == role::ADMIN;
     for (int row : admin_rows)
         if (QListWidgetItem* item = menu_list->item(row))
             item->setHidden(!admin);
@@ -44,11 +41,11 @@ void AnaPencere::ui_kisitlamalarini_uygula() {
 }
 
 void AnaPencere::toggle_admin_mode() {
-    if (yetki_seviyesi == duty_role) {
+    if (yetki_seviyesi == role::NOBETCI) {
         AdminLoginDialog dialog(db, this);
         if (prompter().exec(dialog) != QDialog::Accepted)
             return;
-        yetki_seviyesi = admin_role;
+        yetki_seviyesi = role::ADMIN;
         ui_kisitlamalarini_uygula();
         _yetki_dugmesini_guncelle();
         prompter().information(this, QStringLiteral("Giriş Başarılı"),
@@ -60,13 +57,13 @@ void AnaPencere::toggle_admin_mode() {
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (answer != QMessageBox::Yes)
         return;
-    yetki_seviyesi = duty_role;
+    yetki_seviyesi = role::NOBETCI;
     ui_kisitlamalarini_uygula();
     _yetki_dugmesini_guncelle();
 }
 
 void AnaPencere::_yetki_dugmesini_guncelle() {
-    const bool admin = yetki_seviyesi != duty_role;
+    const bool admin = yetki_seviyesi != role::NOBETCI;
     btn_admin_login->setText(admin ? QStringLiteral("🔓 Yönetici Çıkışı")
                                    : QStringLiteral("🔒 Yönetici Girişi"));
     btn_admin_login->setStyleSheet(admin ? admin_button_style : duty_button_style);

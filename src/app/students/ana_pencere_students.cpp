@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString admin_role = QStringLiteral("ADMIN");
-
 QString text_or_empty(const QVariant& value) {
     return result_table::cell_text(value);
 }
@@ -44,7 +42,7 @@ QTableWidgetItem* renewal_item(const QVariant& uzatma_sayisi, qint64 limit) {
 void AnaPencere::islem_ogrenci_bul() {
     const QString okul_no = core::py_strip(ogr_bul_no_giris->text());
     ServiceResult result = service_student->load_student_for_form(okul_no);
-    if (result.code == u"student_ambiguous") {
+    if (result.code == result_code::STUDENT_AMBIGUOUS) {
         // Several active students share the number: the librarian says which one is meant.
         const std::optional<qint64> chosen = _belirsiz_ogrenciyi_sec(result);
         if (!chosen) {
@@ -58,8 +56,8 @@ void AnaPencere::islem_ogrenci_bul() {
         islem_temizle_ogrenci_formu(true);
         return;
     }
-    _ogrenci_kartini_doldur(result.extra.value(QStringLiteral("ogrenci")).value<sql::Row>(),
-                            result.extra.value(QStringLiteral("loan_count")).toLongLong());
+    _ogrenci_kartini_doldur(result.extra.value(extra_key::OGRENCI).value<sql::Row>(),
+                            result.extra.value(extra_key::LOAN_COUNT).toLongLong());
 }
 
 void AnaPencere::_ogrenci_kartini_doldur(const sql::Row& ogrenci, qint64 loan_count) {
@@ -69,7 +67,7 @@ void AnaPencere::_ogrenci_kartini_doldur(const sql::Row& ogrenci, qint64 loan_co
     ogr_veli_telefon_giris->setText(text_or_empty(ogrenci[u"veli_telefon"]));
     secili_ogrenci_id = ogrenci[u"ogrenci_id"].toLongLong();
 
-    const bool can_edit = yetki_seviyesi == admin_role;
+    const bool can_edit = yetki_seviyesi == role::ADMIN;
     ogr_affet_buton->setEnabled(can_edit);
     ogr_disiplin_sicil_buton->setEnabled(can_edit);
     ogr_anonim_buton->setEnabled(can_edit);
@@ -111,7 +109,7 @@ void AnaPencere::_aktif_oduncleri_listele() {
         table->setItem(r, 3, renewal_item(loan[u"uzatma_sayisi"], limit));
         table->setItem(r, 4, new QTableWidgetItem(text_or_empty(loan[u"isbn"])));
     }
-    ogr_kitap_uzat_buton->setEnabled(!loans.isEmpty() && yetki_seviyesi == admin_role);
+    ogr_kitap_uzat_buton->setEnabled(!loans.isEmpty() && yetki_seviyesi == role::ADMIN);
 }
 
 void AnaPencere::islem_temizle_ogrenci_formu(bool keep_no) {
@@ -136,7 +134,7 @@ void AnaPencere::islem_temizle_ogrenci_formu(bool keep_no) {
 
 void AnaPencere::islem_kitap_uzat() {
     // The button keeps the state of the last lookup after leaving administrator mode.
-    if (yetki_seviyesi != admin_role)
+    if (yetki_seviyesi != role::ADMIN)
         return;
     const int row = ogr_aktif_odunc_tablo->currentRow();
     if (row < 0) {
@@ -199,7 +197,7 @@ void AnaPencere::islem_ogrenci_anonimlestir() {
     if (!secili_ogrenci_id)
         return;
     // The role counts when the action runs: the button may be left enabled by an earlier lookup.
-    if (yetki_seviyesi != admin_role)
+    if (yetki_seviyesi != role::ADMIN)
         return;
     const auto answer = prompter().question(
         this, QStringLiteral("KVKK Anonimleştir"),
