@@ -10,12 +10,15 @@
 #include "db/database_manager.h"
 #include "rules/date_text.h"
 #include "rules/fine_scenario.h"
+#include "rules/fine_settings.h"
 #include "rules/library_calendar_policy.h"
+#include "rules/loan_settings.h"
 #include "services/loan_records.h"
 #include "services/resolve_student.h"
 
 namespace {
 
+namespace fine_settings = services::fine_settings;
 using services::LibraryCalendarPolicy;
 
 const QString shown_date_format = QStringLiteral("dd.MM.yyyy");
@@ -41,13 +44,12 @@ std::optional<QDate> read_due_date(DatabaseManager& db, const QString& tarih_str
 // the loan go on.
 std::optional<ServiceResult> fine_refusal(DatabaseManager& db, qint64 ogrenci_id) {
     try {
-        if (!services::fines_switched_on(db))
+        if (!fine_settings::switched_on(db))
             return std::nullopt;
         const auto ceza = db.get_ogrenci_ceza_bilgisi(ogrenci_id);
         if (!ceza)
             return std::nullopt;
-        const QString senaryo =
-            db.get_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Para")).toString();
+        const QString senaryo = fine_settings::senaryo(db);
         const QDate today = core::clock().today();
         const auto ban_end =
             services::read_date((*ceza)[u"mahrumiyet_bitis"].toString(), services::ISO_DATE_FORMAT);
@@ -72,7 +74,7 @@ std::optional<ServiceResult> fine_refusal(DatabaseManager& db, qint64 ogrenci_id
 // The most open loans a student may hold. Fails open like the fine check.
 std::optional<ServiceResult> quota_refusal(DatabaseManager& db, qint64 ogrenci_id) {
     try {
-        const qint64 limit = core::py_int_or_raise(db.get_ayar(QStringLiteral("gunluk_kitap_limiti"), 2));
+        const qint64 limit = services::loan_settings::active_loan_limit(db);
         if (db.get_student_active_loan_count(ogrenci_id) >= limit)
             return refusal(
                 QStringLiteral("Öğrenci aktif kitap kotasını doldurmuştur! Yeni bir kitap alabilmesi "

@@ -5,22 +5,12 @@
 #include "core/text_rules.h"
 #include "db/database_manager.h"
 #include "rules/library_calendar_policy.h"
-
-#include <algorithm>
+#include "rules/loan_settings.h"
 
 namespace {
 
+namespace loan_settings = services::loan_settings;
 using services::LibraryCalendarPolicy;
-
-// Renewals allowed per loan: a value of decimal digits only is that number, anything else 1.
-qint64 renewal_limit(DatabaseManager& db) {
-    const QString text = db.get_ayar(QStringLiteral("uzatma_limiti"), QStringLiteral("1")).toString();
-    const QList<uint> code_points = text.toUcs4();
-    const bool digits_only =
-        !code_points.isEmpty() && std::all_of(code_points.cbegin(), code_points.cend(),
-                                              [](uint cp) { return core::is_py_decimal(cp); });
-    return digits_only ? core::py_int(text).value_or(1) : 1;
-}
 
 // The student's open loan with that id; another student's loan, or a returned one, is none.
 std::optional<sql::Row> open_loan_of_student(DatabaseManager& db, qint64 islem_id, qint64 ogrenci_id) {
@@ -36,7 +26,7 @@ ServiceResult renew(DatabaseManager& db, qint64 islem_id, qint64 ogrenci_id) {
         return ServiceResult(false, QStringLiteral("Bu kitap zaten iade edilmiş veya işlem bulunamadı."),
                              result_code::NOT_FOUND);
     const qint64 done = core::py_int_or_raise((*loan)[u"uzatma_sayisi"]);
-    const qint64 limit = renewal_limit(db);
+    const qint64 limit = loan_settings::renewal_limit(db);
     if (done >= limit)
         return ServiceResult(false,
                              QStringLiteral("Bu kitabın uzatma hakkı dolmuştur. (Limit: %1 kez)").arg(limit),
@@ -51,7 +41,7 @@ ServiceResult renew(DatabaseManager& db, qint64 islem_id, qint64 ogrenci_id) {
                                                 "süresi uzatılamaz."),
                              result_code::RESERVED_FOR_ANOTHER);
 
-    const qint64 period = core::py_int_or_raise(db.get_ayar(QStringLiteral("odunc_gun_sayisi"), 15));
+    const qint64 period = loan_settings::loan_days(db);
     const QDate current_due = LibraryCalendarPolicy::parse_date((*loan)[u"son_teslim_tarihi"].toString());
     const QDate new_due = LibraryCalendarPolicy::from_db(db).build_due_date(current_due, period);
     if (!db.renew_loan(islem_id, period, new_due))

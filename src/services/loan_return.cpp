@@ -9,10 +9,12 @@
 #include "db/database_manager.h"
 #include "rules/date_text.h"
 #include "rules/fine_scenario.h"
+#include "rules/fine_settings.h"
 #include "services/loan_records.h"
 
 namespace {
 
+namespace fine_settings = services::fine_settings;
 using services::LateFine;
 using Award = DatabaseManager::ReturnGamificationResult;
 
@@ -33,13 +35,11 @@ void report_fine_failure(const std::exception& e) {
 // The charge for net late days by the fine settings; nothing within the grace days. Throws
 // for a grace or fee setting that is no number.
 std::optional<LateCharge> charge_for_late_days(DatabaseManager& db, qint64 ogrenci_id, qint64 late_days) {
-    const qint64 grace =
-        core::py_int_or_raise(db.get_ayar(QStringLiteral("ceza_tolerans_gun"), QStringLiteral("0")));
+    const qint64 grace = fine_settings::tolerance_days(db);
     if (late_days <= grace)
         return std::nullopt;
-    const QString senaryo = db.get_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Para")).toString();
-    const double daily_fee =
-        core::py_float_or_raise(db.get_ayar(QStringLiteral("ceza_gunluk_bedel"), QStringLiteral("1.0")));
+    const QString senaryo = fine_settings::senaryo(db);
+    const double daily_fee = fine_settings::daily_fee(db);
     LateCharge charge;
     charge.ogrenci_id = ogrenci_id;
     charge.net_days = late_days - grace;
@@ -168,7 +168,7 @@ ServiceResult LoanService::return_book(const QString& kitap_id_text) {
 
     // The return, its charge and its award reach the disk in one commit.
     sql::DurableUnit unit(db.conn);
-    const bool fines_on = services::fines_switched_on(db);
+    const bool fines_on = fine_settings::switched_on(db);
     const auto loan = services::find_open_loan(db, kitap_id);
     const auto charge = fines_on && loan ? late_charge(db, *loan) : std::nullopt;
 

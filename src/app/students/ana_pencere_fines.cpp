@@ -5,23 +5,19 @@
 #include "app/shell/prompter.h"
 #include "core/clock.h"
 #include "core/output.h"
-#include "core/py_text.h"
 #include "db/database_manager.h"
+#include "rules/fine_settings.h"
 #include "services/student_card.h"
 
 namespace {
 
 const QString system_error_title = QStringLiteral("Sistem Hatası");
 
-bool fines_switched_on(DatabaseManager& db) {
-    return core::py_str(db.get_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("0"))) == u"1";
-}
-
 } // namespace
 
 bool AnaPencere::_goster_ceza_dialog(qint64 ogrenci_id, bool manuel_tetikleme) {
     try {
-        if (!fines_switched_on(db)) {
+        if (!services::fine_settings::switched_on(db)) {
             if (manuel_tetikleme)
                 prompter().information(
                     this, QStringLiteral("Bilgi"),

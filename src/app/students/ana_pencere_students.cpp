@@ -11,6 +11,7 @@
 #include "pages/result_table.h"
 #include "pages/students_tab.h"
 #include "rules/date_text.h"
+#include "rules/loan_settings.h"
 #include "services/loan_service.h"
 #include "services/student_card.h"
 #include "services/student_service.h"
@@ -98,8 +99,7 @@ void AnaPencere::_aktif_oduncleri_listele() {
     QTableWidget* table = ogr_aktif_odunc_tablo;
     table->setRowCount(0);
     const sql::Rows loans = db.get_active_loans_by_student(*secili_ogrenci_id);
-    const qint64 limit =
-        student_card::renewal_limit(db.get_ayar(QStringLiteral("uzatma_limiti"), QStringLiteral("1")));
+    const qint64 limit = student_card::renewal_limit(services::loan_settings::RENEWAL_LIMIT.read(db));
     for (const sql::Row& loan : loans) {
         const int r = table->rowCount();
         table->insertRow(r);
