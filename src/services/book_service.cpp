@@ -1,6 +1,7 @@
 // Book records: the ISBN normal form, same-ISBN copies, loading a copy for the form and saving it.
 #include "services/book_service.h"
 
+#include "core/app_log_channel.h"
 #include "core/py_text.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
@@ -61,7 +62,8 @@ std::optional<QString> generated_id(DatabaseManager& db, const QString& prefix) 
         if (id == prefix + QStringLiteral("ERR"))
             return std::nullopt;
         return id;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        core::app_log_error(QStringLiteral("Otomatik ID üretilemedi."), e);
         return std::nullopt;
     }
 }
@@ -197,7 +199,7 @@ ServiceResult BookService::save_book(const std::optional<QString>& secili_kitap_
                              result_code::MISSING_FIELDS);
     try {
         return is_update ? update_copy(db, *secili_kitap_id, form, sync_isbn_copies) : add_copy(db, form);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Veritabanı kayıt hatası."), result_code::DB_ERROR);
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Veritabanı kayıt hatası."), e);
     }
 }

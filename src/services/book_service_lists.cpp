@@ -21,8 +21,8 @@ ServiceResult BookService::list_all_books() {
                                         "durum, kapak_url FROM Kitaplar ORDER BY kitap_adi"))
                 .fetchall();
         return rows_found(QStringLiteral("Liste yüklendi."), rows);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Liste hatası."), result_code::DB_ERROR);
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Liste hatası."), e);
     }
 }
 
@@ -35,8 +35,8 @@ ServiceResult BookService::search_books(const QString& kitap_adi, const QString&
         // The engine's LIKE: a term matches anywhere, ASCII letters in either case only.
         const sql::Rows rows = db.search_books(title_term, author_term);
         return rows_found(QString::number(rows.size()) + QStringLiteral(" kitap bulundu."), rows);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Arama hatası."), result_code::DB_ERROR);
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Arama hatası."), e);
     }
 }
 
@@ -47,8 +47,8 @@ ServiceResult BookService::delete_book(const QString& kitap_id) {
     QString text;
     try {
         text = db.delete_book(kitap_id);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Silme hatası."), result_code::DB_ERROR);
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Silme hatası."), e);
     }
     if (!text.startsWith(QStringLiteral("BASARILI")))
         return ServiceResult(false, text, result_code::DB_ERROR);

@@ -73,8 +73,8 @@ ServiceResult LoanService::reserve_book(const QString& isbn_text, std::optional<
     DatabaseManager::TrueOrText stored;
     try {
         stored = db.create_reservation(isbn, *ogrenci_id);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Rezervasyon oluşturulamadı."), result_code::DB_ERROR);
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Rezervasyon oluşturulamadı."), e);
     }
     const QVariantMap extra = {{extra_key::ISBN, isbn}, {extra_key::OGRENCI_ID, *ogrenci_id}};
     if (stored.is_true)

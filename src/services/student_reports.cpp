@@ -23,8 +23,8 @@ ServiceResult student_report(DatabaseManager& db, const QString& okul_no, std::o
         return ServiceResult(true, QStringLiteral("Rapor hazır."), result_code::OK,
                              {{extra_key::OGRENCI, QVariant::fromValue(*found.ogrenci)},
                               {extra_key::DATA, QVariant::fromValue(rows)}});
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Rapor hatası."), result_code::DB_ERROR);
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Rapor hatası."), e);
     }
 }
 

@@ -60,9 +60,8 @@ ServiceResult StudentService::save_student(std::optional<qint64> ogrenci_id, con
         // No unit is passed: a new student's unit follows his class, an update keeps the stored one.
         text = is_new ? db.add_student(number, first_name, surname, grade, phone)
                       : db.update_student(*ogrenci_id, number, first_name, surname, grade, phone);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Kayıt sırasında veritabanı hatası oluştu."),
-                             result_code::DB_ERROR);
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Kayıt sırasında veritabanı hatası oluştu."), e);
     }
     if (!text.startsWith(QStringLiteral("BASARILI")))
         return ServiceResult(false, text.remove(QStringLiteral("HATA: ")), result_code::DB_ERROR);
@@ -76,8 +75,8 @@ ServiceResult StudentService::delete_student(std::optional<qint64> ogrenci_id) {
     QString text;
     try {
         text = db.delete_student(*ogrenci_id);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Silme işlemi başarısız."), result_code::DB_ERROR);
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Silme işlemi başarısız."), e);
     }
     if (!text.startsWith(QStringLiteral("BASARILI")))
         return ServiceResult(false, text, result_code::DB_ERROR);
@@ -87,8 +86,8 @@ ServiceResult StudentService::delete_student(std::optional<qint64> ogrenci_id) {
 ServiceResult StudentService::list_all_students() {
     try {
         return student_rows(QStringLiteral("Liste yüklendi."), db.get_all_students());
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Liste yüklenirken hata oluştu."), result_code::DB_ERROR);
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Liste yüklenirken hata oluştu."), e);
     }
 }
 
@@ -101,7 +100,7 @@ ServiceResult StudentService::search_students(const QString& ad, const QString& 
     try {
         const sql::Rows rows = db.find_students_advanced(name_term, class_term);
         return student_rows(QString::number(rows.size()) + QStringLiteral(" kayıt bulundu."), rows);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Arama hatası."), result_code::DB_ERROR);
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Arama hatası."), e);
     }
 }
