@@ -68,6 +68,9 @@ inline const QString DAILY_LIMIT_REACHED = QStringLiteral("daily_limit_reached")
 inline const QString RESERVED_FOR_ANOTHER = QStringLiteral("reserved_for_another");
 inline const QString LIMIT_REACHED = QStringLiteral("limit_reached");
 inline const QString RESERVATION_ERROR = QStringLiteral("reservation_error");
+// The discipline dialog
+inline const QString FINES_OFF = QStringLiteral("fines_off");
+inline const QString NOTHING_TO_SETTLE = QStringLiteral("nothing_to_settle");
 } // namespace result_code
 
 // Keys of a ServiceResult's follow-up data.

@@ -134,8 +134,8 @@ private:
     QWidget* _build_settings_page();
     void _yetki_dugmesini_guncelle();
     void _anonsu_gonder(const QString& mesaj);
-    void _ogrenci_kartini_doldur(const sql::Row& ogrenci, qint64 loan_count);
-    void _ogrenci_durumunu_yaz(const sql::Row& ogrenci, qint64 loan_count);
-    void _aktif_oduncleri_listele();
+    void _fill_student_card(const sql::Row& ogrenci, qint64 loan_count);
+    void _write_student_status(const sql::Row& ogrenci, qint64 loan_count);
+    void _list_active_loans();
     void _anonimlestir(qint64 ogrenci_id);
 };
