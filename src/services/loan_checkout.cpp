@@ -128,10 +128,10 @@ ServiceResult LoanService::checkout(const QString& okul_no_text, const QString& 
         return refusal(QStringLiteral("Lütfen Öğrenci Numarası ve Kitap ID alanlarını doldurun."),
                        result_code::MISSING_FIELDS);
 
-    StudentResolution student = resolve_student(db, okul_no, ogrenci_id);
-    if (student.sonuc)
-        return *student.sonuc;
-    const sql::Row& ogrenci = *student.ogrenci;
+    StudentResolution resolved = resolve_student(db, okul_no, ogrenci_id);
+    if (resolved.refusal)
+        return *resolved.refusal;
+    const sql::Row& ogrenci = *resolved.student;
     const qint64 borrower = ogrenci[u"ogrenci_id"].toLongLong();
 
     const auto kitap = db.find_book_by_id(kitap_id);

@@ -16,12 +16,12 @@ ServiceResult student_report(DatabaseManager& db, const QString& okul_no, std::o
     if (number.isEmpty())
         return ServiceResult(false, QStringLiteral("Okul No giriniz."), result_code::MISSING_FIELDS);
     const StudentResolution found = resolve_student(db, number, ogrenci_id);
-    if (found.sonuc)
-        return *found.sonuc;
+    if (found.refusal)
+        return *found.refusal;
     try {
-        const sql::Rows rows = (db.*query)((*found.ogrenci)[u"ogrenci_id"].toLongLong());
+        const sql::Rows rows = (db.*query)((*found.student)[u"ogrenci_id"].toLongLong());
         return ServiceResult(true, QStringLiteral("Rapor hazır."), result_code::OK,
-                             {{extra_key::OGRENCI, QVariant::fromValue(*found.ogrenci)},
+                             {{extra_key::OGRENCI, QVariant::fromValue(*found.student)},
                               {extra_key::DATA, QVariant::fromValue(rows)}});
     } catch (const std::exception& e) {
         return database_failure(QStringLiteral("Rapor hatası."), e);

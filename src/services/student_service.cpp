@@ -29,14 +29,14 @@ ServiceResult StudentService::load_student_for_form(const QString& okul_no,
         return ServiceResult(false, QStringLiteral("Lütfen bir Okul Numarası girin."),
                              result_code::MISSING_FIELDS);
     StudentResolution found = resolve_student(db, number, ogrenci_id);
-    if (found.sonuc) {
-        if (found.sonuc->code == result_code::STUDENT_NOT_FOUND) {
-            found.sonuc->code = result_code::NOT_FOUND;
-            found.sonuc->message = QStringLiteral("Öğrenci bulunamadı.");
+    if (found.refusal) {
+        if (found.refusal->code == result_code::STUDENT_NOT_FOUND) {
+            found.refusal->code = result_code::NOT_FOUND;
+            found.refusal->message = QStringLiteral("Öğrenci bulunamadı.");
         }
-        return *found.sonuc;
+        return *found.refusal;
     }
-    const sql::Row& ogrenci = *found.ogrenci;
+    const sql::Row& ogrenci = *found.student;
     const qint64 loan_count = open_loans_or_zero(db, ogrenci[u"ogrenci_id"].toLongLong());
     return ServiceResult(
         true, QStringLiteral("Öğrenci bilgileri yüklendi."), result_code::OK,
