@@ -8,8 +8,9 @@
 namespace services::fine_settings {
 
 // Whether the fine rules apply: `ceza_master_switch` (default "0") is exactly the text "1".
-// Every value the settings table gives back is a text (or null), for which this reading and
-// Python's str() of the value agree.
+// The settings column has text affinity and every writer stores text, so a value read back is a
+// text, a null, or bytes another program put there; for each of these QVariant::toString() and
+// core::py_str give the same answer here, which is why one reading serves every caller.
 bool switched_on(core::SettingsReader& db);
 
 // The fine scenario `ceza_senaryo` as stored (default "Para").
