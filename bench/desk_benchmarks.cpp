@@ -77,7 +77,7 @@ void DeskBench::register_database() {
         }
     });
     add_simple("resolve_student",
-               [this] { return resolve_student(*db_, school_.sample_okul_no).ogrenci.has_value(); });
+               [this] { return resolve_student(*db_, school_.sample_okul_no).student.has_value(); });
     add_simple("inventory_id_allocation",
                [this] { return db_->get_next_available_kitap_id(QStringLiteral("SLV")); });
 }

@@ -13,4 +13,14 @@ public:
     virtual QVariant get_ayar(const QString& ayar_adi, const QVariant& varsayilan = QVariant()) = 0;
 };
 
+// One setting: its key and the default stored when the key is missing, written once for every
+// reader of that setting.
+struct Setting {
+    QString key;
+    QVariant default_value;
+
+    // The stored value as it is, or the default (stored now) when the key is missing.
+    QVariant read(SettingsReader& db) const { return db.get_ayar(key, default_value); }
+};
+
 } // namespace core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/domain_words.h"
 #include "core/settings_reader.h"
 #include "db/sql.h"
 #include "rules/day_set.h"
@@ -14,11 +15,6 @@
 namespace platform {
 class KeySource;
 }
-
-// States of a copy, a student, a reservation: defined once here, compared and written everywhere.
-inline const QString STATUS_RAFTA = QStringLiteral("Rafta");
-inline const QString STATUS_ODUNC_VERILDI = QStringLiteral("OduncVerildi");
-inline const QString STATUS_KAYIP = QStringLiteral("Kayıp");
 
 // The one database handle of the process: opens the encrypted file (converting a plain one),
 // brings the schema up to date, and offers every query and write of the program. GUI thread

@@ -5,34 +5,21 @@
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "core/output.h"
-#include "core/py_text.h"
+#include "rules/calendar_settings.h"
 #include "rules/date_text.h"
 #include "rules/fine_scenario.h"
+#include "rules/fine_settings.h"
 #include "rules/library_calendar_policy.h"
 
 namespace {
 
-bool is_on(const QVariant& flag) {
-    return flag.toString() == u"1";
-}
+namespace fine_settings = services::fine_settings;
 
 struct FineRules {
     qint64 tolerance = 0;
     QString senaryo;
     double daily_fee = 0.0;
 };
-
-qint64 tolerance_setting(DatabaseManager& db) {
-    return core::py_int_or_raise(db.get_ayar(QStringLiteral("ceza_tolerans_gun"), QStringLiteral("0")));
-}
-
-QString senaryo_setting(DatabaseManager& db) {
-    return db.get_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Para")).toString();
-}
-
-double daily_fee_setting(DatabaseManager& db) {
-    return core::py_float_or_raise(db.get_ayar(QStringLiteral("ceza_gunluk_bedel"), QStringLiteral("1.0")));
-}
 
 // What one loan late by late_days working days brings: grace days are taken off each loan on
 // its own.
@@ -51,15 +38,14 @@ std::optional<QDate> due_day(const sql::Row& loan) {
 
 // The days that count as working days for fines, read from the settings.
 services::LibraryCalendarPolicy fine_calendar(DatabaseManager& db) {
-    const bool weekends_count =
-        is_on(db.get_ayar(QStringLiteral("ceza_haftasonu_dahil"), QStringLiteral("0")));
+    const bool weekends_count = services::calendar_settings::weekends_open(db);
     return services::LibraryCalendarPolicy(!weekends_count, db.get_tatiller());
 }
 
 } // namespace
 
 services::DaySet DatabaseManager::get_tatiller() {
-    const QString text = get_ayar(QStringLiteral("ceza_tatiller"), QStringLiteral("")).toString();
+    const QString text = services::calendar_settings::holiday_text(*this);
     try {
         return services::LibraryCalendarPolicy::parse_holidays(text);
     } catch (const core::ValueError& e) {
@@ -77,7 +63,7 @@ qint64 DatabaseManager::hesapla_is_gunu(const QDate& baslangic, const QDate& bit
 DatabaseManager::LiveFine DatabaseManager::get_canli_ceza_durumu(qint64 ogrenci_id) {
     LiveFine total;
     try {
-        if (!is_on(get_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("0"))))
+        if (!fine_settings::switched_on(*this))
             return {};
         const QDate today = core::clock().today();
         const sql::Rows loans = cursor
@@ -86,7 +72,8 @@ DatabaseManager::LiveFine DatabaseManager::get_canli_ceza_durumu(qint64 ogrenci_
                                              {ogrenci_id})
                                     .fetchall();
         // A braced list reads in order: grace days, scenario, daily fee.
-        const FineRules rules{tolerance_setting(*this), senaryo_setting(*this), daily_fee_setting(*this)};
+        const FineRules rules{fine_settings::tolerance_days(*this), fine_settings::senaryo(*this),
+                              fine_settings::daily_fee(*this)};
         for (const sql::Row& loan : loans) {
             // A due text that cannot be read leaves that loan out; the others still count.
             if (const auto due = due_day(loan)) {
@@ -107,7 +94,7 @@ QHash<qint64, DatabaseManager::LiveFine> DatabaseManager::get_canli_ceza_durumla
     // get_canli_ceza_durumu student by student, without a scan of the loans per student.
     QHash<qint64, LiveFine> by_student;
     try {
-        if (!is_on(get_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("0"))))
+        if (!fine_settings::switched_on(*this))
             return {};
         const QDate today = core::clock().today();
         const sql::Rows loans =
@@ -115,7 +102,8 @@ QHash<qint64, DatabaseManager::LiveFine> DatabaseManager::get_canli_ceza_durumla
                 .execute(QStringLiteral("SELECT son_teslim_tarihi, ogrenci_id FROM Odunc_Islemleri "
                                         "WHERE teslim_tarihi IS NULL"))
                 .fetchall();
-        const FineRules rules{tolerance_setting(*this), senaryo_setting(*this), daily_fee_setting(*this)};
+        const FineRules rules{fine_settings::tolerance_days(*this), fine_settings::senaryo(*this),
+                              fine_settings::daily_fee(*this)};
         if (loans.isEmpty())
             return {};
         const services::LibraryCalendarPolicy calendar = fine_calendar(*this);
@@ -139,8 +127,8 @@ double DatabaseManager::get_toplam_canli_kasa_bekleyen() {
     // money the dashboard expects is the money returns will charge.
     double total = 0.0;
     try {
-        const bool fines_on = is_on(get_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("0")));
-        const QString senaryo = senaryo_setting(*this);
+        const bool fines_on = fine_settings::switched_on(*this);
+        const QString senaryo = fine_settings::senaryo(*this);
         if (!fines_on || !services::scenario_charges_money(senaryo))
             return 0.0;
         const QDate today = core::clock().today();
@@ -150,7 +138,7 @@ double DatabaseManager::get_toplam_canli_kasa_bekleyen() {
                                         "WHERE teslim_tarihi IS NULL AND son_teslim_tarihi < ?"),
                          {services::iso_date_text(today)})
                 .fetchall();
-        const FineRules rules{tolerance_setting(*this), senaryo, daily_fee_setting(*this)};
+        const FineRules rules{fine_settings::tolerance_days(*this), senaryo, fine_settings::daily_fee(*this)};
         const services::LibraryCalendarPolicy calendar = fine_calendar(*this);
         for (const sql::Row& loan : loans)
             if (const auto due = due_day(loan))

@@ -9,9 +9,6 @@
 
 namespace {
 
-const QString reservation_waiting = QStringLiteral("Bekliyor");
-const QString reservation_done = QStringLiteral("Tamamlandi");
-
 bool renew(DatabaseManager& db, qint64 islem_id, const QVariant& uzatma_gunu,
            const std::optional<QDate>& yeni_tarih) {
     try {
@@ -67,7 +64,7 @@ DatabaseManager::TrueOrText DatabaseManager::checkout_book(const QString& kitap_
                        {kitap_id, ogrenci_id, services::today_iso_text(), son_teslim_tarihi_str});
         cursor.execute(QStringLiteral("UPDATE Rezervasyonlar SET durum = ? WHERE ogrenci_id = ? "
                                       "AND isbn = (SELECT isbn FROM Kitaplar WHERE kitap_id = ?)"),
-                       {reservation_done, ogrenci_id, kitap_id});
+                       {reservation_state::TAMAMLANDI, ogrenci_id, kitap_id});
         guard.commit();
         return TrueOrText::yes();
     } catch (const std::exception& e) {
@@ -112,14 +109,14 @@ DatabaseManager::TrueOrText DatabaseManager::create_reservation(const QString& i
         const auto waiting = cursor
                                  .execute(QStringLiteral("SELECT rez_id FROM Rezervasyonlar "
                                                          "WHERE isbn = ? AND ogrenci_id = ? AND durum = ?"),
-                                          {isbn, ogrenci_id, reservation_waiting})
+                                          {isbn, ogrenci_id, reservation_state::BEKLIYOR})
                                  .fetchone();
         if (waiting)
             return TrueOrText::no(
                 QStringLiteral("Bu öğrencinin bu kitap için zaten aktif rezervasyonu var."));
         cursor.execute(
             QStringLiteral("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih, durum) VALUES (?, ?, ?, ?)"),
-            {isbn, ogrenci_id, services::today_iso_text(), reservation_waiting});
+            {isbn, ogrenci_id, services::today_iso_text(), reservation_state::BEKLIYOR});
         guard.commit();
         return TrueOrText::yes();
     } catch (const std::exception& e) {
@@ -134,7 +131,7 @@ std::optional<sql::Row> DatabaseManager::find_next_reservation(const QString& is
                            "O.soyad AS soyad, O.sinif AS sinif "
                            "FROM Rezervasyonlar R JOIN Ogrenciler O ON R.ogrenci_id = O.ogrenci_id "
                            "WHERE R.isbn = ? AND R.durum = ? ORDER BY R.tarih ASC, R.rez_id ASC LIMIT 1"),
-            {isbn, reservation_waiting})
+            {isbn, reservation_state::BEKLIYOR})
         .fetchone();
 }
 

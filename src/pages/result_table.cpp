@@ -1,5 +1,6 @@
 #include "pages/result_table.h"
 
+#include "core/domain_words.h"
 #include "core/py_text.h"
 
 #include <QApplication>
@@ -99,19 +100,18 @@ QWidget* make_tick_cell(const sql::Row& row) {
 
 // The copy state a cell names; within one cell "Rafta" wins over "OduncVerildi" over "Kayıp".
 QString state_named_in(const QString& text) {
-    for (const QString& state :
-         {QStringLiteral("Rafta"), QStringLiteral("OduncVerildi"), QStringLiteral("Kayıp")})
+    for (const QString& state : {STATUS_RAFTA, STATUS_ODUNC_VERILDI, STATUS_KAYIP})
         if (text.contains(state))
             return state;
     return QString();
 }
 
 QColor state_colour(const QString& state) {
-    if (state == u"Rafta")
+    if (state == STATUS_RAFTA)
         return color_rafta;
-    if (state == u"OduncVerildi")
+    if (state == STATUS_ODUNC_VERILDI)
         return color_oduncte;
-    if (state == u"Kayıp")
+    if (state == STATUS_KAYIP)
         return color_kayip;
     return QColor();
 }

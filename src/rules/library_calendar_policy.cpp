@@ -4,6 +4,7 @@
 #include "core/output.h"
 #include "core/py_text.h"
 #include "core/text_rules.h"
+#include "rules/calendar_settings.h"
 #include "rules/date_text.h"
 #include "rules/open_loan_store.h"
 
@@ -50,10 +51,8 @@ LibraryCalendarPolicy::LibraryCalendarPolicy(bool weekends_closed, DaySet holida
     : weekends_closed_(weekends_closed), holidays_(std::move(holidays)) {}
 
 LibraryCalendarPolicy LibraryCalendarPolicy::from_db(core::SettingsReader& db) {
-    const bool weekends_open =
-        db.get_ayar(QStringLiteral("ceza_haftasonu_dahil"), QStringLiteral("0")).toString() == u"1";
-    const QString holiday_text = db.get_ayar(QStringLiteral("ceza_tatiller"), QStringLiteral("")).toString();
-    return LibraryCalendarPolicy(!weekends_open, holiday_text);
+    const bool weekends_open = calendar_settings::weekends_open(db);
+    return LibraryCalendarPolicy(!weekends_open, calendar_settings::holiday_text(db));
 }
 
 QDate LibraryCalendarPolicy::parse_date(const QString& value) {
@@ -115,9 +114,8 @@ QDate preset_due_date(core::SettingsReader& db, const QDate& start_date, const Q
         return LibraryCalendarPolicy::from_db(db).build_due_date(start_date, loan_days);
     } catch (const core::ValueError& e) {
         core::log_ignored_error(e);
-        const bool weekends_open =
-            db.get_ayar(QStringLiteral("ceza_haftasonu_dahil"), QStringLiteral("0")).toString() == u"1";
-        return LibraryCalendarPolicy(!weekends_open).build_due_date(start_date, loan_days);
+        return LibraryCalendarPolicy(!calendar_settings::weekends_open(db))
+            .build_due_date(start_date, loan_days);
     }
 }
 

@@ -8,6 +8,8 @@
 // logged.
 namespace admin_password {
 
+inline const QString setting_key = QStringLiteral("admin_sifre");
+
 // The digest of the text exactly as given (callers trim a typed password first).
 QString digest(const QString& text);
 

@@ -1,6 +1,7 @@
 // Book records: the ISBN normal form, same-ISBN copies, loading a copy for the form and saving it.
 #include "services/book_service.h"
 
+#include "core/app_log_channel.h"
 #include "core/py_text.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
@@ -45,10 +46,10 @@ bool digits_or_empty(const QString& text) {
 std::optional<ServiceResult> number_refusal(const BookForm& form) {
     if (!digits_or_empty(form.baski_yili))
         return ServiceResult(false, QStringLiteral("Baskı yılı sadece sayı olabilir."),
-                             QStringLiteral("invalid_input"));
+                             result_code::INVALID_INPUT);
     if (!digits_or_empty(form.sayfa_sayisi))
         return ServiceResult(false, QStringLiteral("Sayfa sayısı sadece sayı olabilir."),
-                             QStringLiteral("invalid_input"));
+                             result_code::INVALID_INPUT);
     return std::nullopt;
 }
 
@@ -61,7 +62,8 @@ std::optional<QString> generated_id(DatabaseManager& db, const QString& prefix) 
         if (id == prefix + QStringLiteral("ERR"))
             return std::nullopt;
         return id;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        core::app_log_error(QStringLiteral("Otomatik ID üretilemedi."), e);
         return std::nullopt;
     }
 }
@@ -97,15 +99,15 @@ QStringList copies_to_sync(DatabaseManager& db, const QString& secili_kitap_id, 
 
 ServiceResult saved(const QString& text, const QString& kitap_id, bool is_update, qint64 synced) {
     if (!text.startsWith(QStringLiteral("BASARILI")))
-        return ServiceResult(false, text, QStringLiteral("db_error"));
+        return ServiceResult(false, text, result_code::DB_ERROR);
     QString message = text;
     if (synced != 0)
         message += QStringLiteral(" Aynı ISBN'e sahip ") + QString::number(synced) +
                    QStringLiteral(" kopyanın künye bilgileri de güncellendi.");
-    return ServiceResult(true, message, QStringLiteral("ok"),
-                         {{QStringLiteral("kitap_id"), kitap_id},
-                          {QStringLiteral("is_update"), is_update},
-                          {QStringLiteral("synced_copy_count"), synced}});
+    return ServiceResult(true, message, result_code::OK,
+                         {{extra_key::KITAP_ID, kitap_id},
+                          {extra_key::IS_UPDATE, is_update},
+                          {extra_key::SYNCED_COPY_COUNT, synced}});
 }
 
 ServiceResult add_copy(DatabaseManager& db, const BookForm& f) {
@@ -120,7 +122,7 @@ ServiceResult update_copy(DatabaseManager& db, const QString& secili_kitap_id, c
     const std::optional<sql::Row> stored = db.find_book_by_id(secili_kitap_id);
     if (!stored)
         return ServiceResult(false, QStringLiteral("Güncellenecek kitap bulunamadı."),
-                             QStringLiteral("not_found"));
+                             result_code::NOT_FOUND);
     const QString old_normal = BookService::normalize_isbn((*stored)[u"isbn"]);
     QStringList copy_ids;
     if (sync && !old_normal.isEmpty() && old_normal == BookService::normalize_isbn(f.isbn))
@@ -163,12 +165,12 @@ qint64 BookService::get_isbn_copy_count(const QString& kitap_id, const QVariant&
 ServiceResult BookService::load_book_for_form(const QString& kitap_id) {
     const QString id = core::py_strip(kitap_id);
     if (id.isEmpty())
-        return ServiceResult(false, QStringLiteral("Kitap ID giriniz."), QStringLiteral("missing_fields"));
+        return ServiceResult(false, QStringLiteral("Kitap ID giriniz."), result_code::MISSING_FIELDS);
     const std::optional<sql::Row> copy = db.find_book_by_id(id);
     if (!copy)
-        return ServiceResult(false, QStringLiteral("Kitap bulunamadı."), QStringLiteral("not_found"));
-    return ServiceResult(true, QStringLiteral("Kitap bulundu."), QStringLiteral("ok"),
-                         {{QStringLiteral("kitap"), QVariant::fromValue(*copy)}});
+        return ServiceResult(false, QStringLiteral("Kitap bulunamadı."), result_code::NOT_FOUND);
+    return ServiceResult(true, QStringLiteral("Kitap bulundu."), result_code::OK,
+                         {{extra_key::KITAP, QVariant::fromValue(*copy)}});
 }
 
 ServiceResult BookService::save_book(const std::optional<QString>& secili_kitap_id, const QString& kitap_id,
@@ -189,15 +191,15 @@ ServiceResult BookService::save_book(const std::optional<QString>& secili_kitap_
         const std::optional<QString> id = generated_id(db, py_strip(demirbas_on_eki));
         if (!id)
             return ServiceResult(false, QStringLiteral("Otomatik ID üretilemedi."),
-                                 QStringLiteral("id_generation_error"));
+                                 result_code::ID_GENERATION_ERROR);
         form.kitap_id = *id;
     }
     if (form.kitap_id.isEmpty() || form.isbn.isEmpty() || form.kitap_adi.isEmpty())
         return ServiceResult(false, QStringLiteral("Kitap ID, ISBN ve Kitap Adı zorunludur."),
-                             QStringLiteral("missing_fields"));
+                             result_code::MISSING_FIELDS);
     try {
         return is_update ? update_copy(db, *secili_kitap_id, form, sync_isbn_copies) : add_copy(db, form);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Veritabanı kayıt hatası."), QStringLiteral("db_error"));
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Veritabanı kayıt hatası."), e);
     }
 }

@@ -8,8 +8,7 @@
 namespace {
 
 ServiceResult rows_found(const QString& message, const sql::Rows& rows) {
-    return ServiceResult(true, message, QStringLiteral("ok"),
-                         {{QStringLiteral("data"), QVariant::fromValue(rows)}});
+    return ServiceResult(true, message, result_code::OK, {{extra_key::DATA, QVariant::fromValue(rows)}});
 }
 
 } // namespace
@@ -22,8 +21,8 @@ ServiceResult BookService::list_all_books() {
                                         "durum, kapak_url FROM Kitaplar ORDER BY kitap_adi"))
                 .fetchall();
         return rows_found(QStringLiteral("Liste yüklendi."), rows);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Liste hatası."), QStringLiteral("db_error"));
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Liste hatası."), e);
     }
 }
 
@@ -31,28 +30,27 @@ ServiceResult BookService::search_books(const QString& kitap_adi, const QString&
     const QString title_term = core::py_strip(kitap_adi);
     const QString author_term = core::py_strip(yazar);
     if (title_term.isEmpty() && author_term.isEmpty())
-        return ServiceResult(false, QStringLiteral("Arama kriteri giriniz."),
-                             QStringLiteral("missing_fields"));
+        return ServiceResult(false, QStringLiteral("Arama kriteri giriniz."), result_code::MISSING_FIELDS);
     try {
         // The engine's LIKE: a term matches anywhere, ASCII letters in either case only.
         const sql::Rows rows = db.search_books(title_term, author_term);
         return rows_found(QString::number(rows.size()) + QStringLiteral(" kitap bulundu."), rows);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Arama hatası."), QStringLiteral("db_error"));
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Arama hatası."), e);
     }
 }
 
 ServiceResult BookService::delete_book(const QString& kitap_id) {
     // The id comes from the form as it is: blanks are not trimmed away but looked up.
     if (kitap_id.isEmpty())
-        return ServiceResult(false, QStringLiteral("Kitap seçilmedi."), QStringLiteral("missing_selection"));
+        return ServiceResult(false, QStringLiteral("Kitap seçilmedi."), result_code::MISSING_SELECTION);
     QString text;
     try {
         text = db.delete_book(kitap_id);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Silme hatası."), QStringLiteral("db_error"));
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Silme hatası."), e);
     }
     if (!text.startsWith(QStringLiteral("BASARILI")))
-        return ServiceResult(false, text, QStringLiteral("db_error"));
+        return ServiceResult(false, text, result_code::DB_ERROR);
     return ServiceResult(true, text);
 }

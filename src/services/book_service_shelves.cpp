@@ -75,11 +75,11 @@ ServiceResult BookService::bulk_update_shelf_by_barcodes(const QStringList& bark
     const QString shelf = cleaned_shelf(raf_no);
     if (shelf.isEmpty())
         return ServiceResult(false, QStringLiteral("Yeni raf numarası zorunludur."),
-                             QStringLiteral("missing_shelf"));
+                             result_code::MISSING_SHELF);
     const QStringList barcodes = cleaned_barcodes(barkodlar);
     if (barcodes.isEmpty())
         return ServiceResult(false, QStringLiteral("Güncellenecek en az bir kitap barkodu okutun."),
-                             QStringLiteral("missing_barcodes"));
+                             result_code::MISSING_BARCODES);
 
     const QSet<QString> known = catalogued(db, barcodes);
     QStringList found;
@@ -88,12 +88,12 @@ ServiceResult BookService::bulk_update_shelf_by_barcodes(const QStringList& bark
         (known.contains(barcode) ? found : missing) << barcode;
     if (found.isEmpty())
         return ServiceResult(false, QStringLiteral("Okutulan barkodlar içinde kayıtlı kitap bulunamadı."),
-                             QStringLiteral("no_books_found"), {{QStringLiteral("bulunamayanlar"), missing}});
+                             result_code::NO_BOOKS_FOUND, {{extra_key::BULUNAMAYANLAR, missing}});
 
     const qint64 updated = db.bulk_update_book_shelves(found, shelf);
-    return ServiceResult(true, change_message(updated, shelf, missing), QStringLiteral("ok"),
-                         {{QStringLiteral("updated_count"), updated},
-                          {QStringLiteral("missing_count"), qint64(missing.size())},
-                          {QStringLiteral("bulunamayanlar"), missing},
-                          {QStringLiteral("raf_no"), shelf}});
+    return ServiceResult(true, change_message(updated, shelf, missing), result_code::OK,
+                         {{extra_key::UPDATED_COUNT, updated},
+                          {extra_key::MISSING_COUNT, qint64(missing.size())},
+                          {extra_key::BULUNAMAYANLAR, missing},
+                          {extra_key::RAF_NO, shelf}});
 }

@@ -24,8 +24,6 @@ struct KeyDefault {
     QString missing_value;
 };
 
-const QString password_key = QStringLiteral("admin_sifre");
-
 // A file that cannot be opened counts as a file without sections.
 QString read_text(const QString& path) {
     QFile file(path);
@@ -56,9 +54,10 @@ QList<Store> read_stores(const IniFile& ini) {
                  {QStringLiteral("demirbas_on_eki"), QStringLiteral("SLV")}},
                 stores);
     if (ini.has_section(QStringLiteral("Guvenlik"))) {
-        const QString password = ini.get(QStringLiteral("Guvenlik"), password_key).value_or(QString());
+        const QString password =
+            ini.get(QStringLiteral("Guvenlik"), admin_password::setting_key).value_or(QString());
         if (!password.isEmpty())
-            stores << Store{password_key, admin_password::digest(password)};
+            stores << Store{admin_password::setting_key, admin_password::digest(password)};
     }
     add_section(ini, QStringLiteral("Oyunlastirma"),
                 {{QStringLiteral("gecmis_senkronize"), QStringLiteral("False")}}, stores);
@@ -79,7 +78,7 @@ QString free_kept_name(const QString& config_path) {
 // The file's lines without any password entry (the settings table now holds its digest).
 QString kept_text(const IniFile& ini) {
     QStringList lines = ini.lines();
-    QList<int> dropped = ini.entry_lines(password_key);
+    QList<int> dropped = ini.entry_lines(admin_password::setting_key);
     std::sort(dropped.begin(), dropped.end(), std::greater<>());
     for (int index : dropped)
         lines.removeAt(index);

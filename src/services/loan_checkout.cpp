@@ -10,12 +10,15 @@
 #include "db/database_manager.h"
 #include "rules/date_text.h"
 #include "rules/fine_scenario.h"
+#include "rules/fine_settings.h"
 #include "rules/library_calendar_policy.h"
+#include "rules/loan_settings.h"
 #include "services/loan_records.h"
 #include "services/resolve_student.h"
 
 namespace {
 
+namespace fine_settings = services::fine_settings;
 using services::LibraryCalendarPolicy;
 
 const QString shown_date_format = QStringLiteral("dd.MM.yyyy");
@@ -41,13 +44,12 @@ std::optional<QDate> read_due_date(DatabaseManager& db, const QString& tarih_str
 // the loan go on.
 std::optional<ServiceResult> fine_refusal(DatabaseManager& db, qint64 ogrenci_id) {
     try {
-        if (!services::fines_switched_on(db))
+        if (!fine_settings::switched_on(db))
             return std::nullopt;
         const auto ceza = db.get_ogrenci_ceza_bilgisi(ogrenci_id);
         if (!ceza)
             return std::nullopt;
-        const QString senaryo =
-            db.get_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Para")).toString();
+        const QString senaryo = fine_settings::senaryo(db);
         const QDate today = core::clock().today();
         const auto ban_end =
             services::read_date((*ceza)[u"mahrumiyet_bitis"].toString(), services::ISO_DATE_FORMAT);
@@ -57,12 +59,12 @@ std::optional<ServiceResult> fine_refusal(DatabaseManager& db, qint64 ogrenci_id
                 return refusal(
                     QStringLiteral("Öğrencinin ödenmemiş ") + services::money_text(debt) +
                         QStringLiteral(" TL borcu var. Borcunu ödemeden kitap alamaz (Ambargo Modu)."),
-                    QStringLiteral("blocked_debt"));
+                    result_code::BLOCKED_DEBT);
         }
         if (services::scenario_bans(senaryo) && ban_end && *ban_end > today)
             return refusal(QStringLiteral("Öğrenci cezalı! ") + ban_end->toString(shown_date_format) +
                                QStringLiteral(" tarihine kadar kitap alamaz."),
-                           QStringLiteral("blocked_ban"));
+                           result_code::BLOCKED_BAN);
     } catch (const std::exception& e) {
         core::print_line(QStringLiteral("Ceza kontrol hatası: ") + core::error_text(e));
     }
@@ -72,12 +74,12 @@ std::optional<ServiceResult> fine_refusal(DatabaseManager& db, qint64 ogrenci_id
 // The most open loans a student may hold. Fails open like the fine check.
 std::optional<ServiceResult> quota_refusal(DatabaseManager& db, qint64 ogrenci_id) {
     try {
-        const qint64 limit = core::py_int_or_raise(db.get_ayar(QStringLiteral("gunluk_kitap_limiti"), 2));
+        const qint64 limit = services::loan_settings::active_loan_limit(db);
         if (db.get_student_active_loan_count(ogrenci_id) >= limit)
             return refusal(
                 QStringLiteral("Öğrenci aktif kitap kotasını doldurmuştur! Yeni bir kitap alabilmesi "
                                "için öncelikle üzerindeki kitaplardan en az birini iade etmelidir."),
-                QStringLiteral("daily_limit_reached"));
+                result_code::DAILY_LIMIT_REACHED);
     } catch (const std::exception& e) {
         core::print_line(QStringLiteral("Aktif kota kontrol hatası: ") + core::error_text(e));
     }
@@ -94,7 +96,7 @@ std::optional<ServiceResult> reservation_refusal(DatabaseManager& db, qint64 ogr
             return refusal(QStringLiteral("Bu kitap şu anda ") + (*next)[u"ad"].toString() + u' ' +
                                (*next)[u"soyad"].toString() +
                                QStringLiteral(" adına rezerve edilmiştir. Başkasına verilemez."),
-                           QStringLiteral("reserved_for_another"));
+                           result_code::RESERVED_FOR_ANOTHER);
     } catch (const std::exception& e) {
         core::print_line(QStringLiteral("Rezervasyon kontrol hatası: ") + core::error_text(e));
     }
@@ -118,36 +120,36 @@ ServiceResult LoanService::checkout(const QString& okul_no_text, const QString& 
     if (!due)
         return refusal(
             QStringLiteral("Tarih formatı geçersiz. Lütfen 'gün.ay.yıl' (gg.aa.yyyy) şeklinde girin."),
-            QStringLiteral("invalid_date"));
+            result_code::INVALID_DATE);
     const QString tarih_str = due->toString(shown_date_format);
     const QString son_tarih_sql = services::iso_date_text(*due);
 
     if (okul_no.isEmpty() || kitap_id.isEmpty())
         return refusal(QStringLiteral("Lütfen Öğrenci Numarası ve Kitap ID alanlarını doldurun."),
-                       QStringLiteral("missing_fields"));
+                       result_code::MISSING_FIELDS);
 
-    StudentResolution student = resolve_student(db, okul_no, ogrenci_id);
-    if (student.sonuc)
-        return *student.sonuc;
-    const sql::Row& ogrenci = *student.ogrenci;
+    StudentResolution resolved = resolve_student(db, okul_no, ogrenci_id);
+    if (resolved.refusal)
+        return *resolved.refusal;
+    const sql::Row& ogrenci = *resolved.student;
     const qint64 borrower = ogrenci[u"ogrenci_id"].toLongLong();
 
     const auto kitap = db.find_book_by_id(kitap_id);
     if (!kitap)
         return refusal(QStringLiteral("Sistemde '") + kitap_id +
                            QStringLiteral("' numaralı bir kitap bulunamadı."),
-                       QStringLiteral("book_not_found"));
-    const QVariantMap loan_extra = {{QStringLiteral("ogrenci"), QVariant::fromValue(ogrenci)},
-                                    {QStringLiteral("kitap"), QVariant::fromValue(*kitap)},
-                                    {QStringLiteral("tarih_str"), tarih_str},
-                                    {QStringLiteral("son_tarih_sql"), son_tarih_sql}};
+                       result_code::BOOK_NOT_FOUND);
+    const QVariantMap loan_extra = {{extra_key::OGRENCI, QVariant::fromValue(ogrenci)},
+                                    {extra_key::KITAP, QVariant::fromValue(*kitap)},
+                                    {extra_key::TARIH_STR, tarih_str},
+                                    {extra_key::SON_TARIH_SQL, son_tarih_sql}};
     const QString durum = services::copy_state(*kitap);
     if (durum == STATUS_KAYIP)
         return refusal(QStringLiteral("Bu kitap sistemde 'Kayıp' olarak işaretli. Ödünç verilemez."),
-                       QStringLiteral("book_lost"));
+                       result_code::BOOK_LOST);
     if (durum == STATUS_ODUNC_VERILDI)
-        return ServiceResult(false, QStringLiteral("Bu kitap şu anda başkasında."),
-                             QStringLiteral("book_on_loan"), loan_extra);
+        return ServiceResult(false, QStringLiteral("Bu kitap şu anda başkasında."), result_code::BOOK_ON_LOAN,
+                             loan_extra);
 
     if (auto refused = fine_refusal(db, borrower))
         return *refused;
@@ -158,6 +160,6 @@ ServiceResult LoanService::checkout(const QString& okul_no_text, const QString& 
 
     const auto written = db.checkout_book(kitap_id, borrower, son_tarih_sql);
     if (!written.is_true)
-        return refusal(QStringLiteral("Veritabanı hatası: ") + written.text, QStringLiteral("db_error"));
-    return ServiceResult(true, success_message(ogrenci, *kitap, tarih_str), QStringLiteral("ok"), loan_extra);
+        return refusal(QStringLiteral("Veritabanı hatası: ") + written.text, result_code::DB_ERROR);
+    return ServiceResult(true, success_message(ogrenci, *kitap, tarih_str), result_code::OK, loan_extra);
 }

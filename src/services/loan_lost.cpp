@@ -38,30 +38,29 @@ ServiceResult LoanService::mark_lost(const QString& kitap_id_text, bool confirm,
     const QString kitap_id = core::py_strip(kitap_id_text);
     if (kitap_id.isEmpty())
         return ServiceResult(false, QStringLiteral("Kayıp işlemi için Kitap ID girilmelidir."),
-                             QStringLiteral("missing_fields"));
+                             result_code::MISSING_FIELDS);
     const auto kitap = db.find_book_by_id(kitap_id);
     if (!kitap)
         return ServiceResult(false, QStringLiteral("Bu ID ile kayıtlı kitap bulunamadı."),
-                             QStringLiteral("book_not_found"));
+                             result_code::BOOK_NOT_FOUND);
     const QVariant kitap_value = QVariant::fromValue(*kitap);
     const QString durum = services::copy_state(*kitap);
     if (durum == STATUS_KAYIP)
         return ServiceResult(false, QStringLiteral("Bu kitap zaten 'Kayıp' statüsünde."),
-                             QStringLiteral("already_lost"), {{QStringLiteral("kitap"), kitap_value}});
+                             result_code::ALREADY_LOST, {{extra_key::KITAP, kitap_value}});
     if (!confirm)
-        return ServiceResult(
-            false, QStringLiteral("Onay gerekli."), QStringLiteral("confirm_required"),
-            {{QStringLiteral("kitap"), kitap_value}, {QStringLiteral("kitap_id"), kitap_id}});
+        return ServiceResult(false, QStringLiteral("Onay gerekli."), result_code::CONFIRM_REQUIRED,
+                             {{extra_key::KITAP, kitap_value}, {extra_key::KITAP_ID, kitap_id}});
 
     // A state that was not stored leaves the loan and the borrower's debt untouched too. The
     // state, the closed loan and the charge reach the disk in one commit.
     sql::DurableUnit unit(db.conn);
     const auto written = db.update_book_status(kitap_id, STATUS_KAYIP);
     if (!written.is_true)
-        return ServiceResult(false, written.text, QStringLiteral("db_error"));
+        return ServiceResult(false, written.text, result_code::DB_ERROR);
     if (durum == STATUS_ODUNC_VERILDI)
         settle_lost_loan(db, kitap_id, *kitap, ceza_tutari);
     unit.finish();
-    return ServiceResult(true, QStringLiteral("Kitap durumu 'Kayıp' olarak güncellendi."),
-                         QStringLiteral("ok"), {{QStringLiteral("kitap"), kitap_value}});
+    return ServiceResult(true, QStringLiteral("Kitap durumu 'Kayıp' olarak güncellendi."), result_code::OK,
+                         {{extra_key::KITAP, kitap_value}});
 }

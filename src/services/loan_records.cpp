@@ -23,10 +23,6 @@ std::optional<OpenLoan> find_open_loan(DatabaseManager& db, const QString& kitap
     return OpenLoan{(*row)[u"ogrenci_id"].toLongLong(), (*row)[u"son_teslim_tarihi"]};
 }
 
-bool fines_switched_on(DatabaseManager& db) {
-    return db.get_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("0")).toString() == u"1";
-}
-
 double stored_debt(const sql::Row& ceza_bilgisi) {
     const QVariant debt = ceza_bilgisi[u"ceza_borcu"];
     if (core::is_none(debt) || debt.toString().isEmpty())

@@ -25,9 +25,6 @@ struct OpenLoan {
 // the caller.
 std::optional<OpenLoan> find_open_loan(DatabaseManager& db, const QString& kitap_id);
 
-// Whether the fine rules apply: setting `ceza_master_switch` exactly "1".
-bool fines_switched_on(DatabaseManager& db);
-
 // The fixed debt of a student's fine row in TL: empty counts as 0.0; a value that is no number
 // throws core::ValueError.
 double stored_debt(const sql::Row& ceza_bilgisi);

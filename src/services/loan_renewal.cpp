@@ -5,22 +5,12 @@
 #include "core/text_rules.h"
 #include "db/database_manager.h"
 #include "rules/library_calendar_policy.h"
-
-#include <algorithm>
+#include "rules/loan_settings.h"
 
 namespace {
 
+namespace loan_settings = services::loan_settings;
 using services::LibraryCalendarPolicy;
-
-// Renewals allowed per loan: a value of decimal digits only is that number, anything else 1.
-qint64 renewal_limit(DatabaseManager& db) {
-    const QString text = db.get_ayar(QStringLiteral("uzatma_limiti"), QStringLiteral("1")).toString();
-    const QList<uint> code_points = text.toUcs4();
-    const bool digits_only =
-        !code_points.isEmpty() && std::all_of(code_points.cbegin(), code_points.cend(),
-                                              [](uint cp) { return core::is_py_decimal(cp); });
-    return digits_only ? core::py_int(text).value_or(1) : 1;
-}
 
 // The student's open loan with that id; another student's loan, or a returned one, is none.
 std::optional<sql::Row> open_loan_of_student(DatabaseManager& db, qint64 islem_id, qint64 ogrenci_id) {
@@ -34,13 +24,13 @@ ServiceResult renew(DatabaseManager& db, qint64 islem_id, qint64 ogrenci_id) {
     const auto loan = open_loan_of_student(db, islem_id, ogrenci_id);
     if (!loan)
         return ServiceResult(false, QStringLiteral("Bu kitap zaten iade edilmiş veya işlem bulunamadı."),
-                             QStringLiteral("not_found"));
+                             result_code::NOT_FOUND);
     const qint64 done = core::py_int_or_raise((*loan)[u"uzatma_sayisi"]);
-    const qint64 limit = renewal_limit(db);
+    const qint64 limit = loan_settings::renewal_limit(db);
     if (done >= limit)
         return ServiceResult(false,
                              QStringLiteral("Bu kitabın uzatma hakkı dolmuştur. (Limit: %1 kez)").arg(limit),
-                             QStringLiteral("limit_reached"));
+                             result_code::LIMIT_REACHED);
 
     const auto next = db.find_next_reservation((*loan)[u"isbn"].toString());
     if (next && (*next)[u"ogrenci_id"].toLongLong() != ogrenci_id)
@@ -49,14 +39,14 @@ ServiceResult renew(DatabaseManager& db, qint64 islem_id, qint64 ogrenci_id) {
                                  (*next)[u"soyad"].toString() +
                                  QStringLiteral(" adına rezerve edilmiştir. Başkasına verileceği için "
                                                 "süresi uzatılamaz."),
-                             QStringLiteral("reserved_for_another"));
+                             result_code::RESERVED_FOR_ANOTHER);
 
-    const qint64 period = core::py_int_or_raise(db.get_ayar(QStringLiteral("odunc_gun_sayisi"), 15));
+    const qint64 period = loan_settings::loan_days(db);
     const QDate current_due = LibraryCalendarPolicy::parse_date((*loan)[u"son_teslim_tarihi"].toString());
     const QDate new_due = LibraryCalendarPolicy::from_db(db).build_due_date(current_due, period);
     if (!db.renew_loan(islem_id, period, new_due))
         return ServiceResult(false, QStringLiteral("Veritabanı güncellenirken bir hata oluştu."),
-                             QStringLiteral("db_error"));
+                             result_code::DB_ERROR);
     return ServiceResult(true,
                          u'\'' + (*loan)[u"kitap_adi"].toString() +
                              QStringLiteral("' adlı kitabın süresi uzatıldı.\nYeni Son Teslim Tarihi: ") +
@@ -71,7 +61,7 @@ ServiceResult LoanService::renew_book(qint64 islem_id, qint64 ogrenci_id) {
         return renew(db, islem_id, ogrenci_id);
     } catch (const std::exception& e) {
         return ServiceResult(false, QStringLiteral("Süre uzatma hatası (Service): ") + core::error_text(e),
-                             QStringLiteral("exception"));
+                             result_code::EXCEPTION);
     }
 }
 
@@ -79,17 +69,16 @@ ServiceResult LoanService::reserve_book(const QString& isbn_text, std::optional<
     const QString isbn = core::py_strip(isbn_text);
     if (isbn.isEmpty() || !ogrenci_id || *ogrenci_id == 0)
         return ServiceResult(false, QStringLiteral("Rezervasyon hatası: ISBN veya Öğrenci bilgisi eksik."),
-                             QStringLiteral("missing_fields"));
+                             result_code::MISSING_FIELDS);
     DatabaseManager::TrueOrText stored;
     try {
         stored = db.create_reservation(isbn, *ogrenci_id);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Rezervasyon oluşturulamadı."),
-                             QStringLiteral("db_error"));
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Rezervasyon oluşturulamadı."), e);
     }
-    const QVariantMap extra = {{QStringLiteral("isbn"), isbn}, {QStringLiteral("ogrenci_id"), *ogrenci_id}};
+    const QVariantMap extra = {{extra_key::ISBN, isbn}, {extra_key::OGRENCI_ID, *ogrenci_id}};
     if (stored.is_true)
-        return ServiceResult(true, QStringLiteral("Rezervasyon başarıyla oluşturuldu."), QStringLiteral("ok"),
+        return ServiceResult(true, QStringLiteral("Rezervasyon başarıyla oluşturuldu."), result_code::OK,
                              extra);
-    return ServiceResult(false, stored.text, QStringLiteral("reservation_error"), extra);
+    return ServiceResult(false, stored.text, result_code::RESERVATION_ERROR, extra);
 }

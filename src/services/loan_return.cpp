@@ -9,10 +9,12 @@
 #include "db/database_manager.h"
 #include "rules/date_text.h"
 #include "rules/fine_scenario.h"
+#include "rules/fine_settings.h"
 #include "services/loan_records.h"
 
 namespace {
 
+namespace fine_settings = services::fine_settings;
 using services::LateFine;
 using Award = DatabaseManager::ReturnGamificationResult;
 
@@ -33,13 +35,11 @@ void report_fine_failure(const std::exception& e) {
 // The charge for net late days by the fine settings; nothing within the grace days. Throws
 // for a grace or fee setting that is no number.
 std::optional<LateCharge> charge_for_late_days(DatabaseManager& db, qint64 ogrenci_id, qint64 late_days) {
-    const qint64 grace =
-        core::py_int_or_raise(db.get_ayar(QStringLiteral("ceza_tolerans_gun"), QStringLiteral("0")));
+    const qint64 grace = fine_settings::tolerance_days(db);
     if (late_days <= grace)
         return std::nullopt;
-    const QString senaryo = db.get_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Para")).toString();
-    const double daily_fee =
-        core::py_float_or_raise(db.get_ayar(QStringLiteral("ceza_gunluk_bedel"), QStringLiteral("1.0")));
+    const QString senaryo = fine_settings::senaryo(db);
+    const double daily_fee = fine_settings::daily_fee(db);
     LateCharge charge;
     charge.ogrenci_id = ogrenci_id;
     charge.net_days = late_days - grace;
@@ -142,10 +142,9 @@ QString success_message(const sql::Row& kitap, const Award& award) {
 ServiceResult shelve_found_copy(DatabaseManager& db, const QString& kitap_id, const sql::Row& kitap) {
     const auto written = db.update_book_status(kitap_id, STATUS_RAFTA);
     if (!written.is_true)
-        return ServiceResult(false, written.text, QStringLiteral("db_error"));
+        return ServiceResult(false, written.text, result_code::DB_ERROR);
     return ServiceResult(true, QStringLiteral("Kayıp olarak işaretlenen kitap bulundu ve rafa kaldırıldı."),
-                         QStringLiteral("book_lost_found"),
-                         {{QStringLiteral("kitap"), QVariant::fromValue(kitap)}});
+                         result_code::BOOK_LOST_FOUND, {{extra_key::KITAP, QVariant::fromValue(kitap)}});
 }
 
 } // namespace
@@ -154,36 +153,36 @@ ServiceResult LoanService::return_book(const QString& kitap_id_text) {
     const QString kitap_id = core::py_strip(kitap_id_text);
     if (kitap_id.isEmpty())
         return ServiceResult(false, QStringLiteral("İade işlemi için Kitap ID okutun veya girin."),
-                             QStringLiteral("missing_fields"));
+                             result_code::MISSING_FIELDS);
     const auto kitap = db.find_book_by_id(kitap_id);
     if (!kitap)
         return ServiceResult(false,
                              u'\'' + kitap_id + QStringLiteral("' numaralı kitap sistemde kayıtlı değil."),
-                             QStringLiteral("book_not_found"));
+                             result_code::BOOK_NOT_FOUND);
     const QString durum = services::copy_state(*kitap);
     if (durum == STATUS_RAFTA)
         return ServiceResult(false, QStringLiteral("Bu kitap zaten rafta görünüyor. İade alınamaz."),
-                             QStringLiteral("already_on_shelf"));
+                             result_code::ALREADY_ON_SHELF);
     if (durum == STATUS_KAYIP)
         return shelve_found_copy(db, kitap_id, *kitap);
 
     // The return, its charge and its award reach the disk in one commit.
     sql::DurableUnit unit(db.conn);
-    const bool fines_on = services::fines_switched_on(db);
+    const bool fines_on = fine_settings::switched_on(db);
     const auto loan = services::find_open_loan(db, kitap_id);
     const auto charge = fines_on && loan ? late_charge(db, *loan) : std::nullopt;
 
     const auto written = db.return_book(kitap_id);
     if (!written.is_true)
-        return ServiceResult(false, written.text, QStringLiteral("db_error"));
+        return ServiceResult(false, written.text, result_code::DB_ERROR);
     if (charge)
         book_late_charge(db, *charge);
 
     const Award award = loan ? award_reading(db, loan->ogrenci_id, kitap_id) : Award();
     unit.finish();
-    return ServiceResult(true, success_message(*kitap, award), QStringLiteral("ok"),
-                         {{QStringLiteral("kitap"), QVariant::fromValue(*kitap)},
-                          {QStringLiteral("siradaki"), next_holder(db, *kitap)},
-                          {QStringLiteral("ogrenci_id"), loan ? QVariant(loan->ogrenci_id) : QVariant()},
-                          {QStringLiteral("gamification"), QVariant::fromValue(award)}});
+    return ServiceResult(true, success_message(*kitap, award), result_code::OK,
+                         {{extra_key::KITAP, QVariant::fromValue(*kitap)},
+                          {extra_key::SIRADAKI, next_holder(db, *kitap)},
+                          {extra_key::OGRENCI_ID, loan ? QVariant(loan->ogrenci_id) : QVariant()},
+                          {extra_key::GAMIFICATION, QVariant::fromValue(award)}});
 }

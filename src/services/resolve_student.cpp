@@ -11,21 +11,20 @@ StudentResolution resolve_student(DatabaseManager& db, const QString& okul_no,
         if (row && (*row)[u"okul_no"].toString() == okul_no)
             return {std::move(row), std::nullopt};
         return {std::nullopt, ServiceResult(false, QStringLiteral("Seçilen öğrenci artık aktif değil."),
-                                            QStringLiteral("student_not_found"))};
+                                            result_code::STUDENT_NOT_FOUND)};
     }
     const sql::Rows students = db.find_students_by_no(okul_no);
     if (students.isEmpty())
         return {std::nullopt, ServiceResult(false,
                                             QStringLiteral("Sistemde '") + okul_no +
                                                 QStringLiteral("' numaralı bir öğrenci bulunamadı."),
-                                            QStringLiteral("student_not_found"))};
+                                            result_code::STUDENT_NOT_FOUND)};
     if (students.size() > 1)
         return {
             std::nullopt,
             ServiceResult(
                 false,
                 QStringLiteral("Bu okul numarası birden fazla öğrenciye ait. Lütfen doğru öğrenciyi seçin."),
-                QStringLiteral("student_ambiguous"),
-                {{QStringLiteral("candidates"), QVariant::fromValue(students)}})};
+                result_code::STUDENT_AMBIGUOUS, {{extra_key::CANDIDATES, QVariant::fromValue(students)}})};
     return {students.first(), std::nullopt};
 }

@@ -9,8 +9,8 @@ class DatabaseManager;
 
 // Exactly one of the two is present: the one active student meant, or the refusal to show.
 struct StudentResolution {
-    std::optional<sql::Row> ogrenci;
-    std::optional<ServiceResult> sonuc;
+    std::optional<sql::Row> student;
+    std::optional<ServiceResult> refusal;
 };
 
 // Turns a typed school number, or the id of a student the user chose among several sharing that

@@ -14,17 +14,17 @@ ServiceResult student_report(DatabaseManager& db, const QString& okul_no, std::o
                              ReportQuery query) {
     const QString number = core::py_strip(okul_no);
     if (number.isEmpty())
-        return ServiceResult(false, QStringLiteral("Okul No giriniz."), QStringLiteral("missing_fields"));
+        return ServiceResult(false, QStringLiteral("Okul No giriniz."), result_code::MISSING_FIELDS);
     const StudentResolution found = resolve_student(db, number, ogrenci_id);
-    if (found.sonuc)
-        return *found.sonuc;
+    if (found.refusal)
+        return *found.refusal;
     try {
-        const sql::Rows rows = (db.*query)((*found.ogrenci)[u"ogrenci_id"].toLongLong());
-        return ServiceResult(true, QStringLiteral("Rapor hazır."), QStringLiteral("ok"),
-                             {{QStringLiteral("ogrenci"), QVariant::fromValue(*found.ogrenci)},
-                              {QStringLiteral("data"), QVariant::fromValue(rows)}});
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Rapor hatası."), QStringLiteral("db_error"));
+        const sql::Rows rows = (db.*query)((*found.student)[u"ogrenci_id"].toLongLong());
+        return ServiceResult(true, QStringLiteral("Rapor hazır."), result_code::OK,
+                             {{extra_key::OGRENCI, QVariant::fromValue(*found.student)},
+                              {extra_key::DATA, QVariant::fromValue(rows)}});
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Rapor hatası."), e);
     }
 }
 

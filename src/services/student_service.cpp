@@ -8,8 +8,7 @@
 namespace {
 
 ServiceResult student_rows(const QString& message, const sql::Rows& rows) {
-    return ServiceResult(true, message, QStringLiteral("ok"),
-                         {{QStringLiteral("data"), QVariant::fromValue(rows)}});
+    return ServiceResult(true, message, result_code::OK, {{extra_key::DATA, QVariant::fromValue(rows)}});
 }
 
 // The form shows the student even when his open loans cannot be counted.
@@ -28,20 +27,20 @@ ServiceResult StudentService::load_student_for_form(const QString& okul_no,
     const QString number = core::py_strip(okul_no);
     if (number.isEmpty())
         return ServiceResult(false, QStringLiteral("Lütfen bir Okul Numarası girin."),
-                             QStringLiteral("missing_fields"));
+                             result_code::MISSING_FIELDS);
     StudentResolution found = resolve_student(db, number, ogrenci_id);
-    if (found.sonuc) {
-        if (found.sonuc->code == u"student_not_found") {
-            found.sonuc->code = QStringLiteral("not_found");
-            found.sonuc->message = QStringLiteral("Öğrenci bulunamadı.");
+    if (found.refusal) {
+        if (found.refusal->code == result_code::STUDENT_NOT_FOUND) {
+            found.refusal->code = result_code::NOT_FOUND;
+            found.refusal->message = QStringLiteral("Öğrenci bulunamadı.");
         }
-        return *found.sonuc;
+        return *found.refusal;
     }
-    const sql::Row& ogrenci = *found.ogrenci;
+    const sql::Row& ogrenci = *found.student;
     const qint64 loan_count = open_loans_or_zero(db, ogrenci[u"ogrenci_id"].toLongLong());
-    return ServiceResult(true, QStringLiteral("Öğrenci bilgileri yüklendi."), QStringLiteral("ok"),
-                         {{QStringLiteral("ogrenci"), QVariant::fromValue(ogrenci)},
-                          {QStringLiteral("loan_count"), loan_count}});
+    return ServiceResult(
+        true, QStringLiteral("Öğrenci bilgileri yüklendi."), result_code::OK,
+        {{extra_key::OGRENCI, QVariant::fromValue(ogrenci)}, {extra_key::LOAN_COUNT, loan_count}});
 }
 
 ServiceResult StudentService::save_student(std::optional<qint64> ogrenci_id, const QString& okul_no,
@@ -54,43 +53,41 @@ ServiceResult StudentService::save_student(std::optional<qint64> ogrenci_id, con
     const QString phone = core::py_strip(veli_telefon);
     if (number.isEmpty() || first_name.isEmpty() || surname.isEmpty())
         return ServiceResult(false, QStringLiteral("Okul No, Ad ve Soyad alanları boş bırakılamaz."),
-                             QStringLiteral("missing_fields"));
+                             result_code::MISSING_FIELDS);
     const bool is_new = !ogrenci_id.has_value();
     QString text;
     try {
         // No unit is passed: a new student's unit follows his class, an update keeps the stored one.
         text = is_new ? db.add_student(number, first_name, surname, grade, phone)
                       : db.update_student(*ogrenci_id, number, first_name, surname, grade, phone);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Kayıt sırasında veritabanı hatası oluştu."),
-                             QStringLiteral("db_error"));
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Kayıt sırasında veritabanı hatası oluştu."), e);
     }
     if (!text.startsWith(QStringLiteral("BASARILI")))
-        return ServiceResult(false, text.remove(QStringLiteral("HATA: ")), QStringLiteral("db_error"));
-    return ServiceResult(true, text, QStringLiteral("ok"), {{QStringLiteral("is_new"), is_new}});
+        return ServiceResult(false, text.remove(QStringLiteral("HATA: ")), result_code::DB_ERROR);
+    return ServiceResult(true, text, result_code::OK, {{extra_key::IS_NEW, is_new}});
 }
 
 ServiceResult StudentService::delete_student(std::optional<qint64> ogrenci_id) {
     if (!ogrenci_id)
         return ServiceResult(false, QStringLiteral("Önce silinecek öğrenciyi seçmelisiniz."),
-                             QStringLiteral("missing_selection"));
+                             result_code::MISSING_SELECTION);
     QString text;
     try {
         text = db.delete_student(*ogrenci_id);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Silme işlemi başarısız."), QStringLiteral("db_error"));
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Silme işlemi başarısız."), e);
     }
     if (!text.startsWith(QStringLiteral("BASARILI")))
-        return ServiceResult(false, text, QStringLiteral("db_error"));
+        return ServiceResult(false, text, result_code::DB_ERROR);
     return ServiceResult(true, text);
 }
 
 ServiceResult StudentService::list_all_students() {
     try {
         return student_rows(QStringLiteral("Liste yüklendi."), db.get_all_students());
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Liste yüklenirken hata oluştu."),
-                             QStringLiteral("db_error"));
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Liste yüklenirken hata oluştu."), e);
     }
 }
 
@@ -99,11 +96,11 @@ ServiceResult StudentService::search_students(const QString& ad, const QString& 
     const QString class_term = core::py_strip(sinif);
     if (name_term.isEmpty() && class_term.isEmpty())
         return ServiceResult(false, QStringLiteral("Arama yapmak için bir kriter girin."),
-                             QStringLiteral("missing_fields"));
+                             result_code::MISSING_FIELDS);
     try {
         const sql::Rows rows = db.find_students_advanced(name_term, class_term);
         return student_rows(QString::number(rows.size()) + QStringLiteral(" kayıt bulundu."), rows);
-    } catch (const std::exception&) {
-        return ServiceResult(false, QStringLiteral("Arama hatası."), QStringLiteral("db_error"));
+    } catch (const std::exception& e) {
+        return database_failure(QStringLiteral("Arama hatası."), e);
     }
 }

@@ -1,4 +1,6 @@
 #include "app/log/app_log.h"
+#include "core/app_error.h"
+#include "core/app_log_channel.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@ private slots:
 
     void records_have_the_line_format();
     void second_setup_changes_nothing();
+    void causes_recorded_below_the_app_reach_the_file();
     void rolls_over_before_reaching_the_limit_data();
     void rolls_over_before_reaching_the_limit();
     void keeps_at_most_three_backups();
@@ -58,6 +61,18 @@ void TestAppLog::second_setup_changes_nothing() {
     app_log::error(QStringLiteral("bir kez"));
     QCOMPARE(read(first).count("bir kez"), 1);
     QVERIFY(!QFileInfo::exists(second));
+}
+
+void TestAppLog::causes_recorded_below_the_app_reach_the_file() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orvane_app.log"));
+    app_log::setup(path);
+    core::app_log_error(QStringLiteral("Liste hatası."),
+                        core::AppError(QStringLiteral("no such table: Kitaplar")));
+
+    const QStringList lines = QString::fromUtf8(read(path)).split(u'\n');
+    QVERIFY(lines[0].endsWith(QStringLiteral(" [ERROR] orvane_app: Liste hatası.")));
+    QCOMPARE(lines[1], QStringLiteral("core::AppError: no such table: Kitaplar"));
 }
 
 void TestAppLog::rolls_over_before_reaching_the_limit_data() {

@@ -1,3 +1,5 @@
+#include "core/app_error.h"
+#include "core/app_log_channel.h"
 #include "core/clock.h"
 #include "core/output.h"
 
@@ -13,6 +15,8 @@ private slots:
     void time_formats();
     void output_is_captured_per_channel();
     void output_from_another_thread_is_captured();
+    void app_log_records_reach_the_capture_then_the_sink_before_it();
+    void failing_app_log_sink_is_an_ignored_error();
 };
 
 void TestClockOutput::fixed_clock_is_installed_and_restored() {
@@ -69,6 +73,34 @@ void TestClockOutput::output_from_another_thread_is_captured() {
     QVERIFY(worker->wait(5000));
     delete worker;
     QCOMPARE(capture.logged(), QStringList{QStringLiteral("işçi")});
+}
+
+void TestClockOutput::app_log_records_reach_the_capture_then_the_sink_before_it() {
+    QStringList installed;
+    core::set_app_log_sink([&installed](const QString& message, const std::exception& cause) {
+        installed << message + QStringLiteral(" / ") + core::error_text(cause);
+    });
+    {
+        core::AppLogCapture capture;
+        core::app_log_error(QStringLiteral("Liste hatası."),
+                            core::AppError(QStringLiteral("no such table: X")));
+        QCOMPARE(capture.messages(), QStringList{QStringLiteral("Liste hatası.")});
+        QCOMPARE(capture.causes(), QStringList{QStringLiteral("no such table: X")});
+    }
+    core::app_log_error(QStringLiteral("Arama hatası."), std::runtime_error("disk I/O error"));
+    core::set_app_log_sink({});
+    QCOMPARE(installed, QStringList{QStringLiteral("Arama hatası. / disk I/O error")});
+}
+
+void TestClockOutput::failing_app_log_sink_is_an_ignored_error() {
+    core::OutputCapture output;
+    core::set_app_log_sink([](const QString&, const std::exception&) {
+        throw core::AppError(QStringLiteral("günlük dosyası yazılamadı"));
+    });
+    core::app_log_error(QStringLiteral("Liste hatası."), std::runtime_error("x"));
+    core::set_app_log_sink({});
+    QCOMPARE(output.logged(),
+             QStringList{QStringLiteral("Sessiz hata yoksayildi: günlük dosyası yazılamadı")});
 }
 
 QTEST_GUILESS_MAIN(TestClockOutput)

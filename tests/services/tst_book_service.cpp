@@ -206,7 +206,7 @@ void TestBookService::load_for_form() {
     QCOMPARE(r.message, message);
     QCOMPARE(r.success, code == u"ok");
     if (r.success)
-        QCOMPARE(r.extra.value(QStringLiteral("kitap")).value<sql::Row>()[u"kitap_adi"].toString(),
+        QCOMPARE(r.extra.value(extra_key::KITAP).value<sql::Row>()[u"kitap_adi"].toString(),
                  QStringLiteral("Çalıkuşu"));
 }
 
@@ -274,9 +274,9 @@ void TestBookService::new_copy_gets_next_inventory_id() {
     const ServiceResult r = save(*service, f);
     QVERIFY2(r.success, qPrintable(r.message));
     QCOMPARE(r.message, QStringLiteral("BASARILI: Kitap eklendi."));
-    QCOMPARE(r.extra.value(QStringLiteral("kitap_id")).toString(), QStringLiteral("SLV0008"));
-    QCOMPARE(r.extra.value(QStringLiteral("is_update")).toBool(), false);
-    QCOMPARE(r.extra.value(QStringLiteral("synced_copy_count")).toLongLong(), 0);
+    QCOMPARE(r.extra.value(extra_key::KITAP_ID).toString(), QStringLiteral("SLV0008"));
+    QCOMPARE(r.extra.value(extra_key::IS_UPDATE).toBool(), false);
+    QCOMPARE(r.extra.value(extra_key::SYNCED_COPY_COUNT).toLongLong(), 0);
     QCOMPARE(stored(*db, QStringLiteral("SLV0008"), QStringLiteral("kitap_adi")).toString(),
              QStringLiteral("Kürk Mantolu Madonna"));
     QCOMPARE(stored(*db, QStringLiteral("SLV0008"), QStringLiteral("baski_yili")).toString(),
@@ -291,7 +291,7 @@ void TestBookService::failed_id_allocation_saves_nothing() {
     QCOMPARE(db->get_next_available_kitap_id(QStringLiteral("SLV")), QStringLiteral("SLVERR"));
     const ServiceResult r = save(*service, Form{});
     QVERIFY(!r.success);
-    QCOMPARE(r.code, QStringLiteral("id_generation_error"));
+    QCOMPARE(r.code, result_code::ID_GENERATION_ERROR);
     QCOMPARE(r.message, QStringLiteral("Otomatik ID üretilemedi."));
     QCOMPARE(copy_count(*db), 1);
 }
@@ -338,8 +338,8 @@ void TestBookService::update_syncs_differing_copies_of_same_isbn() {
         r.message,
         QStringLiteral(
             "BASARILI: Kitap güncellendi. Aynı ISBN'e sahip 2 kopyanın künye bilgileri de güncellendi."));
-    QCOMPARE(r.extra.value(QStringLiteral("synced_copy_count")).toLongLong(), 2);
-    QCOMPARE(r.extra.value(QStringLiteral("is_update")).toBool(), true);
+    QCOMPARE(r.extra.value(extra_key::SYNCED_COPY_COUNT).toLongLong(), 2);
+    QCOMPARE(r.extra.value(extra_key::IS_UPDATE).toBool(), true);
 
     QCOMPARE(stored(*db, QStringLiteral("A"), QStringLiteral("isbn")).toString(), QStringLiteral("978-6051"));
     QCOMPARE(stored(*db, QStringLiteral("A"), QStringLiteral("raf_no")).toString(), QStringLiteral("R-YENI"));
@@ -389,7 +389,7 @@ void TestBookService::sync_conditions() {
     f.sync = sync;
     const ServiceResult r = save(*service, f);
     QVERIFY2(r.success, qPrintable(r.message));
-    QCOMPARE(r.extra.value(QStringLiteral("synced_copy_count")).toLongLong(), synced);
+    QCOMPARE(r.extra.value(extra_key::SYNCED_COPY_COUNT).toLongLong(), synced);
     QVERIFY(r.message.startsWith(QStringLiteral("BASARILI: Kitap güncellendi.")));
     QCOMPARE(r.message == QStringLiteral("BASARILI: Kitap güncellendi."), synced == 0);
     QCOMPARE(stored(*db, QStringLiteral("A"), QStringLiteral("isbn")).toString(), new_isbn);
@@ -409,7 +409,7 @@ void TestBookService::failed_sync_write_changes_nothing() {
     f.sync = true;
     const ServiceResult r = save(*service, f);
     QVERIFY(!r.success);
-    QCOMPARE(r.code, QStringLiteral("db_error"));
+    QCOMPARE(r.code, result_code::DB_ERROR);
     QCOMPARE(r.message, QStringLiteral("Veritabanı kayıt hatası."));
     QCOMPARE(stored(*db, QStringLiteral("A"), QStringLiteral("kitap_adi")).toString(),
              QStringLiteral("Kitap"));
@@ -420,14 +420,14 @@ void TestBookService::list_all_books() {
     QVERIFY(r.success);
     QCOMPARE(r.message, QStringLiteral("Liste yüklendi."));
     QVERIFY(r.extra.contains(QStringLiteral("data")));
-    QVERIFY(r.extra.value(QStringLiteral("data")).value<sql::Rows>().isEmpty());
+    QVERIFY(r.extra.value(extra_key::DATA).value<sql::Rows>().isEmpty());
 
     for (const auto& [id, title] :
          {std::pair{"K1", "Çalıkuşu"}, {"K2", "araba"}, {"K3", "Zübük"}, {"K4", "Ana"}})
         put(*db, QString::fromUtf8(id), {{QStringLiteral("kitap_adi"), QString::fromUtf8(title)}});
     r = service->list_all_books();
-    QCOMPARE(ids_of(r.extra.value(QStringLiteral("data"))), (QStringList{"K4", "K3", "K2", "K1"}));
-    QCOMPARE(r.extra.value(QStringLiteral("data")).value<sql::Rows>().first().names(),
+    QCOMPARE(ids_of(r.extra.value(extra_key::DATA)), (QStringList{"K4", "K3", "K2", "K1"}));
+    QCOMPARE(r.extra.value(extra_key::DATA).value<sql::Rows>().first().names(),
              (QStringList{"kitap_id", "isbn", "kitap_adi", "yazar", "raf_no", "durum", "kapak_url"}));
 }
 
@@ -475,20 +475,20 @@ void TestBookService::search() {
     const ServiceResult r = service->search_books(title, author);
     QVERIFY(r.success);
     QCOMPARE(r.message, message);
-    QCOMPARE(ids_of(r.extra.value(QStringLiteral("data"))), ids);
+    QCOMPARE(ids_of(r.extra.value(extra_key::DATA)), ids);
 
     const ServiceResult blank = service->search_books(QStringLiteral("  "), QString());
-    QCOMPARE(blank.code, QStringLiteral("missing_fields"));
+    QCOMPARE(blank.code, result_code::MISSING_FIELDS);
     QCOMPARE(blank.message, QStringLiteral("Arama kriteri giriniz."));
 }
 
 void TestBookService::failed_reads_are_answered() {
     db->conn.close();
     const ServiceResult list = service->list_all_books();
-    QCOMPARE(list.code, QStringLiteral("db_error"));
+    QCOMPARE(list.code, result_code::DB_ERROR);
     QCOMPARE(list.message, QStringLiteral("Liste hatası."));
     const ServiceResult search = service->search_books(QStringLiteral("a"), QString());
-    QCOMPARE(search.code, QStringLiteral("db_error"));
+    QCOMPARE(search.code, result_code::DB_ERROR);
     QCOMPARE(search.message, QStringLiteral("Arama hatası."));
     QVERIFY(!list.success && !search.success);
 }
@@ -565,7 +565,7 @@ void TestBookService::bulk_shelf_refusals() {
     QVERIFY(!r.success);
     QCOMPARE(r.code, code);
     QCOMPARE(r.message, message);
-    QCOMPARE(r.extra.value(QStringLiteral("bulunamayanlar")).toStringList(), bulunamayanlar);
+    QCOMPARE(r.extra.value(extra_key::BULUNAMAYANLAR).toStringList(), bulunamayanlar);
     QCOMPARE(r.extra.size(), bulunamayanlar.isEmpty() ? 0 : 1);
     QCOMPARE(stored(*db, QStringLiteral("kucuk"), QStringLiteral("raf_no")).toString(),
              QStringLiteral("ESKI"));
@@ -580,13 +580,13 @@ void TestBookService::bulk_shelf_names_missing_barcodes() {
          QStringLiteral("K3"), QStringLiteral("x2")},
         QStringLiteral(" a-12 "));
     QVERIFY(r.success);
-    QCOMPARE(r.code, QStringLiteral("ok"));
+    QCOMPARE(r.code, result_code::OK);
     QCOMPARE(r.message,
              QStringLiteral("3 kitabın raf numarası A-12 olarak güncellendi. 2 barkod bulunamadı: X1, X2."));
-    QCOMPARE(r.extra.value(QStringLiteral("updated_count")).toLongLong(), 3);
-    QCOMPARE(r.extra.value(QStringLiteral("missing_count")).toLongLong(), 2);
-    QCOMPARE(r.extra.value(QStringLiteral("bulunamayanlar")).toStringList(), (QStringList{"X1", "X2"}));
-    QCOMPARE(r.extra.value(QStringLiteral("raf_no")).toString(), QStringLiteral("A-12"));
+    QCOMPARE(r.extra.value(extra_key::UPDATED_COUNT).toLongLong(), 3);
+    QCOMPARE(r.extra.value(extra_key::MISSING_COUNT).toLongLong(), 2);
+    QCOMPARE(r.extra.value(extra_key::BULUNAMAYANLAR).toStringList(), (QStringList{"X1", "X2"}));
+    QCOMPARE(r.extra.value(extra_key::RAF_NO).toString(), QStringLiteral("A-12"));
     for (const char* id : {"K1", "K2", "K3"})
         QCOMPARE(stored(*db, QString::fromLatin1(id), QStringLiteral("raf_no")).toString(),
                  QStringLiteral("A-12"));
@@ -601,12 +601,12 @@ void TestBookService::bulk_shelf_code_is_cut_by_characters() {
     const QString expected = QStringLiteral("I📚") + QString(48, u'Ş');
     const ServiceResult r = service->bulk_update_shelf_by_barcodes({QStringLiteral("K1")}, shelf);
     QVERIFY(r.success);
-    QCOMPARE(r.extra.value(QStringLiteral("raf_no")).toString(), expected);
+    QCOMPARE(r.extra.value(extra_key::RAF_NO).toString(), expected);
     QCOMPARE(r.message,
              QStringLiteral("1 kitabın raf numarası ") + expected + QStringLiteral(" olarak güncellendi."));
-    QCOMPARE(r.extra.value(QStringLiteral("missing_count")).toLongLong(), 0);
+    QCOMPARE(r.extra.value(extra_key::MISSING_COUNT).toLongLong(), 0);
     QVERIFY(r.extra.contains(QStringLiteral("bulunamayanlar")));
-    QVERIFY(r.extra.value(QStringLiteral("bulunamayanlar")).toStringList().isEmpty());
+    QVERIFY(r.extra.value(extra_key::BULUNAMAYANLAR).toStringList().isEmpty());
     QCOMPARE(stored(*db, QStringLiteral("K1"), QStringLiteral("raf_no")).toString(), expected);
 }
 

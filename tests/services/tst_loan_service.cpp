@@ -202,11 +202,10 @@ private slots:
         QCOMPARE(r.message, message);
         if (code == u"book_on_loan") {
             // What the desk needs to offer a reservation.
-            QCOMPARE(r.extra.value(QStringLiteral("ogrenci")).value<sql::Row>()[u"ogrenci_id"].toLongLong(),
-                     1);
-            QCOMPARE(r.extra.value(QStringLiteral("kitap")).value<sql::Row>()[u"isbn"].toString(),
+            QCOMPARE(r.extra.value(extra_key::OGRENCI).value<sql::Row>()[u"ogrenci_id"].toLongLong(), 1);
+            QCOMPARE(r.extra.value(extra_key::KITAP).value<sql::Row>()[u"isbn"].toString(),
                      QStringLiteral("978-3"));
-            QCOMPARE(r.extra.value(QStringLiteral("son_tarih_sql")).toString(), QStringLiteral("2024-05-20"));
+            QCOMPARE(r.extra.value(extra_key::SON_TARIH_SQL).toString(), QStringLiteral("2024-05-20"));
         } else if (code != u"student_not_found") {
             QVERIFY(r.extra.isEmpty());
         }
@@ -220,15 +219,15 @@ private slots:
         const ServiceResult r =
             service_->checkout(QStringLiteral(" 102 "), QStringLiteral("K1"), QStringLiteral("18.5.2024"));
         QVERIFY(r.success);
-        QCOMPARE(r.code, QStringLiteral("ok"));
+        QCOMPARE(r.code, result_code::OK);
         QCOMPARE(
             r.message,
             QStringLiteral("İşlem Başarılı.\nKitap: Sefiller\nAlan: Ayşe Kaya\nTeslim Tarihi: 20.05.2024"));
-        QCOMPARE(r.extra.value(QStringLiteral("tarih_str")).toString(), QStringLiteral("20.05.2024"));
-        QCOMPARE(r.extra.value(QStringLiteral("son_tarih_sql")).toString(), QStringLiteral("2024-05-20"));
-        QCOMPARE(r.extra.value(QStringLiteral("ogrenci")).value<sql::Row>()[u"ogrenci_id"].toLongLong(), 2);
+        QCOMPARE(r.extra.value(extra_key::TARIH_STR).toString(), QStringLiteral("20.05.2024"));
+        QCOMPARE(r.extra.value(extra_key::SON_TARIH_SQL).toString(), QStringLiteral("2024-05-20"));
+        QCOMPARE(r.extra.value(extra_key::OGRENCI).value<sql::Row>()[u"ogrenci_id"].toLongLong(), 2);
         // The copy as it was before the loan.
-        QCOMPARE(r.extra.value(QStringLiteral("kitap")).value<sql::Row>()[u"durum"].toString(), STATUS_RAFTA);
+        QCOMPARE(r.extra.value(extra_key::KITAP).value<sql::Row>()[u"durum"].toString(), STATUS_RAFTA);
         QCOMPARE(loans().last(), QStringLiteral("K1|2|2024-05-20|<null>|0"));
         QCOMPARE(copy_state(QStringLiteral("K1")), STATUS_ODUNC_VERILDI);
         QCOMPARE(query(*db_, QStringLiteral("SELECT durum FROM Rezervasyonlar")), QStringList{"Tamamlandi"});
@@ -263,7 +262,7 @@ private slots:
         set_fine_fields(1, debt, ban_end);
         const ServiceResult r =
             service_->checkout(QStringLiteral("101"), QStringLiteral("K1"), QStringLiteral("20.05.2024"));
-        QCOMPARE(r.code, QStringLiteral("ok"));
+        QCOMPARE(r.code, result_code::OK);
         QCOMPARE(copy_state(QStringLiteral("K1")), STATUS_ODUNC_VERILDI);
     }
 
@@ -285,7 +284,7 @@ private slots:
         core::OutputCapture output;
         const ServiceResult r =
             service_->checkout(QStringLiteral("101"), QStringLiteral("K1"), QStringLiteral("20.05.2024"));
-        QCOMPARE(r.code, QStringLiteral("ok"));
+        QCOMPARE(r.code, result_code::OK);
         QCOMPARE(output.printed(), QStringList{printed});
     }
 
@@ -304,15 +303,15 @@ private slots:
     void checkout_shared_number_asks_then_lends_to_the_chosen_student() {
         const ServiceResult asked =
             service_->checkout(QStringLiteral("15"), QStringLiteral("K1"), QStringLiteral("20.05.2024"));
-        QCOMPARE(asked.code, QStringLiteral("student_ambiguous"));
-        const auto candidates = asked.extra.value(QStringLiteral("candidates")).value<sql::Rows>();
+        QCOMPARE(asked.code, result_code::STUDENT_AMBIGUOUS);
+        const auto candidates = asked.extra.value(extra_key::CANDIDATES).value<sql::Rows>();
         QCOMPARE(candidates.size(), 2);
         const qint64 chosen = candidates[0][u"ogrenci_id"].toLongLong();
         QCOMPARE(chosen, shared_lise_);
 
         const ServiceResult lent = service_->checkout(QStringLiteral("15"), QStringLiteral("K1"),
                                                       QStringLiteral("20.05.2024"), chosen);
-        QCOMPARE(lent.code, QStringLiteral("ok"));
+        QCOMPARE(lent.code, result_code::OK);
         QCOMPARE(loans().last(), QStringLiteral("K1|%1|2024-05-20|<null>|0").arg(chosen));
     }
 
@@ -320,7 +319,7 @@ private slots:
         refuse(QStringLiteral("no_loans"), QStringLiteral("INSERT ON Odunc_Islemleri"));
         const ServiceResult r =
             service_->checkout(QStringLiteral("101"), QStringLiteral("K1"), QStringLiteral("20.05.2024"));
-        QCOMPARE(r.code, QStringLiteral("db_error"));
+        QCOMPARE(r.code, result_code::DB_ERROR);
         QCOMPARE(r.message, QStringLiteral("Veritabanı hatası: Ödünç verme hatası: engellendi"));
         QCOMPARE(copy_state(QStringLiteral("K1")), STATUS_RAFTA);
         QCOMPARE(loans().size(), 1);
@@ -430,8 +429,8 @@ private slots:
 
         core::OutputCapture output;
         const ServiceResult r = service_->return_book(lent_book);
-        QCOMPARE(r.code, QStringLiteral("ok"));
-        QCOMPARE(r.extra.value(QStringLiteral("ogrenci_id")).toLongLong(), 1);
+        QCOMPARE(r.code, result_code::OK);
+        QCOMPARE(r.extra.value(extra_key::OGRENCI_ID).toLongLong(), 1);
         QCOMPARE(fine_fields(1), fine);
         QCOMPARE(query(*db_, ledger_query), ledger);
         QCOMPARE(output.printed(), printed);
@@ -444,17 +443,17 @@ private slots:
         run(QStringLiteral("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih, durum) VALUES "
                            "('978-3', 2, '2024-05-02', 'Bekliyor')"));
         const ServiceResult first = service_->return_book(lent_book);
-        QCOMPARE(first.code, QStringLiteral("ok"));
+        QCOMPARE(first.code, result_code::OK);
         QCOMPARE(first.message, QStringLiteral("'Nutuk' başarıyla iade alındı.\n+50 deneyim puanı "
                                                "kazanıldı.\nYeni rozet: 🥉 Bronz Okur"));
-        const auto award = first.extra.value(QStringLiteral("gamification"))
-                               .value<DatabaseManager::ReturnGamificationResult>();
+        const auto award =
+            first.extra.value(extra_key::GAMIFICATION).value<DatabaseManager::ReturnGamificationResult>();
         QCOMPARE(award,
                  (DatabaseManager::ReturnGamificationResult{true, 50, QStringLiteral("🥉 Bronz Okur")}));
-        const auto next = first.extra.value(QStringLiteral("siradaki")).value<sql::Row>();
+        const auto next = first.extra.value(extra_key::SIRADAKI).value<sql::Row>();
         QCOMPARE(next[u"ogrenci_id"].toLongLong(), 2);
         QCOMPARE(next[u"ad"].toString(), QStringLiteral("Ayşe"));
-        QCOMPARE(first.extra.value(QStringLiteral("kitap")).value<sql::Row>()[u"durum"].toString(),
+        QCOMPARE(first.extra.value(extra_key::KITAP).value<sql::Row>()[u"durum"].toString(),
                  STATUS_ODUNC_VERILDI);
 
         // Ayşe's reservation keeps the copy for her. Once it is gone, lent again to Ali in the
@@ -466,17 +465,17 @@ private slots:
                  QStringLiteral("ok"));
         const ServiceResult second = service_->return_book(lent_book);
         QCOMPARE(second.message, QStringLiteral("'Nutuk' başarıyla iade alındı."));
-        QVERIFY(!second.extra.value(QStringLiteral("gamification"))
+        QVERIFY(!second.extra.value(extra_key::GAMIFICATION)
                      .value<DatabaseManager::ReturnGamificationResult>()
                      .awarded);
         QVERIFY(second.extra.contains(QStringLiteral("siradaki")));
-        QVERIFY(second.extra.value(QStringLiteral("siradaki")).isNull());
+        QVERIFY(second.extra.value(extra_key::SIRADAKI).isNull());
     }
 
     void found_copy_whose_state_write_fails_answers_its_text() {
         refuse(QStringLiteral("no_shelving"), QStringLiteral("UPDATE OF durum ON Kitaplar"));
         const ServiceResult r = service_->return_book(QStringLiteral("K2"));
-        QCOMPARE(r.code, QStringLiteral("db_error"));
+        QCOMPARE(r.code, result_code::DB_ERROR);
         QCOMPARE(r.message, QStringLiteral("Durum güncelleme hatası: engellendi"));
         QCOMPARE(copy_state(QStringLiteral("K2")), STATUS_KAYIP);
     }
@@ -486,7 +485,7 @@ private slots:
         const ServiceResult r = service_->return_book(lent_book);
         QCOMPARE(r.message, QStringLiteral("'Nutuk' başarıyla iade alındı."));
         QVERIFY(r.extra.contains(QStringLiteral("ogrenci_id")));
-        QVERIFY(r.extra.value(QStringLiteral("ogrenci_id")).isNull());
+        QVERIFY(r.extra.value(extra_key::OGRENCI_ID).isNull());
         QCOMPARE(copy_state(lent_book), STATUS_RAFTA);
     }
 
@@ -494,14 +493,14 @@ private slots:
         apply({{QStringLiteral("ceza_master_switch"), QStringLiteral("1")}});
         refuse(QStringLiteral("no_returns"), QStringLiteral("UPDATE OF teslim_tarihi ON Odunc_Islemleri"));
         const ServiceResult failed = service_->return_book(lent_book);
-        QCOMPARE(failed.code, QStringLiteral("db_error"));
+        QCOMPARE(failed.code, result_code::DB_ERROR);
         QCOMPARE(failed.message, QStringLiteral("İade hatası: engellendi"));
         QCOMPARE(fine_fields(1), QStringLiteral("0|<null>"));
         QCOMPARE(query(*db_, ledger_query), QStringList());
         QCOMPARE(copy_state(lent_book), STATUS_ODUNC_VERILDI);
 
         run(QStringLiteral("DROP TRIGGER no_returns"));
-        QCOMPARE(service_->return_book(lent_book).code, QStringLiteral("ok"));
+        QCOMPARE(service_->return_book(lent_book).code, result_code::OK);
         QCOMPARE(fine_fields(1), QStringLiteral("2|<null>"));
         QCOMPARE(query(*db_, ledger_query), QStringList{"Otomatik Ceza|Geciken Kitap İadesi (2 Gün)|0|2"});
     }
@@ -523,7 +522,7 @@ private slots:
         core::OutputCapture output;
         const ServiceResult r = service_->return_book(lent_book);
         sqlite3_set_authorizer(db_->conn.handle(), nullptr, nullptr);
-        QCOMPARE(r.code, QStringLiteral("ok"));
+        QCOMPARE(r.code, result_code::OK);
         QCOMPARE(fine_fields(1), QStringLiteral("10|<null>"));
         QCOMPARE(query(*db_, ledger_query), QStringList());
         QCOMPARE(output.printed(), QStringList{QStringLiteral(
@@ -536,7 +535,7 @@ private slots:
         const ServiceResult r = service_->return_book(lent_book);
         QVERIFY(r.success);
         QCOMPARE(r.message, QStringLiteral("'Nutuk' başarıyla iade alındı."));
-        QVERIFY(!r.extra.value(QStringLiteral("gamification"))
+        QVERIFY(!r.extra.value(extra_key::GAMIFICATION)
                      .value<DatabaseManager::ReturnGamificationResult>()
                      .awarded);
         QCOMPARE(output.logged(),
@@ -552,7 +551,7 @@ private slots:
         // Due Friday: 15 days on is a Saturday, moved to Monday, whatever the day of renewal.
         run(QStringLiteral("UPDATE Odunc_Islemleri SET son_teslim_tarihi = '2024-03-01' WHERE islem_id = 1"));
         const ServiceResult renewed = service_->renew_book(1, 1);
-        QCOMPARE(renewed.code, QStringLiteral("ok"));
+        QCOMPARE(renewed.code, result_code::OK);
         QCOMPARE(renewed.message,
                  QStringLiteral("'Nutuk' adlı kitabın süresi uzatıldı.\nYeni Son Teslim Tarihi: "
                                 "18.03.2024\n(Kullanılan Hak: 1/1)"));
@@ -560,7 +559,7 @@ private slots:
         QCOMPARE(db_->get_ayar(QStringLiteral("uzatma_limiti")).toString(), QStringLiteral("1"));
 
         const ServiceResult refused = service_->renew_book(1, 1);
-        QCOMPARE(refused.code, QStringLiteral("limit_reached"));
+        QCOMPARE(refused.code, result_code::LIMIT_REACHED);
         QCOMPARE(refused.message, QStringLiteral("Bu kitabın uzatma hakkı dolmuştur. (Limit: 1 kez)"));
         QCOMPARE(loans(), QStringList{"K3|1|2024-03-18|<null>|1"});
     }
@@ -617,7 +616,7 @@ private slots:
     void renewal_failure_answers_exception_and_keeps_the_loan() {
         apply({{QStringLiteral("odunc_gun_sayisi"), QStringLiteral("on beş")}});
         const ServiceResult r = service_->renew_book(1, 1);
-        QCOMPARE(r.code, QStringLiteral("exception"));
+        QCOMPARE(r.code, result_code::EXCEPTION);
         QCOMPARE(
             r.message,
             QStringLiteral("Süre uzatma hatası (Service): invalid literal for int() with base 10: 'on beş'"));
@@ -629,7 +628,7 @@ private slots:
                QStringLiteral("UPDATE OF son_teslim_tarihi ON Odunc_Islemleri"));
         core::OutputCapture output;
         const ServiceResult r = service_->renew_book(1, 1);
-        QCOMPARE(r.code, QStringLiteral("db_error"));
+        QCOMPARE(r.code, result_code::DB_ERROR);
         QCOMPARE(r.message, QStringLiteral("Veritabanı güncellenirken bir hata oluştu."));
         QCOMPARE(loans(), QStringList{"K3|1|2024-05-13|<null>|0"});
     }
@@ -661,18 +660,17 @@ private slots:
         QCOMPARE(r.code, code);
         QCOMPARE(r.message, message);
         const bool reached_database = code != u"missing_fields";
-        QCOMPARE(r.extra.value(QStringLiteral("isbn")).toString(),
-                 reached_database ? isbn.trimmed() : QString());
+        QCOMPARE(r.extra.value(extra_key::ISBN).toString(), reached_database ? isbn.trimmed() : QString());
         QCOMPARE(query(*db_, QStringLiteral("SELECT COUNT(*) FROM Rezervasyonlar")).value(0),
                  code == u"ok" ? QStringLiteral("2") : QStringLiteral("1"));
     }
 
     void reservation_completed_by_a_loan_can_be_made_again() {
-        QCOMPARE(service_->reserve_book(QStringLiteral("978-1"), 2).code, QStringLiteral("ok"));
+        QCOMPARE(service_->reserve_book(QStringLiteral("978-1"), 2).code, result_code::OK);
         QCOMPARE(service_->checkout(QStringLiteral("102"), QStringLiteral("K1"), QStringLiteral("20.05.2024"))
                      .code,
                  QStringLiteral("ok"));
-        QCOMPARE(service_->reserve_book(QStringLiteral("978-1"), 2).code, QStringLiteral("ok"));
+        QCOMPARE(service_->reserve_book(QStringLiteral("978-1"), 2).code, result_code::OK);
     }
 
     // ---- Lost copies
@@ -709,8 +707,8 @@ private slots:
         QCOMPARE(loans(), QStringList{"K3|1|2024-05-13|<null>|0"});
         QCOMPARE(fine_fields(1), QStringLiteral("0|<null>"));
         if (code == u"confirm_required") {
-            QCOMPARE(r.extra.value(QStringLiteral("kitap_id")).toString(), kitap_id.trimmed());
-            QCOMPARE(r.extra.value(QStringLiteral("kitap")).value<sql::Row>()[u"kitap_id"].toString(),
+            QCOMPARE(r.extra.value(extra_key::KITAP_ID).toString(), kitap_id.trimmed());
+            QCOMPARE(r.extra.value(extra_key::KITAP).value<sql::Row>()[u"kitap_id"].toString(),
                      kitap_id.trimmed());
         }
     }
@@ -733,7 +731,7 @@ private slots:
         const ServiceResult r = service_->mark_lost(lent_book, true, charge);
         QVERIFY(r.success);
         QCOMPARE(r.message, QStringLiteral("Kitap durumu 'Kayıp' olarak güncellendi."));
-        QCOMPARE(r.extra.value(QStringLiteral("kitap")).value<sql::Row>()[u"durum"].toString(),
+        QCOMPARE(r.extra.value(extra_key::KITAP).value<sql::Row>()[u"durum"].toString(),
                  STATUS_ODUNC_VERILDI);
         QCOMPARE(copy_state(lent_book), STATUS_KAYIP);
         QCOMPARE(loans(), QStringList{"K3|1|2024-05-13|2024-05-15|0"});
@@ -742,7 +740,7 @@ private slots:
     }
 
     void lost_copy_on_the_shelf_drops_the_charge() {
-        QCOMPARE(service_->mark_lost(QStringLiteral("K1"), true, 25.0).code, QStringLiteral("ok"));
+        QCOMPARE(service_->mark_lost(QStringLiteral("K1"), true, 25.0).code, result_code::OK);
         QCOMPARE(copy_state(QStringLiteral("K1")), STATUS_KAYIP);
         QCOMPARE(loans(), QStringList{"K3|1|2024-05-13|<null>|0"});
         QCOMPARE(query(*db_, ledger_query), QStringList());
@@ -751,7 +749,7 @@ private slots:
     void lost_state_write_failure_changes_nothing() {
         refuse(QStringLiteral("no_losses"), QStringLiteral("UPDATE OF durum ON Kitaplar"));
         const ServiceResult r = service_->mark_lost(lent_book, true, 12.5);
-        QCOMPARE(r.code, QStringLiteral("db_error"));
+        QCOMPARE(r.code, result_code::DB_ERROR);
         QCOMPARE(r.message, QStringLiteral("Durum güncelleme hatası: engellendi"));
         QCOMPARE(copy_state(lent_book), STATUS_ODUNC_VERILDI);
         QCOMPARE(loans(), QStringList{"K3|1|2024-05-13|<null>|0"});

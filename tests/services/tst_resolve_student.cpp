@@ -45,7 +45,7 @@ void TestResolveStudent::initTestCase() {
 
 void TestResolveStudent::results_own_their_extra() {
     ServiceResult a(false, QStringLiteral("x"));
-    QCOMPARE(a.code, QStringLiteral("ok"));
+    QCOMPARE(a.code, result_code::OK);
     QVERIFY(a.extra.isEmpty());
     ServiceResult b(true, QStringLiteral("y"), QStringLiteral("ok"), a.extra);
     b.extra.insert(QStringLiteral("k"), 1);
@@ -105,24 +105,24 @@ void TestResolveStudent::resolution() {
     else if (!chosen.isEmpty())
         id = ids.value(chosen);
     const StudentResolution r = resolve_student(*db, okul_no, id);
-    QCOMPARE(r.ogrenci.has_value(), !found.isEmpty());
-    QCOMPARE(r.sonuc.has_value(), found.isEmpty());
-    if (r.ogrenci) {
-        QCOMPARE((*r.ogrenci)[u"ogrenci_id"].toLongLong(), ids.value(found));
+    QCOMPARE(r.student.has_value(), !found.isEmpty());
+    QCOMPARE(r.refusal.has_value(), found.isEmpty());
+    if (r.student) {
+        QCOMPARE((*r.student)[u"ogrenci_id"].toLongLong(), ids.value(found));
     } else {
-        QVERIFY(!r.sonuc->success);
-        QCOMPARE(r.sonuc->code, code);
-        QCOMPARE(r.sonuc->message, message);
+        QVERIFY(!r.refusal->success);
+        QCOMPARE(r.refusal->code, code);
+        QCOMPARE(r.refusal->message, message);
     }
 }
 
 void TestResolveStudent::shared_number_lists_every_active_candidate_in_order() {
     const StudentResolution r = resolve_student(*db, QStringLiteral("15"));
-    QVERIFY(!r.ogrenci);
-    QCOMPARE(r.sonuc->code, QStringLiteral("student_ambiguous"));
-    QCOMPARE(r.sonuc->message,
+    QVERIFY(!r.student);
+    QCOMPARE(r.refusal->code, result_code::STUDENT_AMBIGUOUS);
+    QCOMPARE(r.refusal->message,
              QStringLiteral("Bu okul numarası birden fazla öğrenciye ait. Lütfen doğru öğrenciyi seçin."));
-    const auto candidates = r.sonuc->extra.value(QStringLiteral("candidates")).value<sql::Rows>();
+    const auto candidates = r.refusal->extra.value(extra_key::CANDIDATES).value<sql::Rows>();
     QCOMPARE(candidates.size(), 2);
     QCOMPARE(candidates[0][u"okul_birimi"].toString(), QStringLiteral("Lise"));
     QCOMPARE(candidates[1][u"okul_birimi"].toString(), QStringLiteral("Ortaokul"));

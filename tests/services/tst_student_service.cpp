@@ -163,11 +163,11 @@ void TestStudentService::load_for_form() {
     QCOMPARE(r.message, message);
     QCOMPARE(r.success, !found.isEmpty());
     if (r.success) {
-        QCOMPARE(r.extra.value(QStringLiteral("ogrenci")).value<sql::Row>()[u"ad"].toString(), found);
-        QCOMPARE(r.extra.value(QStringLiteral("loan_count")).toLongLong(), loan_count);
+        QCOMPARE(r.extra.value(extra_key::OGRENCI).value<sql::Row>()[u"ad"].toString(), found);
+        QCOMPARE(r.extra.value(extra_key::LOAN_COUNT).toLongLong(), loan_count);
     }
     if (code == u"student_ambiguous")
-        QCOMPARE(r.extra.value(QStringLiteral("candidates")).value<sql::Rows>().size(), 2);
+        QCOMPARE(r.extra.value(extra_key::CANDIDATES).value<sql::Rows>().size(), 2);
 }
 
 void TestStudentService::load_for_form_survives_failed_loan_count() {
@@ -175,7 +175,7 @@ void TestStudentService::load_for_form_survives_failed_loan_count() {
     db->cursor.execute(QStringLiteral("DROP TABLE Odunc_Islemleri"));
     const ServiceResult r = service->load_student_for_form(QStringLiteral("30"));
     QVERIFY(r.success);
-    QCOMPARE(r.extra.value(QStringLiteral("loan_count")).toLongLong(), 0);
+    QCOMPARE(r.extra.value(extra_key::LOAN_COUNT).toLongLong(), 0);
 }
 
 void TestStudentService::save_new_infers_unit_data() {
@@ -199,7 +199,7 @@ void TestStudentService::save_new_infers_unit() {
                               QStringLiteral("Yılmaz "), sinif);
     QVERIFY(r.success);
     QCOMPARE(r.message, QStringLiteral("BASARILI: Öğrenci eklendi."));
-    QCOMPARE(r.extra.value(QStringLiteral("is_new")), QVariant(true));
+    QCOMPARE(r.extra.value(extra_key::IS_NEW), QVariant(true));
     const sql::Row row = student_row(*db, last_student_id(*db));
     QCOMPARE(row[u"okul_birimi"].toString(), unit);
     QCOMPARE(row[u"okul_no"].toString(), QStringLiteral("100"));
@@ -276,7 +276,7 @@ void TestStudentService::update_keeps_stored_unit() {
                               QStringLiteral("10-B"), QStringLiteral(" 0555 "));
     QVERIFY(r.success);
     QCOMPARE(r.message, QStringLiteral("BASARILI: Öğrenci güncellendi."));
-    QCOMPARE(r.extra.value(QStringLiteral("is_new")), QVariant(false));
+    QCOMPARE(r.extra.value(extra_key::IS_NEW), QVariant(false));
     const sql::Row row = student_row(*db, id);
     QCOMPARE(row[u"okul_birimi"].toString(), QStringLiteral("Ortaokul"));
     QCOMPARE(row[u"sinif"].toString(), QStringLiteral("10-B"));
@@ -291,12 +291,12 @@ void TestStudentService::archive() {
     lend_open(*db, borrower);
 
     const ServiceResult none = service->delete_student(std::nullopt);
-    QCOMPARE(none.code, QStringLiteral("missing_selection"));
+    QCOMPARE(none.code, result_code::MISSING_SELECTION);
     QCOMPARE(none.message, QStringLiteral("Önce silinecek öğrenciyi seçmelisiniz."));
 
     const ServiceResult refused = service->delete_student(borrower);
     QVERIFY(!refused.success);
-    QCOMPARE(refused.code, QStringLiteral("db_error"));
+    QCOMPARE(refused.code, result_code::DB_ERROR);
     QCOMPARE(refused.message, QStringLiteral("HATA: Öğrencinin üzerinde teslim etmediği kitaplar var."));
     QCOMPARE(student_row(*db, borrower)[u"durum"].toString(), QStringLiteral("Aktif"));
 
@@ -312,8 +312,8 @@ void TestStudentService::list_active_students() {
     const ServiceResult r = service->list_all_students();
     QVERIFY(r.success);
     QCOMPARE(r.message, QStringLiteral("Liste yüklendi."));
-    QCOMPARE(first_names(r.extra.value(QStringLiteral("data"))), (QStringList{"Ayşe", "Ali", "Zeynep"}));
-    QCOMPARE(r.extra.value(QStringLiteral("data")).value<sql::Rows>().first().names(),
+    QCOMPARE(first_names(r.extra.value(extra_key::DATA)), (QStringList{"Ayşe", "Ali", "Zeynep"}));
+    QCOMPARE(r.extra.value(extra_key::DATA).value<sql::Rows>().first().names(),
              (QStringList{"okul_no", "ad", "soyad", "sinif"}));
 }
 
@@ -357,16 +357,16 @@ void TestStudentService::search() {
     QCOMPARE(r.message, message);
     QCOMPARE(r.success, code == u"ok");
     QCOMPARE(r.extra.contains(QStringLiteral("data")), r.success);
-    QCOMPARE(first_names(r.extra.value(QStringLiteral("data"))), names);
+    QCOMPARE(first_names(r.extra.value(extra_key::DATA)), names);
 }
 
 void TestStudentService::failed_reads_are_answered() {
     db->conn.close();
     const ServiceResult list = service->list_all_students();
-    QCOMPARE(list.code, QStringLiteral("db_error"));
+    QCOMPARE(list.code, result_code::DB_ERROR);
     QCOMPARE(list.message, QStringLiteral("Liste yüklenirken hata oluştu."));
     const ServiceResult search = service->search_students(QStringLiteral("a"), QString());
-    QCOMPARE(search.code, QStringLiteral("db_error"));
+    QCOMPARE(search.code, result_code::DB_ERROR);
     QCOMPARE(search.message, QStringLiteral("Arama hatası."));
     QVERIFY(!list.success && !search.success);
 }
@@ -404,8 +404,7 @@ void TestStudentService::report_refusals() {
         QCOMPARE(r.message, message);
         QCOMPARE(r.success, code == u"ok");
         if (r.success)
-            QCOMPARE(r.extra.value(QStringLiteral("ogrenci")).value<sql::Row>()[u"ogrenci_id"].toLongLong(),
-                     can);
+            QCOMPARE(r.extra.value(extra_key::OGRENCI).value<sql::Row>()[u"ogrenci_id"].toLongLong(), can);
     }
 }
 
@@ -430,7 +429,7 @@ void TestStudentService::reports_of_one_student() {
 
     const ServiceResult books = service->get_student_books_report(QStringLiteral("30"));
     QVERIFY(books.success);
-    const sql::Rows book_rows = books.extra.value(QStringLiteral("data")).value<sql::Rows>();
+    const sql::Rows book_rows = books.extra.value(extra_key::DATA).value<sql::Rows>();
     QCOMPARE(book_rows.size(), 3);
     QCOMPARE(book_rows[0][u"kitap_adi"].toString(), QStringLiteral("Safahat"));
     QVERIFY(book_rows[0][u"teslim_tarihi"].isNull());
@@ -440,13 +439,13 @@ void TestStudentService::reports_of_one_student() {
     const ServiceResult categories = service->get_student_categories_report(QStringLiteral("30"));
     QVERIFY(categories.success);
     QCOMPARE(categories.message, QStringLiteral("Rapor hazır."));
-    const sql::Rows category_rows = categories.extra.value(QStringLiteral("data")).value<sql::Rows>();
+    const sql::Rows category_rows = categories.extra.value(extra_key::DATA).value<sql::Rows>();
     QCOMPARE(category_rows.size(), 2);
     QCOMPARE(category_rows[0][u"kategori"].toString(), QStringLiteral("Roman"));
     QCOMPARE(category_rows[0][u"sayi"].toLongLong(), 2);
     QCOMPARE(category_rows[1][u"kategori"].toString(), QStringLiteral("Şiir"));
     QCOMPARE(category_rows[1][u"sayi"].toLongLong(), 1);
-    QCOMPARE(categories.extra.value(QStringLiteral("ogrenci")).value<sql::Row>()[u"ad"].toString(),
+    QCOMPARE(categories.extra.value(extra_key::OGRENCI).value<sql::Row>()[u"ad"].toString(),
              QStringLiteral("Tek"));
 }
 
@@ -456,7 +455,7 @@ void TestStudentService::failed_report_query_is_answered() {
     for (const ServiceResult& r : {service->get_student_books_report(QStringLiteral("30")),
                                    service->get_student_categories_report(QStringLiteral("30"))}) {
         QVERIFY(!r.success);
-        QCOMPARE(r.code, QStringLiteral("db_error"));
+        QCOMPARE(r.code, result_code::DB_ERROR);
         QCOMPARE(r.message, QStringLiteral("Rapor hatası."));
     }
 }

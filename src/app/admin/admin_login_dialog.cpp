@@ -37,7 +37,7 @@ AdminLoginDialog::AdminLoginDialog(DatabaseManager& db_manager, QWidget* parent)
 
 void AdminLoginDialog::kontrol_et() {
     const QString ozet = admin_password::digest(core::py_strip(txt_sifre->text()));
-    const QVariant kayitli = db.get_ayar(QStringLiteral("admin_sifre"));
+    const QVariant kayitli = db.get_ayar(admin_password::setting_key);
     if (core::is_none(kayitli) || kayitli.toString().isEmpty()) {
         prompter().critical(this, QStringLiteral("Hata"),
                             QStringLiteral("Yönetici şifresi bulunamadı. Lütfen programı yeniden başlatın."));

@@ -49,7 +49,7 @@ void SifreBelirleDialog::kaydet() {
         prompter().warning(this, QStringLiteral("Hata"), sorun);
         return;
     }
-    if (!db.set_ayar(QStringLiteral("admin_sifre"), admin_password::digest(sifre))) {
+    if (!db.set_ayar(admin_password::setting_key, admin_password::digest(sifre))) {
         prompter().critical(this, QStringLiteral("Hata"), QStringLiteral("Kayıt hatası"));
         return;
     }

@@ -40,7 +40,7 @@ void SifreDegistirDialog::degistir() {
     const QString eski = core::py_strip(txt_eski->text());
     const QString yeni = core::py_strip(txt_yeni->text());
     const QString tekrar = core::py_strip(txt_tekrar->text());
-    const QVariant kayitli = db.get_ayar(QStringLiteral("admin_sifre"));
+    const QVariant kayitli = db.get_ayar(admin_password::setting_key);
     QString sorun;
     if (core::is_none(kayitli) ||
         !admin_password::digest_equals(admin_password::digest(eski), kayitli.toString()))
@@ -55,7 +55,7 @@ void SifreDegistirDialog::degistir() {
         prompter().warning(this, QStringLiteral("Hata"), sorun);
         return;
     }
-    if (!db.set_ayar(QStringLiteral("admin_sifre"), admin_password::digest(yeni))) {
+    if (!db.set_ayar(admin_password::setting_key, admin_password::digest(yeni))) {
         prompter().critical(this, QStringLiteral("Hata"), QStringLiteral("Kayıt hatası"));
         return;
     }

@@ -12,11 +12,8 @@
 
 namespace {
 
-const QString kind_success = QStringLiteral("basari");
-const QString kind_error = QStringLiteral("hata");
-
 void after_successful_loan(AnaPencere& w, const ServiceResult& result) {
-    w.bildirim_goster(result.message, kind_success);
+    w.bildirim_goster(result.message, notice_kind::BASARI);
     w.odunc_kitap_id_giris->clear();
     // With the lock ticked the next scanned copy goes to the same student.
     if (!w.chk_ogrenci_kilit->isChecked())
@@ -27,8 +24,8 @@ void after_successful_loan(AnaPencere& w, const ServiceResult& result) {
 
 // The copy is lent to someone: offer the student at the desk a place in the title's queue.
 void offer_reservation(AnaPencere& w, const ServiceResult& result) {
-    const auto ogrenci = result.extra.value(QStringLiteral("ogrenci")).value<sql::Row>();
-    const auto kitap = result.extra.value(QStringLiteral("kitap")).value<sql::Row>();
+    const auto ogrenci = result.extra.value(extra_key::OGRENCI).value<sql::Row>();
+    const auto kitap = result.extra.value(extra_key::KITAP).value<sql::Row>();
     const QString text = QStringLiteral("Bu kitap şu an başkasında.\n'") + ogrenci[u"ad"].toString() + u' ' +
                          ogrenci[u"soyad"].toString() + QStringLiteral("' adına rezerve edilsin mi?");
     const auto answer = prompter().question(&w, QStringLiteral("Kitap Ödünçte"), text,
@@ -39,7 +36,7 @@ void offer_reservation(AnaPencere& w, const ServiceResult& result) {
 
 // The returned copy's title has a waiting reservation: name its holder after the message.
 QString with_next_holder(const ServiceResult& result) {
-    const QVariant siradaki = result.extra.value(QStringLiteral("siradaki"));
+    const QVariant siradaki = result.extra.value(extra_key::SIRADAKI);
     if (core::is_none(siradaki))
         return result.message;
     const auto holder = siradaki.value<sql::Row>();
@@ -55,7 +52,7 @@ void AnaPencere::islem_odunc_ver() {
         const QString kitap_id = core::py_strip(odunc_kitap_id_giris->text());
         const QString tarih_str = son_tarih_giris->text();
         ServiceResult result = service_loan->checkout(okul_no, kitap_id, tarih_str);
-        if (result.code == QStringLiteral("student_ambiguous")) {
+        if (result.code == result_code::STUDENT_AMBIGUOUS) {
             const auto chosen = _belirsiz_ogrenciyi_sec(result);
             if (!chosen) {
                 safe_focus(odunc_ogrenci_no_giris);
@@ -65,10 +62,10 @@ void AnaPencere::islem_odunc_ver() {
         }
         if (result.success)
             after_successful_loan(*this, result);
-        else if (result.code == QStringLiteral("book_on_loan"))
+        else if (result.code == result_code::BOOK_ON_LOAN)
             offer_reservation(*this, result);
         else
-            bildirim_goster(result.message, kind_error);
+            bildirim_goster(result.message, notice_kind::HATA);
     } catch (const std::exception& e) {
         _handle_exception(QStringLiteral("İşlem Hatası"), QStringLiteral("Ödünç verme sırasında hata"), e);
     }
@@ -96,12 +93,12 @@ void AnaPencere::islem_iade_al() {
         const QString kitap_id = core::py_strip(odunc_kitap_id_giris->text());
         const ServiceResult result = service_loan->return_book(kitap_id);
         if (!result.success) {
-            bildirim_goster(result.message, kind_error);
+            bildirim_goster(result.message, notice_kind::HATA);
             return;
         }
-        bildirim_goster(with_next_holder(result), kind_success);
+        bildirim_goster(with_next_holder(result), notice_kind::BASARI);
         // The fines entry runs while the copy field still shows the returned copy.
-        const QVariant borrower = result.extra.value(QStringLiteral("ogrenci_id"));
+        const QVariant borrower = result.extra.value(extra_key::OGRENCI_ID);
         if (!core::is_none(borrower))
             _goster_ceza_dialog(borrower.toLongLong(), false);
         // A return always empties the desk, lock or not: the next scan is a new student.

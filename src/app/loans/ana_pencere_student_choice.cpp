@@ -4,9 +4,9 @@
 #include "app/shell/prompter.h"
 
 std::optional<qint64> AnaPencere::_belirsiz_ogrenciyi_sec(const ServiceResult& result) {
-    if (result.code != QStringLiteral("student_ambiguous"))
+    if (result.code != result_code::STUDENT_AMBIGUOUS)
         return std::nullopt;
-    const auto candidates = result.extra.value(QStringLiteral("candidates")).value<sql::Rows>();
+    const auto candidates = result.extra.value(extra_key::CANDIDATES).value<sql::Rows>();
     StudentSelectionDialog dialog(candidates, this);
     if (prompter().exec(dialog) != QDialog::Accepted)
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "app/log/rotating_log_sink.h"
 #include "core/app_error.h"
+#include "core/app_log_channel.h"
 #include "platform/data_folders.h"
 
 #include <QDir>
@@ -89,9 +90,13 @@ void setup(const QString& log_file) {
     logger->set_error_handler(
         [](const std::string& why) { throw core::AppError(QString::fromStdString(why)); });
     spdlog::register_logger(logger);
+    // From now on the causes that services record go to this file too.
+    core::set_app_log_sink(
+        [](const QString& message, const std::exception& cause) { error(message, error_details(cause)); });
 }
 
 void shutdown() {
+    core::set_app_log_sink({});
     spdlog::drop(logger_name);
 }
 

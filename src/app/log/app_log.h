@@ -16,10 +16,11 @@ inline constexpr int backup_count = 3;
 // folder can be chosen.
 QString default_log_file();
 
-// Sets the logger up at level INFO with its rotating file, opened (and created) now. Only when it
-// has no file yet: a second call changes nothing. Throws when the file cannot be opened.
+// Sets the logger up at level INFO with its rotating file, opened (and created) now, and makes it
+// the sink of core::app_log_error. Only when it has no file yet: a second call changes nothing.
+// Throws when the file cannot be opened.
 void setup(const QString& log_file);
-// Flushes and closes the file; the next setup opens a file again.
+// Flushes and closes the file and removes the sink; the next setup opens a file again.
 void shutdown();
 
 // One record: the message, then the details (an error's kind and text) on the lines below.

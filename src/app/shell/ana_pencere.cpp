@@ -15,6 +15,9 @@
 #include "pages/loans_tab.h"
 #include "pages/reports_tab.h"
 #include "pages/students_tab.h"
+#include "rules/loan_settings.h"
+#include "rules/program_settings.h"
+#include "services/admin_password.h"
 #include "services/book_service.h"
 #include "services/loan_service.h"
 #include "services/student_service.h"
@@ -35,7 +38,7 @@ const QString menu_style = QStringLiteral(
 // cannot be read, offering it would let anyone at the desk replace the stored password.
 bool admin_password_missing(DatabaseManager& db) {
     try {
-        const auto stored = db.read_ayar(QStringLiteral("admin_sifre"));
+        const auto stored = db.read_ayar(admin_password::setting_key);
         return !stored || core::is_none(*stored);
     } catch (const std::exception& e) {
         core::log_ignored_error(e);
@@ -62,7 +65,7 @@ AnaPencere::AnaPencere(DatabaseManager& db_manager) : SharedState(db_manager), Q
         SifreBelirleDialog dialog(db, this);
         prompter().exec(dialog);
     }
-    yetki_seviyesi = QStringLiteral("NOBETCI");
+    yetki_seviyesi = role::NOBETCI;
 
     auto* central = new QWidget;
     setCentralWidget(central);
@@ -170,10 +173,9 @@ QWidget* AnaPencere::_build_settings_page() {
 
 void AnaPencere::_load_app_settings_from_config() {
     try {
-        varsayilan_odunc_gunu = core::py_int_or_raise(db.get_ayar(QStringLiteral("odunc_gun_sayisi"), 15));
-        google_books_api_key =
-            core::py_str(db.get_ayar(QStringLiteral("google_books_api_key"), QStringLiteral("")));
-        demirbas_on_eki = core::py_str(db.get_ayar(QStringLiteral("demirbas_on_eki"), QStringLiteral("SLV")));
+        varsayilan_odunc_gunu = services::loan_settings::loan_days(db);
+        google_books_api_key = services::program_settings::google_books_api_key(db);
+        demirbas_on_eki = services::program_settings::demirbas_on_eki(db);
     } catch (const std::exception& e) {
         core::print_line(QStringLiteral("Ayarlar yüklenirken hata: ") + core::error_text(e));
         varsayilan_odunc_gunu = 15;

@@ -111,8 +111,7 @@ public:
 
     // ---- Feedback (ana_pencere_feedback.cpp)
     // A coloured notice with its icon and tone: "basari" green, "hata" red, anything else black.
-    void bildirim_goster(const QString& mesaj, const QString& tur = QStringLiteral("basari"),
-                         int sure_ms = 5000);
+    void bildirim_goster(const QString& mesaj, const QString& tur = notice_kind::BASARI, int sure_ms = 5000);
     // A result in the status bar, also spoken by screen readers; blank text changes nothing.
     void _islem_sonucunu_duyur(const QString& mesaj, int sure_ms = 8000);
     // A text spoken by screen readers only, delivered when control returns to the event loop.
@@ -144,8 +143,8 @@ private:
     // The login button's text and colours for the current role.
     void update_role_button();
     void _anonsu_gonder(const QString& mesaj);
-    void _ogrenci_kartini_doldur(const sql::Row& ogrenci, qint64 loan_count);
-    void _ogrenci_durumunu_yaz(const sql::Row& ogrenci, qint64 loan_count);
-    void _aktif_oduncleri_listele();
+    void _fill_student_card(const sql::Row& ogrenci, qint64 loan_count);
+    void _write_student_status(const sql::Row& ogrenci, qint64 loan_count);
+    void _list_active_loans();
     void _anonimlestir(qint64 ogrenci_id);
 };

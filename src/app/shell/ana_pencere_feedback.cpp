@@ -6,10 +6,10 @@
 #include "app/shell/prompter.h"
 #include "app/shell/toast_notifier.h"
 #include "core/output.h"
-#include "core/py_text.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
 #include "platform/tone_player.h"
+#include "rules/program_settings.h"
 
 #include <QAccessible>
 #include <QStatusBar>
@@ -25,9 +25,9 @@ struct NoticeStyle {
 
 // The kind is compared exactly: any other text, "Basari" included, is a plain information.
 NoticeStyle notice_style(const QString& tur) {
-    if (tur == QStringLiteral("basari"))
+    if (tur == notice_kind::BASARI)
         return {QStringLiteral("green"), QStringLiteral("✅"), 1000, 150};
-    if (tur == QStringLiteral("hata"))
+    if (tur == notice_kind::HATA)
         return {QStringLiteral("red"), QStringLiteral("⛔"), 300, 400};
     return {QStringLiteral("black"), QStringLiteral("ℹ️"), 700, 100};
 }
@@ -47,8 +47,7 @@ void AnaPencere::bildirim_goster(const QString& mesaj, const QString& tur, int s
     const NoticeStyle style = notice_style(tur);
     sound_tone(style);
     const QString tam_metin = style.icon + u' ' + mesaj;
-    const bool sabit = core::py_str(db.get_ayar(QStringLiteral("hizli_islem_bildirimi_sabit"),
-                                                QStringLiteral("0"))) == QStringLiteral("1");
+    const bool sabit = services::program_settings::notices_stay(db);
     statusBar()->setStyleSheet(QStringLiteral("color: ") + style.colour +
                                QStringLiteral("; font-weight: bold; font-size: 14px;"));
     _islem_sonucunu_duyur(tam_metin, sabit ? 0 : sure_ms);

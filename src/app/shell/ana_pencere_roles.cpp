@@ -7,8 +7,6 @@
 
 namespace {
 
-const QString admin_role = QStringLiteral("ADMIN");
-const QString duty_role = QStringLiteral("NOBETCI");
 
 const QString duty_button_style = QStringLiteral(
     "QPushButton { background-color: transparent; color: #bdc3c7; border: 1px solid #7f8c8d; "
@@ -30,7 +28,7 @@ void set_enabled(QPushButton* button, bool enabled) {
 } // namespace
 
 void AnaPencere::ui_kisitlamalarini_uygula() {
-    const bool admin = yetki_seviyesi == admin_role;
+    const bool admin = yetki_seviyesi == role::ADMIN;
     const QList<MenuRow>& rows = menu_rows();
     for (int row = 0; row < rows.size(); ++row)
         if (QListWidgetItem* item = menu_list->item(row); item && rows[row].admin_only)
@@ -43,11 +41,11 @@ void AnaPencere::ui_kisitlamalarini_uygula() {
 }
 
 void AnaPencere::toggle_admin_mode() {
-    if (yetki_seviyesi == duty_role) {
+    if (yetki_seviyesi == role::NOBETCI) {
         AdminLoginDialog dialog(db, this);
         if (prompter().exec(dialog) != QDialog::Accepted)
             return;
-        yetki_seviyesi = admin_role;
+        yetki_seviyesi = role::ADMIN;
         ui_kisitlamalarini_uygula();
         update_role_button();
         prompter().information(this, QStringLiteral("Giriş Başarılı"),
@@ -59,13 +57,13 @@ void AnaPencere::toggle_admin_mode() {
                                             QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (answer != QMessageBox::Yes)
         return;
-    yetki_seviyesi = duty_role;
+    yetki_seviyesi = role::NOBETCI;
     ui_kisitlamalarini_uygula();
     update_role_button();
 }
 
 void AnaPencere::update_role_button() {
-    const bool admin = yetki_seviyesi != duty_role;
+    const bool admin = yetki_seviyesi != role::NOBETCI;
     btn_admin_login->setText(admin ? QStringLiteral("🔓 Yönetici Çıkışı")
                                    : QStringLiteral("🔒 Yönetici Girişi"));
     btn_admin_login->setStyleSheet(admin ? admin_button_style : duty_button_style);

@@ -4,9 +4,10 @@
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "app/startup/template_copy.h"
-#include "core/py_text.h"
 #include "db/database_manager.h"
 #include "platform/data_folders.h"
+#include "rules/loan_settings.h"
+#include "rules/program_settings.h"
 #include "services/legacy_settings_import.h"
 
 #include <QApplication>
@@ -27,27 +28,23 @@ void set_application_icon(QApplication& app) {
 
 // Backups go to the folder named by `yedekleme_klasoru`, relative to the data folder.
 void point_backup_folder(DatabaseManager& db, const QDir& app_data_dir) {
-    const QString yedek_klasoru =
-        core::py_str(db.get_ayar(QStringLiteral("yedekleme_klasoru"), QStringLiteral("yedekler")));
-    db.backup_dir = app_data_dir.filePath(yedek_klasoru);
+    db.backup_dir = app_data_dir.filePath(services::program_settings::backup_folder(db));
 }
 
 // Reading them stores the defaults of the keys that are missing.
 void ensure_startup_settings(DatabaseManager& db) {
-    db.get_ayar(QStringLiteral("odunc_gun_sayisi"), QStringLiteral("15"));
-    db.get_ayar(QStringLiteral("google_books_api_key"), QStringLiteral(""));
-    db.get_ayar(QStringLiteral("demirbas_on_eki"), QStringLiteral("SLV"));
+    services::loan_settings::LOAN_DAYS.read(db);
+    services::program_settings::GOOGLE_BOOKS_API_KEY.read(db);
+    services::program_settings::DEMIRBAS_ON_EKI.read(db);
 }
 
 // The loan history is scored for the reading game once; the flag is set only when the scoring
 // was committed, so a failed scoring runs again at the next start.
 void score_history_once(DatabaseManager& db) {
-    const QVariant gecmis_senkronize =
-        db.get_ayar(QStringLiteral("gecmis_senkronize"), QStringLiteral("False"));
-    if (core::py_str(gecmis_senkronize).toLower() != QStringLiteral("false"))
+    if (services::program_settings::history_scored(db))
         return;
     if (db.gecmis_verileri_oyunlastir())
-        db.set_ayar(QStringLiteral("gecmis_senkronize"), QStringLiteral("True"));
+        db.set_ayar(services::program_settings::GECMIS_SENKRONIZE.key, QStringLiteral("True"));
 }
 
 void report_failed_start(const std::exception_ptr& error) {

@@ -3,50 +3,28 @@
 // the fines and discipline screens; these entry points stop where a dialog would open.
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
-#include "core/clock.h"
 #include "core/output.h"
-#include "core/py_text.h"
-#include "db/database_manager.h"
-#include "services/student_card.h"
+#include "services/fine_gate.h"
 
 namespace {
 
 const QString system_error_title = QStringLiteral("Sistem Hatası");
 
-bool fines_switched_on(DatabaseManager& db) {
-    return core::py_str(db.get_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("0"))) == u"1";
-}
-
 } // namespace
 
 bool AnaPencere::_goster_ceza_dialog(qint64 ogrenci_id, bool manuel_tetikleme) {
     try {
-        if (!fines_switched_on(db)) {
-            if (manuel_tetikleme)
-                prompter().information(
-                    this, QStringLiteral("Bilgi"),
-                    QStringLiteral("Disiplin ve Ceza sistemi şu anda ayarlardan kapalıdır."));
-            return false;
-        }
-        const auto fine_record = db.get_ogrenci_ceza_bilgisi(ogrenci_id);
-        if (!fine_record) {
-            if (manuel_tetikleme)
-                prompter().information(this, QStringLiteral("Bilgi"),
-                                       QStringLiteral("Öğrenci aktif değil veya sistemde bulunamadı."));
-            return false;
-        }
-        const DatabaseManager::LiveFine live = db.get_canli_ceza_durumu(ogrenci_id);
+        const ServiceResult gate = FineGate(db).check(ogrenci_id, manuel_tetikleme);
         if (!manuel_tetikleme)
-            return student_card::has_something_to_settle(*fine_record, live, core::clock().today());
-        if (live.money > 0 || live.ban_days > 0) {
-            const auto answer = prompter().question(
-                this, QStringLiteral("Dikkat: Gecikmiş Kitap!"),
-                QStringLiteral("Öğrencinin henüz iade etmediği gecikmiş kitabı var.\n"
-                               "Disiplin işlemlerini iade almadan önce mi yapmak istiyorsunuz?"),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
-            if (answer != QMessageBox::Yes)
-                return false;
+            return gate.success;
+        if (!gate.success) {
+            prompter().information(this, QStringLiteral("Bilgi"), gate.message);
+            return false;
         }
+        if (gate.code == result_code::CONFIRM_REQUIRED)
+            return prompter().question(this, QStringLiteral("Dikkat: Gecikmiş Kitap!"), gate.message,
+                                       QMessageBox::Yes | QMessageBox::No,
+                                       QMessageBox::NoButton) == QMessageBox::Yes;
         return true;
     } catch (const std::exception& e) {
         const QString text = core::error_text(e);

@@ -12,12 +12,10 @@
 #include "pages/students_tab.h"
 #include "rules/date_text.h"
 #include "services/loan_service.h"
-#include "services/student_card.h"
+#include "services/student_card_service.h"
 #include "services/student_service.h"
 
 namespace {
-
-const QString admin_role = QStringLiteral("ADMIN");
 
 QString text_or_empty(const QVariant& value) {
     return result_table::cell_text(value);
@@ -44,7 +42,7 @@ QTableWidgetItem* renewal_item(const QVariant& uzatma_sayisi, qint64 limit) {
 void AnaPencere::islem_ogrenci_bul() {
     const QString okul_no = core::py_strip(ogr_bul_no_giris->text());
     ServiceResult result = service_student->load_student_for_form(okul_no);
-    if (result.code == u"student_ambiguous") {
+    if (result.code == result_code::STUDENT_AMBIGUOUS) {
         // Several active students share the number: the librarian says which one is meant.
         const std::optional<qint64> chosen = _belirsiz_ogrenciyi_sec(result);
         if (!chosen) {
@@ -58,18 +56,18 @@ void AnaPencere::islem_ogrenci_bul() {
         islem_temizle_ogrenci_formu(true);
         return;
     }
-    _ogrenci_kartini_doldur(result.extra.value(QStringLiteral("ogrenci")).value<sql::Row>(),
-                            result.extra.value(QStringLiteral("loan_count")).toLongLong());
+    _fill_student_card(result.extra.value(extra_key::OGRENCI).value<sql::Row>(),
+                       result.extra.value(extra_key::LOAN_COUNT).toLongLong());
 }
 
-void AnaPencere::_ogrenci_kartini_doldur(const sql::Row& ogrenci, qint64 loan_count) {
+void AnaPencere::_fill_student_card(const sql::Row& ogrenci, qint64 loan_count) {
     ogr_ad_giris->setText(text_or_empty(ogrenci[u"ad"]));
     ogr_soyad_giris->setText(text_or_empty(ogrenci[u"soyad"]));
     ogr_sinif_giris->setText(text_or_empty(ogrenci[u"sinif"]));
     ogr_veli_telefon_giris->setText(text_or_empty(ogrenci[u"veli_telefon"]));
     secili_ogrenci_id = ogrenci[u"ogrenci_id"].toLongLong();
 
-    const bool can_edit = yetki_seviyesi == admin_role;
+    const bool can_edit = yetki_seviyesi == role::ADMIN;
     ogr_affet_buton->setEnabled(can_edit);
     ogr_disiplin_sicil_buton->setEnabled(can_edit);
     ogr_anonim_buton->setEnabled(can_edit);
@@ -78,40 +76,31 @@ void AnaPencere::_ogrenci_kartini_doldur(const sql::Row& ogrenci, qint64 loan_co
     // While a student is shown his number cannot be typed over, so a save keeps it.
     ogr_bul_no_giris->setReadOnly(true);
 
-    _ogrenci_durumunu_yaz(ogrenci, loan_count);
-    _aktif_oduncleri_listele();
+    _write_student_status(ogrenci, loan_count);
+    _list_active_loans();
 }
 
-void AnaPencere::_ogrenci_durumunu_yaz(const sql::Row& ogrenci, qint64 loan_count) {
-    QString line = u'\'' + core::py_str(ogrenci[u"ad"]) + QStringLiteral("' bilgileri yüklendi. Üzerinde ") +
-                   QString::number(loan_count) + QStringLiteral(" kitap var.");
-    const qint64 ogrenci_id = *secili_ogrenci_id;
-    const auto fine_record = db.get_ogrenci_ceza_bilgisi(ogrenci_id);
-    const DatabaseManager::LiveFine live = db.get_canli_ceza_durumu(ogrenci_id);
-    const QStringList notes = student_card::fine_notes(fine_record, live, core::clock().today());
-    if (!notes.isEmpty())
-        line += QStringLiteral(" | ") + notes.join(QStringLiteral(" - "));
-    ogr_durum_bilgi->setText(line);
-    ogr_durum_bilgi->setStyleSheet(notes.isEmpty() ? QString()
-                                                   : QStringLiteral("color: red; font-weight: bold;"));
+void AnaPencere::_write_student_status(const sql::Row& ogrenci, qint64 loan_count) {
+    const StudentCardService::Status status = StudentCardService(db).status(ogrenci, loan_count);
+    ogr_durum_bilgi->setText(status.line);
+    ogr_durum_bilgi->setStyleSheet(status.has_notes ? QStringLiteral("color: red; font-weight: bold;")
+                                                    : QString());
 }
 
-void AnaPencere::_aktif_oduncleri_listele() {
+void AnaPencere::_list_active_loans() {
     QTableWidget* table = ogr_aktif_odunc_tablo;
     table->setRowCount(0);
-    const sql::Rows loans = db.get_active_loans_by_student(*secili_ogrenci_id);
-    const qint64 limit =
-        student_card::renewal_limit(db.get_ayar(QStringLiteral("uzatma_limiti"), QStringLiteral("1")));
-    for (const sql::Row& loan : loans) {
+    const StudentCardService::ActiveLoans card = StudentCardService(db).active_loans(*secili_ogrenci_id);
+    for (const sql::Row& loan : card.loans) {
         const int r = table->rowCount();
         table->insertRow(r);
         table->setItem(r, 0, new QTableWidgetItem(text_or_empty(loan[u"islem_id"])));
         table->setItem(r, 1, new QTableWidgetItem(text_or_empty(loan[u"kitap_adi"])));
         table->setItem(r, 2, due_date_item(loan[u"son_teslim_tarihi"]));
-        table->setItem(r, 3, renewal_item(loan[u"uzatma_sayisi"], limit));
+        table->setItem(r, 3, renewal_item(loan[u"uzatma_sayisi"], card.renewal_limit));
         table->setItem(r, 4, new QTableWidgetItem(text_or_empty(loan[u"isbn"])));
     }
-    ogr_kitap_uzat_buton->setEnabled(!loans.isEmpty() && yetki_seviyesi == admin_role);
+    ogr_kitap_uzat_buton->setEnabled(!card.loans.isEmpty() && yetki_seviyesi == role::ADMIN);
 }
 
 void AnaPencere::islem_temizle_ogrenci_formu(bool keep_no) {
@@ -136,7 +125,7 @@ void AnaPencere::islem_temizle_ogrenci_formu(bool keep_no) {
 
 void AnaPencere::islem_kitap_uzat() {
     // The button keeps the state of the last lookup after leaving administrator mode.
-    if (yetki_seviyesi != admin_role)
+    if (yetki_seviyesi != role::ADMIN)
         return;
     const int row = ogr_aktif_odunc_tablo->currentRow();
     if (row < 0) {
@@ -201,7 +190,7 @@ void AnaPencere::islem_ogrenci_anonimlestir() {
     if (!secili_ogrenci_id)
         return;
     // The role counts when the action runs: the button may be left enabled by an earlier lookup.
-    if (yetki_seviyesi != admin_role)
+    if (yetki_seviyesi != role::ADMIN)
         return;
     const auto answer = prompter().question(
         this, QStringLiteral("KVKK Anonimleştir"),

@@ -15,7 +15,7 @@ void AnaPencere::populate_table(QTableWidget* table, const sql::Rows& data, bool
 void AnaPencere::islem_ogrenci_listele() {
     const ServiceResult result = service_student->list_all_students();
     if (result.success)
-        populate_table(ogrenci_listesi_tablo, result.extra.value(QStringLiteral("data")).value<sql::Rows>());
+        populate_table(ogrenci_listesi_tablo, result.extra.value(extra_key::DATA).value<sql::Rows>());
 }
 
 void AnaPencere::islem_ogrenci_gelismis_arama() {
@@ -27,5 +27,5 @@ void AnaPencere::islem_ogrenci_gelismis_arama() {
     }
     const ServiceResult result = service_student->search_students(ad, sinif);
     if (result.success)
-        populate_table(ogrenci_listesi_tablo, result.extra.value(QStringLiteral("data")).value<sql::Rows>());
+        populate_table(ogrenci_listesi_tablo, result.extra.value(extra_key::DATA).value<sql::Rows>());
 }

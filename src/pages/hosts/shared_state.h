@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/domain_words.h"
+
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QString>
@@ -26,8 +28,8 @@ public:
     QString google_books_api_key;
     QString demirbas_on_eki = QStringLiteral("SLV");
 
-    // "NOBETCI" (duty mode) or "ADMIN".
-    QString yetki_seviyesi = QStringLiteral("NOBETCI");
+    // role::NOBETCI (duty mode) or role::ADMIN.
+    QString yetki_seviyesi = role::NOBETCI;
     // The copy loaded in the book form, the student loaded in the student form, the cover
     // address of the book form; none while nothing is loaded.
     std::optional<QString> secili_kitap_id;

@@ -1,0 +1,34 @@
+#include "rules/program_settings.h"
+
+#include "core/py_text.h"
+
+namespace services::program_settings {
+
+namespace {
+
+const core::Setting notices_fixed{QStringLiteral("hizli_islem_bildirimi_sabit"), QStringLiteral("0")};
+const core::Setting backup_folder_name{QStringLiteral("yedekleme_klasoru"), QStringLiteral("yedekler")};
+
+} // namespace
+
+QString google_books_api_key(core::SettingsReader& db) {
+    return core::py_str(GOOGLE_BOOKS_API_KEY.read(db));
+}
+
+QString demirbas_on_eki(core::SettingsReader& db) {
+    return core::py_str(DEMIRBAS_ON_EKI.read(db));
+}
+
+bool notices_stay(core::SettingsReader& db) {
+    return core::py_str(notices_fixed.read(db)) == u"1";
+}
+
+QString backup_folder(core::SettingsReader& db) {
+    return core::py_str(backup_folder_name.read(db));
+}
+
+bool history_scored(core::SettingsReader& db) {
+    return core::py_str(GECMIS_SENKRONIZE.read(db)).toLower() != u"false";
+}
+
+} // namespace services::program_settings
