@@ -5,6 +5,7 @@
 #include "rules/day_set.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -97,6 +98,10 @@ public:
     bool update_student_phone(qint64 ogrenci_id, const QVariant& telefon);
     // Archives the student (state "Arsiv") unless a loan is still open; drops its reservations.
     QString delete_student(qint64 ogrenci_id);
+    // Erases the student's personal data for good (name "Silinmiş Öğrenci", number retired as
+    // "<no>-KVKK<id>", no guardian's phone) and archives him, in one commit; his loans stay.
+    // Throws the database error, leaving nothing of the change behind.
+    void anonymize_student(qint64 ogrenci_id);
     // Active students of the class (ends trimmed, ASCII case ignored); 0 also on any error.
     qint64 count_students_in_class(const QString& sinif);
     qint64 get_student_loan_count(qint64 ogrenci_id);
@@ -142,8 +147,14 @@ public:
     // Reads hand database errors to the caller.
     std::optional<sql::Row> find_book_by_id(const QString& kitap_id);
     std::optional<sql::Row> find_book_by_isbn_any(const QString& isbn);
+    // Whole rows of the copies other than kitap_id whose ISBN has this normal form (see
+    // services::normalize_isbn), without reading the rest of the catalogue.
+    sql::Rows find_other_copies_of_isbn(const QString& kitap_id, const QString& isbn_normal_form);
     sql::Rows get_all_books();
+    // An empty term does not narrow the search: with both empty it lists every copy.
     sql::Rows search_books(const QString& kitap_adi, const QString& yazar);
+    // The ids among kitap_ids that are exactly the inventory id of a copy.
+    QSet<QString> find_existing_kitap_ids(const QStringList& kitap_ids);
     sql::Rows get_barcode_label_data();
 
     // ---- Inventory ids (db_inventory.cpp)
@@ -162,6 +173,9 @@ public:
     TrueOrText return_book(const QString& kitap_id);
     // Closes every open loan of the copy on the given day without taking the copy back.
     TrueOrText close_loan(const QString& kitap_id, const QString& teslim_tarihi_str);
+    // The copy's first open loan (lowest loan id, should it have several): ogrenci_id,
+    // son_teslim_tarihi.
+    std::optional<sql::Row> find_first_open_loan(const QString& kitap_id);
     // A waiting reservation of the ISBN for the student, unless one waits already.
     TrueOrText create_reservation(const QString& isbn, qint64 ogrenci_id);
     // The oldest waiting reservation of the ISBN: rez_id, ogrenci_id, ad, soyad, sinif.

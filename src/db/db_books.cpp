@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "db/id_chunks.h"
 #include "db/write_failure.h"
+#include "rules/isbn_text.h"
 
 namespace {
 
@@ -29,6 +30,17 @@ const QString sync_shared_fields_statement = QStringLiteral(
 QString in_list_end(qsizetype count) {
     return db_detail::placeholders(count) + u')';
 }
+
+// The copies other than the one bound first whose ISBN may have the normal form bound second.
+// An ISBN text of ASCII digits, x, X, hyphens and blanks alone is judged here exactly: its normal
+// form is the text upper-cased without hyphens and blanks. Any other value is kept for the
+// exact comparison afterwards: a value that is not text, a text with other characters (a prefix,
+// other scripts' digits, bytes the engine may read differently) and a text holding a NUL
+// character, which the engine's pattern match stops at.
+const QString possible_copies_of_isbn =
+    QStringLiteral("SELECT * FROM Kitaplar WHERE kitap_id != ? AND (typeof(isbn) != 'text' "
+                   "OR isbn GLOB '*[^-0-9Xx ]*' OR instr(CAST(isbn AS BLOB), X'00') > 0 "
+                   "OR REPLACE(REPLACE(UPPER(isbn), '-', ''), ' ', '') = ?)");
 
 // The ids without repeats, first occurrence kept: an id repeated across two chunks must not be
 // counted twice.
@@ -166,6 +178,14 @@ std::optional<sql::Row> DatabaseManager::find_book_by_isbn_any(const QString& is
     return cursor.execute(QStringLiteral("SELECT * FROM Kitaplar WHERE isbn = ? LIMIT 1"), {isbn}).fetchone();
 }
 
+sql::Rows DatabaseManager::find_other_copies_of_isbn(const QString& kitap_id,
+                                                     const QString& isbn_normal_form) {
+    sql::Rows copies = conn.execute(possible_copies_of_isbn, {kitap_id, isbn_normal_form}).fetchall();
+    copies.removeIf(
+        [&](const sql::Row& copy) { return services::normalize_isbn(copy[u"isbn"]) != isbn_normal_form; });
+    return copies;
+}
+
 sql::Rows DatabaseManager::get_all_books() {
     return cursor
         .execute(QStringLiteral(
@@ -188,6 +208,21 @@ sql::Rows DatabaseManager::search_books(const QString& kitap_adi, const QString&
     }
     statement += QStringLiteral(" ORDER BY kitap_adi");
     return cursor.execute(statement, params).fetchall();
+}
+
+QSet<QString> DatabaseManager::find_existing_kitap_ids(const QStringList& kitap_ids) {
+    QSet<QString> found;
+    for (const QStringList& chunk : db_detail::chunks(kitap_ids, db_detail::ids_per_statement)) {
+        const sql::Params params(chunk.cbegin(), chunk.cend());
+        const sql::Rows rows =
+            conn.execute(QStringLiteral("SELECT kitap_id FROM Kitaplar WHERE kitap_id IN (") +
+                             in_list_end(chunk.size()),
+                         params)
+                .fetchall();
+        for (const sql::Row& row : rows)
+            found.insert(row[u"kitap_id"].toString());
+    }
+    return found;
 }
 
 sql::Rows DatabaseManager::get_barcode_label_data() {

@@ -106,6 +106,14 @@ DatabaseManager::TrueOrText DatabaseManager::close_loan(const QString& kitap_id,
     }
 }
 
+std::optional<sql::Row> DatabaseManager::find_first_open_loan(const QString& kitap_id) {
+    return conn
+        .execute(QStringLiteral("SELECT ogrenci_id, son_teslim_tarihi FROM Odunc_Islemleri "
+                                "WHERE kitap_id = ? AND teslim_tarihi IS NULL ORDER BY islem_id LIMIT 1"),
+                 {kitap_id})
+        .fetchone();
+}
+
 DatabaseManager::TrueOrText DatabaseManager::create_reservation(const QString& isbn, qint64 ogrenci_id) {
     try {
         sql::WriteGuard guard(conn);

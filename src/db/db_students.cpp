@@ -124,6 +124,17 @@ QString DatabaseManager::delete_student(qint64 ogrenci_id) {
     }
 }
 
+void DatabaseManager::anonymize_student(qint64 ogrenci_id) {
+    sql::WriteGuard guard(conn);
+    // The guardian's phone is a third party's personal data: it goes with the student's.
+    conn.execute(
+        QStringLiteral("UPDATE Ogrenciler SET ad = ?, soyad = ?, "
+                       "okul_no = okul_no || '-KVKK' || ogrenci_id, durum = ?, "
+                       "veli_telefon = NULL WHERE ogrenci_id = ?"),
+        {QStringLiteral("Silinmiş"), QStringLiteral("Öğrenci"), QStringLiteral("Arsiv"), ogrenci_id});
+    guard.commit();
+}
+
 qint64 DatabaseManager::count_students_in_class(const QString& sinif) {
     try {
         const auto row =

@@ -86,6 +86,8 @@ private slots:
     void bulk_shelf_change_counts_and_chunks();
     void bulk_shelf_failure_changes_nothing();
     void reads_and_search();
+    void other_copies_of_isbn_data();
+    void other_copies_of_isbn();
 
 private:
     std::unique_ptr<test::TempDatabase> temp;
@@ -322,6 +324,39 @@ void TestDbBooks::reads_and_search() {
     QCOMPARE(column(db->search_books(text("abc"), text("orh")), text("kitap_id")), QStringList({text("K3")}));
     QVERIFY(db->search_books(text("şeker"), QString()).isEmpty()); // ş does not find Ş
     QCOMPARE(column(db->search_books(text("Şek"), QString()), text("kitap_id")), QStringList({text("K2")}));
+}
+
+void TestDbBooks::other_copies_of_isbn_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("normal_form");
+    QTest::addColumn<bool>("found");
+    const QString normal = text("9786051X");
+    QTest::newRow("hyphens and a small x") << QVariant(text("978-605-1x")) << normal << true;
+    QTest::newRow("blanks") << QVariant(text(" 978 605 1 X")) << normal << true;
+    QTest::newRow("another digit") << QVariant(text("978-605-2x")) << normal << false;
+    QTest::newRow("one digit more") << QVariant(text("97860511X")) << normal << false;
+    QTest::newRow("prefix and letters dropped")
+        << QVariant(text("ISBN 978-605-1X ciltli")) << normal << true;
+    QTest::newRow("prefix, another number") << QVariant(text("ISBN 9786052X")) << normal << false;
+    QTest::newRow("tab and other scripts' digits") << QVariant(text("٣\t²x")) << text("٣²X") << true;
+    QTest::newRow("other script's digit is not the ASCII one")
+        << QVariant(text("٣²X")) << text("3²X") << false;
+    const QString with_nul = normal + QChar(u'\0') + text("99");
+    QTest::newRow("characters after a NUL count") << QVariant(with_nul) << text("9786051X99") << true;
+    QTest::newRow("characters after a NUL differ") << QVariant(with_nul) << normal << false;
+    QTest::newRow("stored as bytes") << QVariant(QByteArray("978-605-1x")) << normal << true;
+    QTest::newRow("none has the empty form") << QVariant() << QString() << true;
+}
+
+void TestDbBooks::other_copies_of_isbn() {
+    QFETCH(QVariant, stored);
+    QFETCH(QString, normal_form);
+    QFETCH(bool, found);
+    for (const QString& id : {text("K0"), text("K1")})
+        QCOMPARE(db->add_book(id, stored, text("Kitap"), {}, {}, {}, {}, {}, {}, {}, {}, {}), added);
+    // The asking copy is never among the others, though its ISBN is the same.
+    QCOMPARE(column(db->find_other_copies_of_isbn(text("K0"), normal_form), text("kitap_id")),
+             found ? QStringList{text("K1")} : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDbBooks)

@@ -99,8 +99,6 @@ private slots:
     void init();
     void cleanup();
 
-    void normalize_isbn_data();
-    void normalize_isbn();
     void copy_count_compares_normal_forms();
     void copy_count_without_normal_form_reads_nothing();
     void load_for_form_data();
@@ -144,24 +142,6 @@ void TestBookService::cleanup() {
     service.reset();
     db.reset();
     temp.reset();
-}
-
-void TestBookService::normalize_isbn_data() {
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("normal");
-    QTest::newRow("prefix, hyphens, blanks, small x")
-        << QVariant(QStringLiteral("ISBN 978-605-123-45-6-x")) << QStringLiteral("978605123456X");
-    QTest::newRow("none") << QVariant() << QString();
-    QTest::newRow("empty") << QVariant(QString()) << QString();
-    QTest::newRow("no digit and no X") << QVariant(QStringLiteral("abc-def")) << QString();
-    QTest::newRow("other scripts' digits kept") << QVariant(QStringLiteral("٣-²-x")) << QStringLiteral("٣²X");
-    QTest::newRow("whole number") << QVariant(qint64(9786051234567)) << QStringLiteral("9786051234567");
-}
-
-void TestBookService::normalize_isbn() {
-    QFETCH(QVariant, value);
-    QFETCH(QString, normal);
-    QCOMPARE(BookService::normalize_isbn(value), normal);
 }
 
 void TestBookService::copy_count_compares_normal_forms() {

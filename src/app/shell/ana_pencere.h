@@ -138,5 +138,4 @@ private:
     void _ogrenci_kartini_doldur(const sql::Row& ogrenci, qint64 loan_count);
     void _ogrenci_durumunu_yaz(const sql::Row& ogrenci, qint64 loan_count);
     void _aktif_oduncleri_listele();
-    void _anonimlestir(qint64 ogrenci_id);
 };
