@@ -16,6 +16,12 @@ namespace platform {
 class KeySource;
 }
 
+class DatabaseManager;
+namespace test {
+// The tests' and benchmarks' own way to the connection (tests/support/raw_sql.h).
+sql::Connection& raw_conn(DatabaseManager& db);
+} // namespace test
+
 // States of a copy, a student, a reservation: defined once here, compared and written everywhere.
 inline const QString STATUS_RAFTA = QStringLiteral("Rafta");
 inline const QString STATUS_ODUNC_VERILDI = QStringLiteral("OduncVerildi");
@@ -313,6 +319,8 @@ public:
     bool butceyi_kitaba_donustur();
 
 private:
+    friend sql::Connection& test::raw_conn(DatabaseManager& db);
+
     QString _build_k();
     void _add_column_if_not_exists(const QString& table_name, const QString& column_name,
                                    const QString& column_type);

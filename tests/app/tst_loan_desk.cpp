@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "db/database_manager.h"
 #include "pages/loans_tab.h"
+#include "support/raw_sql.h"
 #include "window_fixture.h"
 
 #include "services/loan_service.h"
@@ -29,11 +30,13 @@ private:
     test::ScriptedPrompter& prompter() { return *fixture_->prompter; }
 
     qint64 add_student(const QString& okul_no, const QString& unit, const QString& ad, const QString& soyad) {
-        db().cursor.execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif) "
-                                           "VALUES (?, ?, ?, ?, '9-A')"),
-                            {okul_no, unit, ad, soyad});
-        const qint64 id = db().cursor.lastrowid();
-        db().conn.commit();
+        const qint64 id =
+            test::raw_conn(db())
+                .execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, "
+                                        "sinif) VALUES (?, ?, ?, ?, '9-A')"),
+                         {okul_no, unit, ad, soyad})
+                .lastrowid();
+        test::raw_conn(db()).commit();
         return id;
     }
     void add_copy(const QString& kitap_id, const QVariant& isbn) {
@@ -43,12 +46,13 @@ private:
     }
     // ogrenci_id of every open loan of the copy.
     QList<qint64> borrowers(const QString& kitap_id) {
-        db().cursor.execute(
-            QStringLiteral(
-                "SELECT ogrenci_id FROM Odunc_Islemleri WHERE kitap_id = ? AND teslim_tarihi IS NULL"),
-            {kitap_id});
+        const sql::Rows rows = test::raw_conn(db())
+                                   .execute(QStringLiteral("SELECT ogrenci_id FROM Odunc_Islemleri WHERE "
+                                                           "kitap_id = ? AND teslim_tarihi IS NULL"),
+                                            {kitap_id})
+                                   .fetchall();
         QList<qint64> ids;
-        for (const sql::Row& row : db().cursor.fetchall())
+        for (const sql::Row& row : rows)
             ids << row[0].toLongLong();
         return ids;
     }
@@ -248,13 +252,15 @@ void TestLoanDesk::refusal_is_an_error_notice_and_keeps_the_fields() {
 void TestLoanDesk::debt_in_a_refusal_is_shown_to_the_cent() {
     QVERIFY(db().set_ayar("ceza_master_switch", "1"));
     QVERIFY(db().set_ayar("ceza_senaryo", "Ambargo"));
-    db().cursor.execute("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?", {0.1 + 0.2, ayse_});
-    db().conn.commit();
+    test::raw_conn(db()).execute("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?",
+                                 {0.1 + 0.2, ayse_});
+    test::raw_conn(db()).commit();
     type_desk("100", "SLV-1");
     window_->islem_odunc_ver();
     QCOMPARE(notice(), QString("⛔ Öğrencinin ödenmemiş 0.3 TL borcu var. Borcunu ödemeden kitap alamaz "
                                "(Ambargo Modu)."));
-    QCOMPARE(db().cursor.execute("SELECT ceza_borcu FROM Ogrenciler WHERE ogrenci_id = ?", {ayse_})
+    QCOMPARE(test::raw_conn(db())
+                 .execute("SELECT ceza_borcu FROM Ogrenciler WHERE ogrenci_id = ?", {ayse_})
                  .fetchone()
                  .value()[0]
                  .toDouble(),
@@ -336,7 +342,7 @@ void TestLoanDesk::unexpected_error_is_reported() {
     QFETCH(bool, lending);
     QFETCH(QString, user_message);
     // Without its copy table every look-up of the desk fails with a database error.
-    db().cursor.execute("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski");
+    test::raw_conn(db()).execute("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski");
     type_desk("100", "SLV-1");
     lending ? window_->islem_odunc_ver() : window_->islem_iade_al();
     QCOMPARE(prompter().shown.size(), 1);

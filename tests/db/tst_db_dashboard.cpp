@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -48,17 +49,17 @@ private:
             *db, QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = 'kasa_bakiye'"));
     }
     void store_balance(const QString& text) {
-        db->conn.execute(
+        test::raw_conn(*db).execute(
             QStringLiteral("UPDATE SistemAyarlari SET ayar_degeri = ? WHERE ayar_adi = 'kasa_bakiye'"),
             {text});
-        db->conn.commit();
+        test::raw_conn(*db).commit();
     }
     void add_student(qint64 id, const QString& durum, const QVariant& debt) {
         test::insert(*db, test::StudentRow{id, QStringLiteral("Ada"), QStringLiteral("Kaya"),
                                            QStringLiteral("9-A"), durum});
-        db->conn.execute(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?"),
-                         {debt, id});
-        db->conn.commit();
+        test::raw_conn(*db).execute(
+            QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?"), {debt, id});
+        test::raw_conn(*db).commit();
     }
 
     std::unique_ptr<core::ScopedClock> clock_guard;
@@ -80,8 +81,8 @@ void TestDbDashboard::cleanup() {
 }
 
 void TestDbDashboard::empty_database() {
-    db->conn.execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'kasa_bakiye'"));
-    db->conn.commit();
+    test::raw_conn(*db).execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'kasa_bakiye'"));
+    test::raw_conn(*db).commit();
     QCOMPARE(db->get_dashboard_stats(), Stats{});
     QCOMPARE(db->get_toplam_kasa_ozeti(), std::make_pair(0.0, 0.0));
     QCOMPARE(balance(), QStringList{"0.0"});
@@ -108,8 +109,8 @@ void TestDbDashboard::counters() {
 }
 
 void TestDbDashboard::failing_counters() {
-    db->conn.execute(QStringLiteral("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski"));
-    db->conn.execute(QStringLiteral("ALTER TABLE Odunc_Islemleri RENAME TO Islemler_eski"));
+    test::raw_conn(*db).execute(QStringLiteral("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski"));
+    test::raw_conn(*db).execute(QStringLiteral("ALTER TABLE Odunc_Islemleri RENAME TO Islemler_eski"));
     core::OutputCapture output;
     QCOMPARE(db->get_total_books(), 0);
     QCOMPARE(db->get_overdue_count(), 0);
@@ -126,8 +127,8 @@ void TestDbDashboard::cash_summary_pending_sum() {
     add_student(4, QStringLiteral("Aktif"), -5.0);
     add_student(5, QStringLiteral("Aktif"), QVariant());
     QCOMPARE(db->get_toplam_kasa_ozeti(), std::make_pair(12.5, 12.25));
-    db->conn.execute(QStringLiteral("DELETE FROM Ogrenciler WHERE ogrenci_id IN (1, 2)"));
-    db->conn.commit();
+    test::raw_conn(*db).execute(QStringLiteral("DELETE FROM Ogrenciler WHERE ogrenci_id IN (1, 2)"));
+    test::raw_conn(*db).commit();
     QCOMPARE(db->get_toplam_kasa_ozeti(), std::make_pair(12.5, 0.0));
 }
 
@@ -150,10 +151,11 @@ void TestDbDashboard::collection() {
     QFETCH(QStringList, stored);
     QFETCH(QVariant, amount);
     QFETCH(QStringList, after);
-    db->conn.execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'kasa_bakiye'"));
+    test::raw_conn(*db).execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'kasa_bakiye'"));
     for (const QString& text : stored)
-        db->conn.execute(QStringLiteral("INSERT INTO SistemAyarlari VALUES ('kasa_bakiye', ?)"), {text});
-    db->conn.commit();
+        test::raw_conn(*db).execute(QStringLiteral("INSERT INTO SistemAyarlari VALUES ('kasa_bakiye', ?)"),
+                                    {text});
+    test::raw_conn(*db).commit();
     QCOMPARE(db->kasa_tahsilat_yap(amount), after != stored);
     QCOMPARE(balance(), after);
 }
@@ -173,11 +175,12 @@ void TestDbDashboard::unreadable_balance_is_kept() {
 void TestDbDashboard::failed_balance_read_writes_nothing() {
     store_balance(QStringLiteral("12.5"));
     // Reading the balance through this view fails (integer overflow); writes reach the table.
-    db->conn.execute(QStringLiteral("ALTER TABLE SistemAyarlari RENAME TO Ayarlar"));
-    db->conn.execute(QStringLiteral("CREATE VIEW SistemAyarlari AS SELECT ayar_adi, CASE WHEN ayar_adi = "
-                                    "'kasa_bakiye' THEN abs(-9223372036854775807 - 1) ELSE ayar_degeri END "
-                                    "AS ayar_degeri FROM Ayarlar"));
-    db->conn.execute(
+    test::raw_conn(*db).execute(QStringLiteral("ALTER TABLE SistemAyarlari RENAME TO Ayarlar"));
+    test::raw_conn(*db).execute(
+        QStringLiteral("CREATE VIEW SistemAyarlari AS SELECT ayar_adi, CASE WHEN ayar_adi = "
+                       "'kasa_bakiye' THEN abs(-9223372036854775807 - 1) ELSE ayar_degeri END "
+                       "AS ayar_degeri FROM Ayarlar"));
+    test::raw_conn(*db).execute(
         QStringLiteral("CREATE TRIGGER yaz INSTEAD OF INSERT ON SistemAyarlari BEGIN "
                        "INSERT OR REPLACE INTO Ayarlar VALUES (NEW.ayar_adi, NEW.ayar_degeri); END"));
     QVERIFY(db->set_ayar(QStringLiteral("deneme"), QStringLiteral("yazılır")));
@@ -189,12 +192,12 @@ void TestDbDashboard::failed_balance_read_writes_nothing() {
 
 void TestDbDashboard::failed_writes_answer_false() {
     store_balance(QStringLiteral("2.5"));
-    db->conn.execute(QStringLiteral("CREATE TRIGGER kilit BEFORE INSERT ON SistemAyarlari "
-                                    "BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
+    test::raw_conn(*db).execute(QStringLiteral("CREATE TRIGGER kilit BEFORE INSERT ON SistemAyarlari "
+                                               "BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
     core::OutputCapture output;
     QVERIFY(!db->kasa_tahsilat_yap(10));
     QVERIFY(!db->butceyi_kitaba_donustur());
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     QCOMPARE(balance(), QStringList{"2.5"});
     QCOMPARE(output.logged(),
              (QStringList{"Ayar kaydetme hatası: kilitli", "Ayar kaydetme hatası: kilitli"}));

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -77,10 +78,10 @@ qint64 TestDbDebts::add_student(const QVariant& debt, const QVariant& ban, const
                                 const QString& sinif, const QString& ad) {
     const qint64 id = next_id++;
     test::insert(*db, test::StudentRow{id, ad, QStringLiteral("Kaya"), sinif, durum});
-    db->cursor.execute(
+    test::raw_conn(*db).execute(
         QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ?, mahrumiyet_bitis = ? WHERE ogrenci_id = ?"),
         {debt, ban, id});
-    db->conn.commit();
+    test::raw_conn(*db).commit();
     return id;
 }
 
@@ -160,8 +161,8 @@ void TestDbDebts::failed_writes_roll_back() {
     QFETCH(QString, action);
     QFETCH(QStringList, printed);
     const qint64 id = add_student(3.0, QStringLiteral("2024-04-01"));
-    db->conn.execute(QStringLiteral("CREATE TRIGGER kilit BEFORE UPDATE ON Ogrenciler "
-                                    "BEGIN SELECT RAISE(ABORT, 'defter kilitli'); END"));
+    test::raw_conn(*db).execute(QStringLiteral("CREATE TRIGGER kilit BEFORE UPDATE ON Ogrenciler "
+                                               "BEGIN SELECT RAISE(ABORT, 'defter kilitli'); END"));
     core::OutputCapture output;
     const bool answer = action == u"add"   ? db->ceza_borcu_ekle(id, 1.0)
                         : action == u"set" ? db->update_ogrenci_ceza(id, 1.0)
@@ -169,7 +170,7 @@ void TestDbDebts::failed_writes_roll_back() {
     QVERIFY(!answer);
     QCOMPARE(output.printed(), printed);
     // Nothing is left open for the next unrelated commit to pick up.
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     QCOMPARE(fine_state(id), QStringList{"3|2024-04-01"});
 }
 
@@ -281,7 +282,7 @@ void TestDbDebts::unreadable_fine_settings_leave_stored_debts() {
 
 void TestDbDebts::fined_list_failure_is_raised() {
     add_student(5.0, QVariant());
-    db->conn.execute(QStringLiteral("DROP TABLE Odunc_Islemleri"));
+    test::raw_conn(*db).execute(QStringLiteral("DROP TABLE Odunc_Islemleri"));
     core::OutputCapture output;
     QVERIFY_THROWS_EXCEPTION(sql::Error, db->get_cezali_ogrenciler());
     QCOMPARE(output.printed().size(), 1);

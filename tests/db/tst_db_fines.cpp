@@ -3,6 +3,7 @@
 #include "db/database_manager.h"
 #include "db/database_open_loan_store.h"
 #include "rules/library_calendar_policy.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -17,31 +18,32 @@ QDate day(const char* iso) {
 const QDate monday = day("2024-03-18");
 
 qint64 add_student(DatabaseManager& db, const QString& okul_no) {
-    db.cursor.execute(
-        QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad, sinif) VALUES (?, 'Ada', 'Kaya', "
-                       "'9-A')"),
-        {okul_no});
-    const qint64 id = db.cursor.lastrowid();
-    db.conn.commit();
+    const qint64 id = test::raw_conn(db)
+                          .execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad, sinif) "
+                                                  "VALUES (?, 'Ada', 'Kaya', '9-A')"),
+                                   {okul_no})
+                          .lastrowid();
+    test::raw_conn(db).commit();
     return id;
 }
 
 // A loan of the one copy "K1"; returned on `teslim` when given, open otherwise.
 qint64 add_loan(DatabaseManager& db, qint64 ogrenci_id, const QString& son_teslim,
                 const QVariant& teslim = {}) {
-    db.cursor.execute(
+    test::raw_conn(db).execute(
         QStringLiteral("INSERT OR IGNORE INTO Kitaplar (kitap_id, kitap_adi) VALUES ('K1', 'Sefiller')"));
-    db.cursor.execute(
-        QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
-                       "son_teslim_tarihi, teslim_tarihi) VALUES ('K1', ?, '2024-01-01', ?, ?)"),
-        {ogrenci_id, son_teslim, teslim});
-    const qint64 id = db.cursor.lastrowid();
-    db.conn.commit();
+    const qint64 id =
+        test::raw_conn(db)
+            .execute(QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
+                                    "son_teslim_tarihi, teslim_tarihi) VALUES ('K1', ?, '2024-01-01', ?, ?)"),
+                     {ogrenci_id, son_teslim, teslim})
+            .lastrowid();
+    test::raw_conn(db).commit();
     return id;
 }
 
 QString due_of(DatabaseManager& db, qint64 islem_id) {
-    return db.cursor
+    return test::raw_conn(db)
         .execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri WHERE islem_id = ?"),
                  {islem_id})
         .fetchone()
@@ -291,7 +293,7 @@ void TestDbFines::reschedule_moves_only_open_loans_on_closed_days() {
     DatabaseOpenLoanStore loans(*db_);
     QCOMPARE(policy.reschedule_active_due_dates(loans), 2);
 
-    QVERIFY(!db_->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db_).in_transaction());
     QCOMPARE(due_of(*db_, on_holiday), QStringLiteral("2024-11-04"));
     QCOMPARE(due_of(*db_, on_saturday), QStringLiteral("2024-11-04"));
     QCOMPARE(due_of(*db_, returned), QStringLiteral("2024-10-30"));
@@ -303,15 +305,16 @@ void TestDbFines::reschedule_failing_midway_changes_nothing() {
     const qint64 student = add_student(*db_, QStringLiteral("101"));
     const qint64 first = add_loan(*db_, student, QStringLiteral("2024-11-02"));
     const qint64 second = add_loan(*db_, student, QStringLiteral("2024-11-03"));
-    db_->cursor.execute(QStringLiteral("CREATE TRIGGER refuse_second BEFORE UPDATE ON Odunc_Islemleri "
-                                       "WHEN OLD.islem_id = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                            .arg(second));
+    test::raw_conn(*db_).execute(
+        QStringLiteral("CREATE TRIGGER refuse_second BEFORE UPDATE ON Odunc_Islemleri "
+                       "WHEN OLD.islem_id = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            .arg(second));
 
     DatabaseOpenLoanStore loans(*db_);
     QVERIFY_THROWS_EXCEPTION(sql::Error,
                              services::LibraryCalendarPolicy().reschedule_active_due_dates(loans));
 
-    QVERIFY(!db_->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db_).in_transaction());
     QCOMPARE(due_of(*db_, first), QStringLiteral("2024-11-02"));
     QCOMPARE(due_of(*db_, second), QStringLiteral("2024-11-03"));
 }

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -97,10 +98,11 @@ qint64 TestDbGame::add_student(const QString& durum, const QString& ad) {
 
 void TestDbGame::set_scores(qint64 id, const QVariant& xp, const QVariant& count, const QString& badges,
                             const QString& printed) {
-    db->cursor.execute(QStringLiteral("UPDATE Ogrenciler SET xp = ?, okunan_kitap_sayisi = ?, rozetler = ?, "
-                                      "basilan_sertifikalar = ? WHERE ogrenci_id = ?"),
-                       {xp, count, badges, printed, id});
-    db->conn.commit();
+    test::raw_conn(*db).execute(
+        QStringLiteral("UPDATE Ogrenciler SET xp = ?, okunan_kitap_sayisi = ?, rozetler = ?, "
+                       "basilan_sertifikalar = ? WHERE ogrenci_id = ?"),
+        {xp, count, badges, printed, id});
+    test::raw_conn(*db).commit();
 }
 
 QString TestDbGame::add_copy() {
@@ -227,9 +229,9 @@ void TestDbGame::history_scoring() {
     // Returns of another season and still-open loans do not count.
     const QString earlier = add_copy();
     lend_and_return(idle, earlier);
-    db->conn.execute(QStringLiteral("UPDATE Odunc_Islemleri SET oyunlastirma_sezonu = 1 WHERE kitap_id = ?"),
-                     {earlier});
-    db->conn.commit();
+    test::raw_conn(*db).execute(
+        QStringLiteral("UPDATE Odunc_Islemleri SET oyunlastirma_sezonu = 1 WHERE kitap_id = ?"), {earlier});
+    test::raw_conn(*db).commit();
     QVERIFY(db->checkout_book(add_copy(), idle, QStringLiteral("2024-04-01")).is_true);
 
     core::OutputCapture output;
@@ -251,18 +253,18 @@ void TestDbGame::history_scoring_failure_writes_nothing() {
     const qint64 second = add_student();
     for (const qint64 id : {first, second})
         lend_and_return(id, add_copy());
-    db->conn.execute(
+    test::raw_conn(*db).execute(
         QStringLiteral("CREATE TRIGGER kilit BEFORE UPDATE ON Ogrenciler WHEN NEW.ogrenci_id = 2 "
                        "BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
     core::OutputCapture output;
     QVERIFY(!db->gecmis_verileri_oyunlastir());
     QCOMPARE(output.printed(), QStringList{"Geçmiş veri senk. hatası: kilitli"});
     // The first student's update is undone, not left for the next commit to keep.
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     db->set_ayar(QStringLiteral("gecmis_senkronize"), QStringLiteral("True"));
     QCOMPARE(scores(first), QStringList{"0|0||"});
 
-    db->conn.execute(QStringLiteral("DROP TRIGGER kilit"));
+    test::raw_conn(*db).execute(QStringLiteral("DROP TRIGGER kilit"));
     db->set_ayar(QStringLiteral("altin_rozet_esigi"), QStringLiteral("yirmi"));
     output.clear();
     QVERIFY(!db->gecmis_verileri_oyunlastir());
@@ -282,8 +284,9 @@ void TestDbGame::season_reset_clears_every_student() {
     QCOMPARE(scores(active), QStringList{"0|0||"});
     QCOMPARE(scores(archived), QStringList{"0|0||"});
 
-    db->conn.execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'oyunlastirma_sezonu'"));
-    db->conn.commit();
+    test::raw_conn(*db).execute(
+        QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'oyunlastirma_sezonu'"));
+    test::raw_conn(*db).commit();
     QVERIFY(db->sezonu_sifirla());
     QCOMPARE(season(), QStringList{"2"});
 }
@@ -297,21 +300,23 @@ void TestDbGame::season_reset_failure_changes_nothing_data() {
 
 void TestDbGame::season_reset_failure_changes_nothing() {
     QFETCH(QStringList, stored_season);
-    db->conn.execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'oyunlastirma_sezonu'"));
+    test::raw_conn(*db).execute(
+        QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'oyunlastirma_sezonu'"));
     for (const QString& value : stored_season)
-        db->conn.execute(QStringLiteral("INSERT INTO SistemAyarlari VALUES ('oyunlastirma_sezonu', ?)"),
-                         {value});
-    db->conn.commit();
+        test::raw_conn(*db).execute(
+            QStringLiteral("INSERT INTO SistemAyarlari VALUES ('oyunlastirma_sezonu', ?)"), {value});
+    test::raw_conn(*db).commit();
     const qint64 id = add_student();
     set_scores(id, 150, 3, bronze, bronze);
     // Storing the first season is allowed; moving to any later one fails.
-    db->conn.execute(QStringLiteral("CREATE TRIGGER kilit BEFORE INSERT ON SistemAyarlari "
-                                    "WHEN NEW.ayar_adi = 'oyunlastirma_sezonu' AND NEW.ayar_degeri <> '1' "
-                                    "BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
+    test::raw_conn(*db).execute(
+        QStringLiteral("CREATE TRIGGER kilit BEFORE INSERT ON SistemAyarlari "
+                       "WHEN NEW.ayar_adi = 'oyunlastirma_sezonu' AND NEW.ayar_degeri <> '1' "
+                       "BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
     core::OutputCapture output;
     QVERIFY(!db->sezonu_sifirla());
     QVERIFY(output.printed().isEmpty());
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     QCOMPARE(season(), stored_season);
     QCOMPARE(scores(id), QStringList{"150|3|" + bronze + "|" + bronze});
 }
@@ -335,7 +340,7 @@ void TestDbGame::leaderboard_and_certificate_candidates() {
     QCOMPARE(candidates,
              (QStringList{"2|Bora|Kaya|9-A|" + bronze + "|" + bronze, "5|Sıfır|Kaya|9-A|" + silver + "|"}));
 
-    db->conn.execute(QStringLiteral("ALTER TABLE Ogrenciler RENAME TO Ogrenciler_eski"));
+    test::raw_conn(*db).execute(QStringLiteral("ALTER TABLE Ogrenciler RENAME TO Ogrenciler_eski"));
     core::OutputCapture output;
     QVERIFY(db->get_liderlik_tablosu().isEmpty());
     QVERIFY(db->get_sertifika_adaylari().isEmpty());

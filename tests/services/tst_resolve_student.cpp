@@ -1,4 +1,5 @@
 #include "services/resolve_student.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -24,11 +25,11 @@ private:
 
 qint64 TestResolveStudent::add(const QString& no, const QString& unit, const QString& ad,
                                const QString& durum) {
-    sql::Cursor c = db->conn.execute(
+    sql::Cursor c = test::raw_conn(*db).execute(
         QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif, durum) "
                        "VALUES (?, ?, ?, 'Soyad', '7-A', ?)"),
         {no, unit, ad, durum});
-    db->conn.commit();
+    test::raw_conn(*db).commit();
     return c.lastrowid();
 }
 
