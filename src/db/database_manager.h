@@ -55,11 +55,13 @@ public:
 
     QString db_path;
     QString backup_dir;
-    sql::Connection conn;
-    sql::Cursor cursor; // the one shared cursor: holds one result at a time
 
     // ---- Opening (db_open.cpp)
     void siber_goc_kontrolu_yap();
+    // Gathers the commits of the operations that follow into one disk commit, until the unit's
+    // finish() or its end (see sql::DurableUnit). The unit is returned in place, never copied:
+    // `auto unit = db.begin_durable_unit();`.
+    sql::DurableUnit begin_durable_unit();
 
     // ---- Schema (db_schema.cpp)
     void setup_tables();
@@ -319,6 +321,7 @@ public:
     bool butceyi_kitaba_donustur();
 
 private:
+    friend class DatabaseOpenLoanStore;
     friend sql::Connection& test::raw_conn(DatabaseManager& db);
 
     QString _build_k();
@@ -326,6 +329,9 @@ private:
                                    const QString& column_type);
     void open_connection();
 
+    // Every method runs its statements on cursors of its own, so a caller that reads rows while
+    // calling another method never loses its result.
+    sql::Connection conn;
     std::shared_ptr<platform::KeySource> keys_;
     QString db_key;
 };

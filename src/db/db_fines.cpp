@@ -80,8 +80,7 @@ DatabaseManager::LiveFine DatabaseManager::get_canli_ceza_durumu(qint64 ogrenci_
         if (!is_on(get_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("0"))))
             return {};
         const QDate today = core::clock().today();
-        const sql::Rows loans = cursor
-                                    .execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri "
+        const sql::Rows loans = conn.execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri "
                                                             "WHERE ogrenci_id = ? AND teslim_tarihi IS NULL"),
                                              {ogrenci_id})
                                     .fetchall();
@@ -111,8 +110,7 @@ QHash<qint64, DatabaseManager::LiveFine> DatabaseManager::get_canli_ceza_durumla
             return {};
         const QDate today = core::clock().today();
         const sql::Rows loans =
-            cursor
-                .execute(QStringLiteral("SELECT son_teslim_tarihi, ogrenci_id FROM Odunc_Islemleri "
+            conn.execute(QStringLiteral("SELECT son_teslim_tarihi, ogrenci_id FROM Odunc_Islemleri "
                                         "WHERE teslim_tarihi IS NULL"))
                 .fetchall();
         const FineRules rules{tolerance_setting(*this), senaryo_setting(*this), daily_fee_setting(*this)};
@@ -145,8 +143,7 @@ double DatabaseManager::get_toplam_canli_kasa_bekleyen() {
             return 0.0;
         const QDate today = core::clock().today();
         const sql::Rows loans =
-            cursor
-                .execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri "
+            conn.execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri "
                                         "WHERE teslim_tarihi IS NULL AND son_teslim_tarihi < ?"),
                          {services::iso_date_text(today)})
                 .fetchall();
