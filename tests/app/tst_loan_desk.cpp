@@ -2,6 +2,7 @@
 #include "db/database_manager.h"
 #include "pages/loans_tab.h"
 #include "support/raw_sql.h"
+#include "support/student_rows.h"
 #include "window_fixture.h"
 
 #include "services/loan_service.h"
@@ -29,16 +30,6 @@ private:
     DatabaseManager& db() { return *fixture_->db; }
     test::ScriptedPrompter& prompter() { return *fixture_->prompter; }
 
-    qint64 add_student(const QString& okul_no, const QString& unit, const QString& ad, const QString& soyad) {
-        const qint64 id =
-            test::raw_conn(db())
-                .execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, "
-                                        "sinif) VALUES (?, ?, ?, ?, '9-A')"),
-                         {okul_no, unit, ad, soyad})
-                .lastrowid();
-        test::raw_conn(db()).commit();
-        return id;
-    }
     void add_copy(const QString& kitap_id, const QVariant& isbn) {
         QVERIFY(
             db().add_book(kitap_id, isbn, QStringLiteral("Küçük Prens"), {}, {}, {}, {}, {}, {}, {}, {}, {})
@@ -97,7 +88,8 @@ private slots:
 void TestLoanDesk::init() {
     clock_ = std::make_unique<core::ScopedClock>(std::make_shared<core::FixedClock>(friday));
     fixture_ = std::make_unique<test::WindowFixture>();
-    ayse_ = add_student("100", "Lise", "Ayşe", "Yılmaz");
+    ayse_ =
+        test::add_student(db(), {.okul_no = "100", .okul_birimi = "Lise", .ad = "Ayşe", .soyad = "Yılmaz"});
     add_copy("SLV-1", "9789750719387");
     add_copy("SLV-2", "9789750719387");
     window_ = &fixture_->build();
@@ -172,7 +164,8 @@ void TestLoanDesk::lending_clears_the_fields_by_the_lock() {
 }
 
 void TestLoanDesk::shared_number_lends_to_the_chosen_student() {
-    const qint64 other = add_student("100", "Ortaokul", "Ali", "Şen");
+    const qint64 other =
+        test::add_student(db(), {.okul_no = "100", .okul_birimi = "Ortaokul", .ad = "Ali", .soyad = "Şen"});
     prompter().on_dialog = [](QDialog& dialog) {
         auto* list = dialog.findChild<QListWidget*>();
         list->setCurrentRow(1); // finder order: "Lise" before "Ortaokul"
@@ -187,7 +180,7 @@ void TestLoanDesk::shared_number_lends_to_the_chosen_student() {
 }
 
 void TestLoanDesk::cancelled_choice_lends_nothing() {
-    add_student("100", "Ortaokul", "Ali", "Şen");
+    test::add_student(db(), {.okul_no = "100", .okul_birimi = "Ortaokul", .ad = "Ali", .soyad = "Şen"});
     show_loan_page();
     window_->odunc_kitap_id_giris->setFocus();
     type_desk("100", "SLV-1");
@@ -202,7 +195,8 @@ void TestLoanDesk::cancelled_choice_lends_nothing() {
 }
 
 void TestLoanDesk::copy_on_loan_offers_a_reservation() {
-    const qint64 mehmet = add_student("200", "Lise", "Mehmet", "Kaya");
+    const qint64 mehmet =
+        test::add_student(db(), {.okul_no = "200", .okul_birimi = "Lise", .ad = "Mehmet", .soyad = "Kaya"});
     type_desk("100", "SLV-1");
     window_->islem_odunc_ver();
     prompter().shown.clear();
@@ -232,7 +226,7 @@ void TestLoanDesk::copy_on_loan_offers_a_reservation() {
 void TestLoanDesk::declined_reservation_writes_nothing() {
     type_desk("100", "SLV-1");
     window_->islem_odunc_ver();
-    add_student("200", "Lise", "Mehmet", "Kaya");
+    test::add_student(db(), {.okul_no = "200", .okul_birimi = "Lise", .ad = "Mehmet", .soyad = "Kaya"});
     prompter().shown.clear();
     type_desk("200", "SLV-1");
     window_->islem_odunc_ver(); // the scripted prompter answers No
@@ -268,7 +262,8 @@ void TestLoanDesk::debt_in_a_refusal_is_shown_to_the_cent() {
 }
 
 void TestLoanDesk::return_names_the_next_holder_and_clears_the_desk() {
-    const qint64 mehmet = add_student("200", "Lise", "Mehmet", "Kaya");
+    const qint64 mehmet =
+        test::add_student(db(), {.okul_no = "200", .okul_birimi = "Lise", .ad = "Mehmet", .soyad = "Kaya"});
     type_desk("100", "SLV-1");
     window_->islem_odunc_ver();
     QVERIFY(service_reserve(mehmet));

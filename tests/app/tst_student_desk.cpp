@@ -1,10 +1,10 @@
 #include "app/loans/student_selection_dialog.h"
 #include "core/clock.h"
 #include "core/output.h"
-#include "db/circulation_rows.h"
 #include "pages/students_tab.h"
 #include "services/loan_service.h"
 #include "services/student_card.h"
+#include "support/circulation_rows.h"
 #include "support/raw_sql.h"
 #include "window_fixture.h"
 

@@ -1,7 +1,6 @@
-#include "circulation_rows.h"
-
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/circulation_rows.h"
 #include "support/raw_sql.h"
 #include "support/temp_database.h"
 
@@ -54,13 +53,6 @@ private:
             {text});
         test::raw_conn(*db).commit();
     }
-    void add_student(qint64 id, const QString& durum, const QVariant& debt) {
-        test::insert(*db, test::StudentRow{id, QStringLiteral("Ada"), QStringLiteral("Kaya"),
-                                           QStringLiteral("9-A"), durum});
-        test::raw_conn(*db).execute(
-            QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?"), {debt, id});
-        test::raw_conn(*db).commit();
-    }
 
     std::unique_ptr<core::ScopedClock> clock_guard;
     std::unique_ptr<test::TempDatabase> tdb;
@@ -89,8 +81,8 @@ void TestDbDashboard::empty_database() {
 }
 
 void TestDbDashboard::counters() {
-    add_student(1, QStringLiteral("Aktif"), 0.0);
-    add_student(2, QStringLiteral("Arsiv"), 0.0);
+    test::add_student(*db, {.ogrenci_id = 1, .durum = "Aktif", .ceza_borcu = 0.0});
+    test::add_student(*db, {.ogrenci_id = 2, .durum = "Arsiv", .ceza_borcu = 0.0});
     const QString isbn = QStringLiteral("9789750719387");
     for (const QString& id : {QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")})
         test::insert(*db, test::CopyRow{id, isbn, QStringLiteral("Sefiller"), {}, {}, STATUS_ODUNC_VERILDI});
@@ -121,11 +113,11 @@ void TestDbDashboard::failing_counters() {
 
 void TestDbDashboard::cash_summary_pending_sum() {
     store_balance(QStringLiteral(" 12.5 "));
-    add_student(1, QStringLiteral("Aktif"), 2.25);
-    add_student(2, QStringLiteral("Arsiv"), 10.0);
-    add_student(3, QStringLiteral("Aktif"), 0.0);
-    add_student(4, QStringLiteral("Aktif"), -5.0);
-    add_student(5, QStringLiteral("Aktif"), QVariant());
+    test::add_student(*db, {.ogrenci_id = 1, .durum = "Aktif", .ceza_borcu = 2.25});
+    test::add_student(*db, {.ogrenci_id = 2, .durum = "Arsiv", .ceza_borcu = 10.0});
+    test::add_student(*db, {.ogrenci_id = 3, .durum = "Aktif", .ceza_borcu = 0.0});
+    test::add_student(*db, {.ogrenci_id = 4, .durum = "Aktif", .ceza_borcu = -5.0});
+    test::add_student(*db, {.ogrenci_id = 5, .durum = "Aktif", .ceza_borcu = QVariant()});
     QCOMPARE(db->get_toplam_kasa_ozeti(), std::make_pair(12.5, 12.25));
     test::raw_conn(*db).execute(QStringLiteral("DELETE FROM Ogrenciler WHERE ogrenci_id IN (1, 2)"));
     test::raw_conn(*db).commit();
@@ -162,7 +154,7 @@ void TestDbDashboard::collection() {
 
 void TestDbDashboard::unreadable_balance_is_kept() {
     store_balance(QStringLiteral("1,5"));
-    add_student(1, QStringLiteral("Aktif"), 3.0);
+    test::add_student(*db, {.ogrenci_id = 1, .durum = "Aktif", .ceza_borcu = 3.0});
     core::OutputCapture output;
     QCOMPARE(db->get_toplam_kasa_ozeti(), std::make_pair(0.0, 0.0));
     QCOMPARE(output.printed(), QStringList{"Kasa özet hatası: could not convert string to float: '1,5'"});

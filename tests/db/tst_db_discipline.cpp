@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "core/output.h"
 #include "support/raw_sql.h"
+#include "support/student_rows.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -24,7 +25,6 @@ private slots:
     void histories_newest_first_with_archived_students();
 
 private:
-    qint64 add_student(const QString& no, const QVariant& xp);
     QVariant xp_of(qint64 id) {
         return test::raw_conn(*db)
             .execute(QStringLiteral("SELECT xp FROM Ogrenciler WHERE ogrenci_id = ?"), {id})
@@ -47,15 +47,6 @@ void TestDbDiscipline::init() {
     test::raw_conn(*db).commit();
 }
 
-qint64 TestDbDiscipline::add_student(const QString& no, const QVariant& xp) {
-    sql::Cursor c = test::raw_conn(*db).execute(
-        QStringLiteral(
-            "INSERT INTO Ogrenciler (okul_no, ad, soyad, sinif, xp) VALUES (?, 'Ad', 'Soyad', '9-A', ?)"),
-        {no, xp});
-    test::raw_conn(*db).commit();
-    return c.lastrowid();
-}
-
 void TestDbDiscipline::xp_change_is_floored_and_truncated_data() {
     QTest::addColumn<QVariant>("start");
     QTest::addColumn<QVariant>("change");
@@ -72,14 +63,14 @@ void TestDbDiscipline::xp_change_is_floored_and_truncated() {
     QFETCH(QVariant, start);
     QFETCH(QVariant, change);
     QFETCH(qint64, result);
-    const qint64 id = add_student(QStringLiteral("1"), start);
+    const qint64 id = test::add_student(*db, {.okul_no = "1", .ad = "Ad", .soyad = "Soyad", .xp = start});
     QVERIFY(db->xp_degistir(id, change));
     QCOMPARE(xp_of(id).toLongLong(), result);
     QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 void TestDbDiscipline::xp_change_refuses_unreadable_amounts() {
-    const qint64 id = add_student(QStringLiteral("1"), 30);
+    const qint64 id = test::add_student(*db, {.okul_no = "1", .ad = "Ad", .soyad = "Soyad", .xp = 30});
     core::OutputCapture capture;
     QVERIFY(!db->xp_degistir(id, QStringLiteral("abc")));
     QVERIFY(!db->xp_degistir(id, QStringLiteral("2.9")));
@@ -94,7 +85,7 @@ void TestDbDiscipline::xp_change_refuses_unreadable_amounts() {
 }
 
 void TestDbDiscipline::ledger_row_defaults_and_stamp() {
-    const qint64 id = add_student(QStringLiteral("1"), 0);
+    const qint64 id = test::add_student(*db, {.okul_no = "1", .ad = "Ad", .soyad = "Soyad", .xp = 0});
     QVERIFY(db->disiplin_kaydi_ekle(id, QStringLiteral("Otomatik Ceza")));
     QVERIFY(db->disiplin_kaydi_ekle(id, QStringLiteral("Ödeme Alındı"), QStringLiteral("nakit"), -20,
                                     QStringLiteral("12.5")));
@@ -129,7 +120,9 @@ void TestDbDiscipline::ledger_row_refusals() {
     QFETCH(QVariant, type);
     QFETCH(QVariant, amount);
     QFETCH(QString, line_start);
-    const qint64 id = known_student ? add_student(QStringLiteral("1"), 0) : 4242;
+    const qint64 id = known_student
+                          ? test::add_student(*db, {.okul_no = "1", .ad = "Ad", .soyad = "Soyad", .xp = 0})
+                          : 4242;
     core::OutputCapture capture;
     QVERIFY(!db->disiplin_kaydi_ekle(id, type, QString(), 0, amount));
     QCOMPARE(capture.printed().size(), 1);
@@ -144,8 +137,8 @@ void TestDbDiscipline::ledger_row_refusals() {
 }
 
 void TestDbDiscipline::histories_newest_first_with_archived_students() {
-    const qint64 active = add_student(QStringLiteral("10"), 0);
-    const qint64 archived = add_student(QStringLiteral("11"), 0);
+    const qint64 active = test::add_student(*db, {.okul_no = "10", .ad = "Ad", .soyad = "Soyad", .xp = 0});
+    const qint64 archived = test::add_student(*db, {.okul_no = "11", .ad = "Ad", .soyad = "Soyad", .xp = 0});
     test::raw_conn(*db).execute(QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"),
                                 {archived});
     test::raw_conn(*db).commit();

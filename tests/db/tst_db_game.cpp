@@ -1,9 +1,9 @@
-#include "circulation_rows.h"
-
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/circulation_rows.h"
 #include "support/raw_sql.h"
+#include "support/student_rows.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -52,8 +52,6 @@ private slots:
     void printed_certificates_and_direct_update();
 
 private:
-    qint64 add_student(const QString& durum = QStringLiteral("Aktif"),
-                       const QString& ad = QStringLiteral("Ada"));
     void set_scores(qint64 id, const QVariant& xp, const QVariant& count, const QString& badges,
                     const QString& printed = QString());
     QString add_copy();
@@ -88,12 +86,6 @@ void TestDbGame::cleanup() {
     db.reset();
     tdb.reset();
     clock_guard.reset();
-}
-
-qint64 TestDbGame::add_student(const QString& durum, const QString& ad) {
-    const qint64 id = next_id++;
-    test::insert(*db, test::StudentRow{id, ad, QStringLiteral("Kaya"), QStringLiteral("9-A"), durum});
-    return id;
 }
 
 void TestDbGame::set_scores(qint64 id, const QVariant& xp, const QVariant& count, const QString& badges,
@@ -159,7 +151,7 @@ void TestDbGame::award_on_return() {
     QFETCH(QStringList, after);
     db->set_ayar(QStringLiteral("okuma_xp_puani"), xp_setting);
     db->set_ayar(QStringLiteral("bronz_rozet_esigi"), bronze_setting);
-    const qint64 id = add_student();
+    const qint64 id = test::add_student(*db, {.ogrenci_id = next_id++});
     set_scores(id, xp, count, badges);
     const QString copy = add_copy();
     lend_and_return(id, copy);
@@ -168,7 +160,7 @@ void TestDbGame::award_on_return() {
 }
 
 void TestDbGame::award_counts_each_copy_once_per_season() {
-    const qint64 id = add_student();
+    const qint64 id = test::add_student(*db, {.ogrenci_id = next_id++});
     const QString copy = add_copy();
     lend_and_return(id, copy);
     QCOMPARE(db->apply_return_gamification(id, copy), (Award{true, 50, {}}));
@@ -187,7 +179,7 @@ void TestDbGame::award_counts_each_copy_once_per_season() {
 }
 
 void TestDbGame::skipped_badges_come_on_later_returns() {
-    const qint64 id = add_student();
+    const qint64 id = test::add_student(*db, {.ogrenci_id = next_id++});
     set_scores(id, 0, 29, QString());
     QStringList won;
     for (int i = 0; i < 4; ++i) {
@@ -200,7 +192,7 @@ void TestDbGame::skipped_badges_come_on_later_returns() {
 }
 
 void TestDbGame::award_raises_on_unreadable_season() {
-    const qint64 id = add_student();
+    const qint64 id = test::add_student(*db, {.ogrenci_id = next_id++});
     const QString copy = add_copy();
     lend_and_return(id, copy);
     db->set_ayar(QStringLiteral("oyunlastirma_sezonu"), QStringLiteral("abc"));
@@ -213,9 +205,9 @@ void TestDbGame::award_raises_on_unreadable_season() {
 
 void TestDbGame::history_scoring() {
     db->set_ayar(QStringLiteral("oyunlastirma_sezonu"), QStringLiteral("2"));
-    const qint64 reader = add_student();
-    const qint64 archived = add_student(QStringLiteral("Arsiv"));
-    const qint64 idle = add_student();
+    const qint64 reader = test::add_student(*db, {.ogrenci_id = next_id++});
+    const qint64 archived = test::add_student(*db, {.ogrenci_id = next_id++, .durum = "Arsiv"});
+    const qint64 idle = test::add_student(*db, {.ogrenci_id = next_id++});
     set_scores(reader, 999, 99, QStringLiteral("eski"), QStringLiteral("eski"));
     set_scores(idle, 7, 1, QStringLiteral("eski"));
     for (int i = 0; i < 12; ++i) {
@@ -249,8 +241,8 @@ void TestDbGame::history_scoring() {
 }
 
 void TestDbGame::history_scoring_failure_writes_nothing() {
-    const qint64 first = add_student();
-    const qint64 second = add_student();
+    const qint64 first = test::add_student(*db, {.ogrenci_id = next_id++});
+    const qint64 second = test::add_student(*db, {.ogrenci_id = next_id++});
     for (const qint64 id : {first, second})
         lend_and_return(id, add_copy());
     test::raw_conn(*db).execute(
@@ -275,8 +267,8 @@ void TestDbGame::history_scoring_failure_writes_nothing() {
 
 void TestDbGame::season_reset_clears_every_student() {
     db->set_ayar(QStringLiteral("oyunlastirma_sezonu"), QStringLiteral("3"));
-    const qint64 active = add_student();
-    const qint64 archived = add_student(QStringLiteral("Arsiv"));
+    const qint64 active = test::add_student(*db, {.ogrenci_id = next_id++});
+    const qint64 archived = test::add_student(*db, {.ogrenci_id = next_id++, .durum = "Arsiv"});
     set_scores(active, 150, 3, bronze, bronze);
     set_scores(archived, 600, 12, bronze + ", " + silver, bronze);
     QVERIFY(db->sezonu_sifirla());
@@ -306,7 +298,7 @@ void TestDbGame::season_reset_failure_changes_nothing() {
         test::raw_conn(*db).execute(
             QStringLiteral("INSERT INTO SistemAyarlari VALUES ('oyunlastirma_sezonu', ?)"), {value});
     test::raw_conn(*db).commit();
-    const qint64 id = add_student();
+    const qint64 id = test::add_student(*db, {.ogrenci_id = next_id++});
     set_scores(id, 150, 3, bronze, bronze);
     // Storing the first season is allowed; moving to any later one fails.
     test::raw_conn(*db).execute(
@@ -322,11 +314,11 @@ void TestDbGame::season_reset_failure_changes_nothing() {
 }
 
 void TestDbGame::leaderboard_and_certificate_candidates() {
-    const qint64 ada = add_student(QStringLiteral("Aktif"), QStringLiteral("Ada"));
-    const qint64 bora = add_student(QStringLiteral("Aktif"), QStringLiteral("Bora"));
-    const qint64 can = add_student(QStringLiteral("Aktif"), QStringLiteral("Can"));
-    const qint64 eski = add_student(QStringLiteral("Arsiv"), QStringLiteral("Eski"));
-    const qint64 sifir = add_student(QStringLiteral("Aktif"), QStringLiteral("Sıfır"));
+    const qint64 ada = test::add_student(*db, {.ogrenci_id = next_id++, .ad = "Ada"});
+    const qint64 bora = test::add_student(*db, {.ogrenci_id = next_id++, .ad = "Bora"});
+    const qint64 can = test::add_student(*db, {.ogrenci_id = next_id++, .ad = "Can"});
+    const qint64 eski = test::add_student(*db, {.ogrenci_id = next_id++, .ad = "Eski", .durum = "Arsiv"});
+    const qint64 sifir = test::add_student(*db, {.ogrenci_id = next_id++, .ad = "Sıfır"});
     set_scores(ada, 100, 2, QString());
     set_scores(bora, 100, 3, bronze, bronze);
     set_scores(can, 150, 1, QString());
@@ -349,7 +341,7 @@ void TestDbGame::leaderboard_and_certificate_candidates() {
 }
 
 void TestDbGame::printed_certificates_and_direct_update() {
-    const qint64 id = add_student();
+    const qint64 id = test::add_student(*db, {.ogrenci_id = next_id++});
     set_scores(id, QString(), 4, bronze);
     db->update_basilan_sertifikalar(id, bronze + ", " + silver);
     db->update_ogrenci_oyunlastirma(id, 30, silver);

@@ -1,6 +1,6 @@
-#include "circulation_rows.h"
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/circulation_rows.h"
 #include "support/raw_sql.h"
 #include "support/temp_database.h"
 

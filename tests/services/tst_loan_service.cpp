@@ -1,7 +1,7 @@
 #include "core/clock.h"
 #include "core/output.h"
-#include "db/circulation_rows.h"
 #include "services/loan_service.h"
+#include "support/circulation_rows.h"
 #include "support/raw_sql.h"
 #include "support/temp_database.h"
 
@@ -43,16 +43,6 @@ class TestLoanService : public QObject {
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             QVERIFY(db_->set_ayar(it.key(), it.value()));
     }
-    qint64 add_student(const QString& okul_no, const QString& unit, const QString& ad) {
-        const qint64 id =
-            test::raw_conn(*db_)
-                .execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, "
-                                        "sinif) VALUES (?, ?, ?, 'Ortak', '9-A')"),
-                         {okul_no, unit, ad})
-                .lastrowid();
-        test::raw_conn(*db_).commit();
-        return id;
-    }
     void set_fine_fields(qint64 ogrenci_id, const QVariant& debt, const QVariant& ban_end) {
         run(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ?, mahrumiyet_bitis = ? WHERE ogrenci_id = ?"),
             {debt, ban_end, ogrenci_id});
@@ -91,8 +81,9 @@ private slots:
         service_ = std::make_unique<LoanService>(*db_);
         insert(*db_, StudentRow{1, QStringLiteral("Ali"), QStringLiteral("Yılmaz"), QStringLiteral("9-A")});
         insert(*db_, StudentRow{2, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), QStringLiteral("10-A")});
-        add_student(QStringLiteral("15"), QStringLiteral("Ortaokul"), QStringLiteral("Can"));
-        shared_lise_ = add_student(QStringLiteral("15"), QStringLiteral("Lise"), QStringLiteral("Ece"));
+        add_student(*db_, {.okul_no = "15", .okul_birimi = "Ortaokul", .ad = "Can", .soyad = "Ortak"});
+        shared_lise_ =
+            add_student(*db_, {.okul_no = "15", .okul_birimi = "Lise", .ad = "Ece", .soyad = "Ortak"});
         insert(*db_, CopyRow{QStringLiteral("K1"), QStringLiteral("978-1"), QStringLiteral("Sefiller")});
         insert(*db_, CopyRow{QStringLiteral("K2"),
                              QStringLiteral("978-2"),

@@ -1,5 +1,6 @@
 #include "services/student_service.h"
 #include "support/raw_sql.h"
+#include "support/student_rows.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -10,13 +11,8 @@ qint64 put_student(DatabaseManager& db, const QString& no, const QString& unit, 
                    const QString& soyad = QStringLiteral("Soyad"),
                    const QString& sinif = QStringLiteral("7-A"),
                    const QString& durum = QStringLiteral("Aktif")) {
-    const qint64 id = test::raw_conn(db)
-                          .execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, "
-                                                  "sinif, durum) VALUES (?, ?, ?, ?, ?, ?)"),
-                                   {no, unit, ad, soyad, sinif, durum})
-                          .lastrowid();
-    test::raw_conn(db).commit();
-    return id;
+    return test::add_student(
+        db, {.okul_no = no, .okul_birimi = unit, .ad = ad, .soyad = soyad, .sinif = sinif, .durum = durum});
 }
 
 void lend_open(DatabaseManager& db, qint64 ogrenci_id) {

@@ -3,6 +3,7 @@
 // Plain inserts of the rows circulation tests start from, and a readable rendering of results.
 #include "db/database_manager.h"
 #include "support/raw_sql.h"
+#include "support/student_rows.h"
 
 #include <QStringList>
 
@@ -43,12 +44,14 @@ struct ReservationRow {
     QString durum = QStringLiteral("Bekliyor");
 };
 
+// The student numbered 100 + id.
 inline void insert(DatabaseManager& db, const StudentRow& s) {
-    test::raw_conn(db).execute(
-        QStringLiteral("INSERT INTO Ogrenciler (ogrenci_id, okul_no, ad, soyad, sinif, durum, "
-                       "veli_telefon) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {s.id, QString::number(100 + s.id), s.ad, s.soyad, s.sinif, s.durum, s.veli_telefon});
-    test::raw_conn(db).commit();
+    add_student(db, {.ogrenci_id = s.id,
+                     .ad = s.ad,
+                     .soyad = s.soyad,
+                     .sinif = s.sinif,
+                     .durum = s.durum,
+                     .veli_telefon = s.veli_telefon});
 }
 
 inline void insert(DatabaseManager& db, const CopyRow& c) {
