@@ -4,6 +4,7 @@
 #include "db/database_manager.h"
 #include "rules/date_text.h"
 #include "services/loan_service.h"
+#include "support/raw_sql.h"
 
 #include <stdexcept>
 
@@ -22,13 +23,13 @@ DeskActions::DeskActions(DatabaseManager& db) : db_(db) {
     // Copies on the shelf whose title nobody waits for, and students with no debt, no ban and
     // a school number of their own, so that every action takes its full successful road.
     for (const sql::Row& row :
-         db_.conn
+         test::raw_conn(db_)
              .execute(QStringLiteral("SELECT kitap_id FROM Kitaplar WHERE durum = 'Rafta' AND isbn NOT IN "
                                      "(SELECT isbn FROM Rezervasyonlar WHERE durum = 'Bekliyor') LIMIT 3000"))
              .fetchall())
         shelf_copies_ << row[0].toString();
     for (const sql::Row& row :
-         db_.conn
+         test::raw_conn(db_)
              .execute(QStringLiteral(
                  "SELECT ogrenci_id, okul_no FROM Ogrenciler S WHERE durum = 'Aktif' AND ceza_borcu = 0 "
                  "AND mahrumiyet_bitis IS NULL AND NOT EXISTS (SELECT 1 FROM Odunc_Islemleri I "
@@ -51,23 +52,24 @@ const DeskActions::Borrower& DeskActions::next_borrower() {
 // A loan ten days overdue, as if lent weeks ago, so that the return charges and awards.
 qint64 DeskActions::open_late_loan(const QString& kitap_id, qint64 ogrenci_id) {
     const QDate today = core::clock().today();
-    sql::Cursor c = db_.conn.execute(
+    sql::Cursor c = test::raw_conn(db_).execute(
         QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi) "
                        "VALUES (?, ?, ?, ?)"),
         {kitap_id, ogrenci_id, services::iso_date_text(today.addDays(-25)),
          services::iso_date_text(today.addDays(-10))});
-    db_.conn.execute(QStringLiteral("UPDATE Kitaplar SET durum = 'OduncVerildi' WHERE kitap_id = ?"),
-                     {kitap_id});
-    db_.conn.commit();
+    test::raw_conn(db_).execute(
+        QStringLiteral("UPDATE Kitaplar SET durum = 'OduncVerildi' WHERE kitap_id = ?"), {kitap_id});
+    test::raw_conn(db_).commit();
     return c.lastrowid();
 }
 
 void DeskActions::take_back(const QString& kitap_id) {
-    db_.conn.execute(
+    test::raw_conn(db_).execute(
         QStringLiteral("DELETE FROM Odunc_Islemleri WHERE kitap_id = ? AND teslim_tarihi IS NULL"),
         {kitap_id});
-    db_.conn.execute(QStringLiteral("UPDATE Kitaplar SET durum = 'Rafta' WHERE kitap_id = ?"), {kitap_id});
-    db_.conn.commit();
+    test::raw_conn(db_).execute(QStringLiteral("UPDATE Kitaplar SET durum = 'Rafta' WHERE kitap_id = ?"),
+                                {kitap_id});
+    test::raw_conn(db_).commit();
 }
 
 void DeskActions::checkout(benchmark::State& state) {
@@ -101,10 +103,10 @@ void DeskActions::renewal(benchmark::State& state) {
         const QString copy = next_copy();
         const Borrower& student = next_borrower();
         const qint64 loan = open_late_loan(copy, student.id);
-        db_.conn.execute(
+        test::raw_conn(db_).execute(
             QStringLiteral("UPDATE Odunc_Islemleri SET son_teslim_tarihi = ? WHERE islem_id = ?"),
             {services::iso_date_text(core::clock().today().addDays(3)), loan});
-        db_.conn.commit();
+        test::raw_conn(db_).commit();
         state.ResumeTiming();
         expect(loans.renew_book(loan, student.id), state);
         state.PauseTiming();
@@ -122,9 +124,10 @@ void DeskActions::reservation(benchmark::State& state) {
         state.ResumeTiming();
         expect(loans.reserve_book(isbn, student.id), state);
         state.PauseTiming();
-        db_.conn.execute(QStringLiteral("DELETE FROM Rezervasyonlar WHERE isbn = ? AND ogrenci_id = ?"),
-                         {isbn, student.id});
-        db_.conn.commit();
+        test::raw_conn(db_).execute(
+            QStringLiteral("DELETE FROM Rezervasyonlar WHERE isbn = ? AND ogrenci_id = ?"),
+            {isbn, student.id});
+        test::raw_conn(db_).commit();
         state.ResumeTiming();
     }
 }

@@ -7,6 +7,7 @@
 #include "services/book_service.h"
 #include "services/resolve_student.h"
 #include "services/student_service.h"
+#include "support/raw_sql.h"
 
 #include <QDir>
 
@@ -62,18 +63,19 @@ void DeskBench::register_database() {
     add("open_database", [this](benchmark::State& state) {
         for (auto _ : state) {
             DatabaseManager opened(db_path_, QDir(dir_.path()).filePath(QStringLiteral("yedekler")), keys());
-            benchmark::DoNotOptimize(opened.conn.is_open());
+            benchmark::DoNotOptimize(test::raw_conn(opened).is_open());
         }
     });
     add(bare_transaction_name, [this](benchmark::State& state) {
         qint64 n = 0;
         for (auto _ : state) {
-            db_->conn.execute(QStringLiteral("UPDATE Kitaplar SET raf_no = ? WHERE kitap_id = 'SLV00001'"),
-                              {QStringLiteral("R-%1").arg(++n % 40)});
-            db_->conn.execute(
+            test::raw_conn(*db_).execute(
+                QStringLiteral("UPDATE Kitaplar SET raf_no = ? WHERE kitap_id = 'SLV00001'"),
+                {QStringLiteral("R-%1").arg(++n % 40)});
+            test::raw_conn(*db_).execute(
                 QStringLiteral("INSERT INTO DisiplinKayitlari (ogrenci_id, islem_tarihi, islem_tipi) "
                                "VALUES (1, '2026-01-01 10:00:00', 'Ölçüm')"));
-            db_->conn.commit();
+            test::raw_conn(*db_).commit();
         }
     });
     add_simple("resolve_student",

@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "db/database_manager.h"
+#include "support/raw_sql.h"
 
 #include <QDate>
 #include <QRandomGenerator>
@@ -53,7 +54,7 @@ void insert_students(DatabaseManager& db, Rng& rng, int count, SeededSchool& out
                      QStringLiteral("05%1").arg(300000000 + i),
                      archived ? QStringLiteral("Arsiv") : QStringLiteral("Aktif"), i % 25 == 0 ? 12.5 : 0.0});
     }
-    sql::Cursor c = db.conn.cursor();
+    sql::Cursor c = test::raw_conn(db).cursor();
     c.executemany(
         QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif, veli_telefon, "
                        "durum, ceza_borcu) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -80,7 +81,7 @@ void insert_copies(DatabaseManager& db, Rng& rng, int count, SeededSchool& out) 
                      QVariant(), QString::number(80 + t % 400), QStringLiteral("Türkçe"),
                      QStringLiteral("R-%1").arg(1 + rng.below(40)), QStringLiteral("Rafta"), registered});
     }
-    sql::Cursor c = db.conn.cursor();
+    sql::Cursor c = test::raw_conn(db).cursor();
     c.executemany(
         QStringLiteral("INSERT INTO Kitaplar (kitap_id, isbn, kitap_adi, yazar, yayinevi, baski_yili, "
                        "kategori, cevirmen, sayfa_sayisi, dil, raf_no, durum, kayit_tarihi) "
@@ -115,7 +116,7 @@ void insert_loans(DatabaseManager& db, Rng& rng, int scale, SeededSchool& out) {
             {copy, 1 + (i * 7) % out.students, day(lent), day(lent.addDays(15)), QVariant(), 0, 3});
         lent_copies.append({copy});
     }
-    sql::Cursor c = db.conn.cursor();
+    sql::Cursor c = test::raw_conn(db).cursor();
     const QString insert =
         QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
                        "son_teslim_tarihi, teslim_tarihi, uzatma_sayisi, oyunlastirma_sezonu) "
@@ -142,7 +143,7 @@ void insert_reservations_and_ledger(DatabaseManager& db, Rng& rng, int scale, co
                        QString(day(today.addDays(-rng.below(3 * 365))) +
                                QStringLiteral(" 10:%1:00").arg(i % 60, 2, 10, QChar(u'0'))),
                        rng.pick(kinds), QStringLiteral("Gecikme"), -rng.below(50), double(rng.below(20))});
-    sql::Cursor c = db.conn.cursor();
+    sql::Cursor c = test::raw_conn(db).cursor();
     c.executemany(
         QStringLiteral("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih, durum) VALUES (?, ?, ?, ?)"),
         reservations);
@@ -174,7 +175,7 @@ SeededSchool seed_school(DatabaseManager& db, int scale) {
     insert_copies(db, rng, 20000 * scale, school);
     insert_loans(db, rng, scale, school);
     insert_reservations_and_ledger(db, rng, scale, school);
-    db.conn.commit();
+    test::raw_conn(db).commit();
     set_school_settings(db);
     // Scores of this season's history, as the first start of the program would give them.
     db.gecmis_verileri_oyunlastir();

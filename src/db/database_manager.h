@@ -6,6 +6,7 @@
 #include "rules/day_set.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -15,6 +16,12 @@
 namespace platform {
 class KeySource;
 }
+
+class DatabaseManager;
+namespace test {
+// The tests' and benchmarks' own way to the connection (tests/support/raw_sql.h).
+sql::Connection& raw_conn(DatabaseManager& db);
+} // namespace test
 
 // The one database handle of the process: opens the encrypted file (converting a plain one),
 // brings the schema up to date, and offers every query and write of the program. GUI thread
@@ -44,11 +51,13 @@ public:
 
     QString db_path;
     QString backup_dir;
-    sql::Connection conn;
-    sql::Cursor cursor; // the one shared cursor: holds one result at a time
 
     // ---- Opening (db_open.cpp)
     void siber_goc_kontrolu_yap();
+    // Gathers the commits of the operations that follow into one disk commit, until the unit's
+    // finish() or its end (see sql::DurableUnit). The unit is returned in place, never copied:
+    // `auto unit = db.begin_durable_unit();`.
+    sql::DurableUnit begin_durable_unit();
 
     // ---- Schema (db_schema.cpp)
     void setup_tables();
@@ -93,6 +102,10 @@ public:
     bool update_student_phone(qint64 ogrenci_id, const QVariant& telefon);
     // Archives the student (state "Arsiv") unless a loan is still open; drops its reservations.
     QString delete_student(qint64 ogrenci_id);
+    // Erases the student's personal data for good (name "Silinmiş Öğrenci", number retired as
+    // "<no>-KVKK<id>", no guardian's phone) and archives him, in one commit; his loans stay.
+    // Throws the database error, leaving nothing of the change behind.
+    void anonymize_student(qint64 ogrenci_id);
     // Active students of the class (ends trimmed, ASCII case ignored); 0 also on any error.
     qint64 count_students_in_class(const QString& sinif);
     qint64 get_student_loan_count(qint64 ogrenci_id);
@@ -138,8 +151,14 @@ public:
     // Reads hand database errors to the caller.
     std::optional<sql::Row> find_book_by_id(const QString& kitap_id);
     std::optional<sql::Row> find_book_by_isbn_any(const QString& isbn);
+    // Whole rows of the copies other than kitap_id whose ISBN has this normal form (see
+    // services::normalize_isbn), without reading the rest of the catalogue.
+    sql::Rows find_other_copies_of_isbn(const QString& kitap_id, const QString& isbn_normal_form);
     sql::Rows get_all_books();
+    // An empty term does not narrow the search: with both empty it lists every copy.
     sql::Rows search_books(const QString& kitap_adi, const QString& yazar);
+    // The ids among kitap_ids that are exactly the inventory id of a copy.
+    QSet<QString> find_existing_kitap_ids(const QStringList& kitap_ids);
     sql::Rows get_barcode_label_data();
 
     // ---- Inventory ids (db_inventory.cpp)
@@ -158,6 +177,9 @@ public:
     TrueOrText return_book(const QString& kitap_id);
     // Closes every open loan of the copy on the given day without taking the copy back.
     TrueOrText close_loan(const QString& kitap_id, const QString& teslim_tarihi_str);
+    // The copy's first open loan (lowest loan id, should it have several): ogrenci_id,
+    // son_teslim_tarihi.
+    std::optional<sql::Row> find_first_open_loan(const QString& kitap_id);
     // A waiting reservation of the ISBN for the student, unless one waits already.
     TrueOrText create_reservation(const QString& isbn, qint64 ogrenci_id);
     // The oldest waiting reservation of the ISBN: rez_id, ogrenci_id, ad, soyad, sinif.
@@ -295,11 +317,17 @@ public:
     bool butceyi_kitaba_donustur();
 
 private:
+    friend class DatabaseOpenLoanStore;
+    friend sql::Connection& test::raw_conn(DatabaseManager& db);
+
     QString _build_k();
     void _add_column_if_not_exists(const QString& table_name, const QString& column_name,
                                    const QString& column_type);
     void open_connection();
 
+    // Every method runs its statements on cursors of its own, so a caller that reads rows while
+    // calling another method never loses its result.
+    sql::Connection conn;
     std::shared_ptr<platform::KeySource> keys_;
     QString db_key;
 };

@@ -6,7 +6,7 @@
 QList<services::OpenLoanStore::DueDate> DatabaseOpenLoanStore::open_due_dates() {
     QList<DueDate> loans;
     const sql::Rows rows =
-        db_.cursor
+        db_.conn
             .execute(QStringLiteral(
                 "SELECT islem_id, son_teslim_tarihi FROM Odunc_Islemleri WHERE teslim_tarihi IS NULL"))
             .fetchall();
@@ -20,7 +20,7 @@ void DatabaseOpenLoanStore::move_due_dates(const QList<Move>& moves) {
     for (const Move& move : moves)
         params.append({services::iso_date_text(move.son_teslim_tarihi), move.islem_id});
     try {
-        db_.cursor.executemany(
+        db_.conn.cursor().executemany(
             QStringLiteral("UPDATE Odunc_Islemleri SET son_teslim_tarihi = ? WHERE islem_id = ?"), params);
         db_.conn.commit();
     } catch (...) {

@@ -4,8 +4,8 @@
 
 class DatabaseManager;
 
-// The loan records of the database as the calendar sees them, on the database's shared cursor
-// and connection.
+// The loan records of the database as the calendar sees them, read and written on the
+// database's connection.
 class DatabaseOpenLoanStore final : public services::OpenLoanStore {
 public:
     explicit DatabaseOpenLoanStore(DatabaseManager& db) : db_(db) {}

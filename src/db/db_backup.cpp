@@ -60,7 +60,7 @@ std::pair<bool, QString> DatabaseManager::vacuum_database() {
     try {
         copy_into_backup_folder(db_path, backup_dir, QStringLiteral("VACUUM_"));
         const qint64 ilk_boyut = file_size(db_path);
-        cursor.execute(QStringLiteral("VACUUM"));
+        conn.execute(QStringLiteral("VACUUM"));
         conn.commit();
         const qint64 son_boyut = file_size(db_path);
         return {true, _vacuum_report(ilk_boyut, son_boyut)};

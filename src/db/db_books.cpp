@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "db/id_chunks.h"
 #include "db/write_failure.h"
+#include "rules/isbn_text.h"
 
 namespace {
 
@@ -30,6 +31,17 @@ QString in_list_end(qsizetype count) {
     return db_detail::placeholders(count) + u')';
 }
 
+// The copies other than the one bound first whose ISBN may have the normal form bound second.
+// An ISBN text of ASCII digits, x, X, hyphens and blanks alone is judged here exactly: its normal
+// form is the text upper-cased without hyphens and blanks. Any other value is kept for the
+// exact comparison afterwards: a value that is not text, a text with other characters (a prefix,
+// other scripts' digits, bytes the engine may read differently) and a text holding a NUL
+// character, which the engine's pattern match stops at.
+const QString possible_copies_of_isbn =
+    QStringLiteral("SELECT * FROM Kitaplar WHERE kitap_id != ? AND (typeof(isbn) != 'text' "
+                   "OR isbn GLOB '*[^-0-9Xx ]*' OR instr(CAST(isbn AS BLOB), X'00') > 0 "
+                   "OR REPLACE(REPLACE(UPPER(isbn), '-', ''), ' ', '') = ?)");
+
 // The ids without repeats, first occurrence kept: an id repeated across two chunks must not be
 // counted twice.
 QStringList distinct(QStringList ids) {
@@ -47,7 +59,7 @@ QString DatabaseManager::add_book(const QString& kitap_id, const QVariant& isbn,
     const QString kayit_tarihi = core::format_time(core::clock().now_precise(), QStringLiteral("%Y-%m-%d"));
     try {
         sql::WriteGuard guard(conn);
-        cursor.execute(
+        conn.execute(
             QStringLiteral("INSERT INTO Kitaplar (kitap_id, isbn, kitap_adi, yazar, yayinevi, baski_yili, "
                            "kategori, cevirmen, sayfa_sayisi, dil, raf_no, kapak_url, durum, kayit_tarihi) "
                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Rafta', ?)"),
@@ -66,8 +78,8 @@ QString DatabaseManager::update_book(const QString& kitap_id, const QVariant& is
                                      const QVariant& cevirmen, const QVariant& sayfa_sayisi,
                                      const QVariant& dil, const QVariant& raf_no, const QVariant& kapak_url) {
     try {
-        cursor.execute(update_copy_statement, {isbn, kitap_adi, yazar, yayinevi, baski_yili, kategori,
-                                               cevirmen, sayfa_sayisi, dil, raf_no, kapak_url, kitap_id});
+        conn.execute(update_copy_statement, {isbn, kitap_adi, yazar, yayinevi, baski_yili, kategori, cevirmen,
+                                             sayfa_sayisi, dil, raf_no, kapak_url, kitap_id});
         conn.commit();
         return book_updated;
     } catch (const std::exception& e) {
@@ -87,14 +99,14 @@ qint64 DatabaseManager::update_book_and_sync_isbn_copies(const QString& kitap_id
                                     cevirmen,  sayfa_sayisi, dil,      kapak_url};
     try {
         // The write lock first: the source and the chosen copies change together or not at all.
-        cursor.execute(QStringLiteral("BEGIN IMMEDIATE"));
-        cursor.execute(update_copy_statement, {isbn, kitap_adi, yazar, yayinevi, baski_yili, kategori,
-                                               cevirmen, sayfa_sayisi, dil, raf_no, kapak_url, kitap_id});
+        conn.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        conn.execute(update_copy_statement, {isbn, kitap_adi, yazar, yayinevi, baski_yili, kategori, cevirmen,
+                                             sayfa_sayisi, dil, raf_no, kapak_url, kitap_id});
         for (const QStringList& chunk : db_detail::chunks(distinct(copy_ids), db_detail::ids_per_statement)) {
             sql::Params params = shared_values;
             for (const QString& id : chunk)
                 params << id;
-            cursor.execute(sync_shared_fields_statement + in_list_end(chunk.size()), params);
+            conn.execute(sync_shared_fields_statement + in_list_end(chunk.size()), params);
         }
         conn.commit();
         return copy_ids.size();
@@ -112,7 +124,7 @@ QString DatabaseManager::delete_book(const QString& kitap_id) {
         if ((*book)[u"durum"].toString() == STATUS_ODUNC_VERILDI)
             return book_on_loan;
         // A copy that any loan row names is kept by the foreign key: its history must stay.
-        cursor.execute(QStringLiteral("DELETE FROM Kitaplar WHERE kitap_id = ?"), {kitap_id});
+        conn.execute(QStringLiteral("DELETE FROM Kitaplar WHERE kitap_id = ?"), {kitap_id});
         conn.commit();
         return book_deleted;
     } catch (const std::exception& e) {
@@ -124,8 +136,8 @@ QString DatabaseManager::delete_book(const QString& kitap_id) {
 DatabaseManager::TrueOrText DatabaseManager::update_book_status(const QString& kitap_id,
                                                                 const QVariant& new_status) {
     try {
-        cursor.execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
-                       {new_status, kitap_id});
+        conn.execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
+                     {new_status, kitap_id});
         conn.commit();
         return TrueOrText::yes();
     } catch (const std::exception& e) {
@@ -145,10 +157,10 @@ qint64 DatabaseManager::bulk_update_book_shelves(const QStringList& kitap_ids, c
             sql::Params params{raf_no};
             for (const QString& id : chunk)
                 params << id;
-            cursor.execute(QStringLiteral("UPDATE Kitaplar SET raf_no = ? WHERE kitap_id IN (") +
-                               in_list_end(chunk.size()),
-                           params);
-            updated += cursor.rowcount();
+            updated += conn.execute(QStringLiteral("UPDATE Kitaplar SET raf_no = ? WHERE kitap_id IN (") +
+                                        in_list_end(chunk.size()),
+                                    params)
+                           .rowcount();
         }
         conn.commit();
         return updated;
@@ -159,15 +171,23 @@ qint64 DatabaseManager::bulk_update_book_shelves(const QStringList& kitap_ids, c
 }
 
 std::optional<sql::Row> DatabaseManager::find_book_by_id(const QString& kitap_id) {
-    return cursor.execute(QStringLiteral("SELECT * FROM Kitaplar WHERE kitap_id = ?"), {kitap_id}).fetchone();
+    return conn.execute(QStringLiteral("SELECT * FROM Kitaplar WHERE kitap_id = ?"), {kitap_id}).fetchone();
 }
 
 std::optional<sql::Row> DatabaseManager::find_book_by_isbn_any(const QString& isbn) {
-    return cursor.execute(QStringLiteral("SELECT * FROM Kitaplar WHERE isbn = ? LIMIT 1"), {isbn}).fetchone();
+    return conn.execute(QStringLiteral("SELECT * FROM Kitaplar WHERE isbn = ? LIMIT 1"), {isbn}).fetchone();
+}
+
+sql::Rows DatabaseManager::find_other_copies_of_isbn(const QString& kitap_id,
+                                                     const QString& isbn_normal_form) {
+    sql::Rows copies = conn.execute(possible_copies_of_isbn, {kitap_id, isbn_normal_form}).fetchall();
+    copies.removeIf(
+        [&](const sql::Row& copy) { return services::normalize_isbn(copy[u"isbn"]) != isbn_normal_form; });
+    return copies;
 }
 
 sql::Rows DatabaseManager::get_all_books() {
-    return cursor
+    return conn
         .execute(QStringLiteral(
             "SELECT kitap_id, isbn, kitap_adi, yazar, yayinevi, baski_yili, kategori, cevirmen, "
             "sayfa_sayisi, dil, raf_no, durum, kapak_url FROM Kitaplar ORDER BY kitap_adi"))
@@ -187,10 +207,25 @@ sql::Rows DatabaseManager::search_books(const QString& kitap_adi, const QString&
         params << QString(u'%' + yazar + u'%');
     }
     statement += QStringLiteral(" ORDER BY kitap_adi");
-    return cursor.execute(statement, params).fetchall();
+    return conn.execute(statement, params).fetchall();
+}
+
+QSet<QString> DatabaseManager::find_existing_kitap_ids(const QStringList& kitap_ids) {
+    QSet<QString> found;
+    for (const QStringList& chunk : db_detail::chunks(kitap_ids, db_detail::ids_per_statement)) {
+        const sql::Params params(chunk.cbegin(), chunk.cend());
+        const sql::Rows rows =
+            conn.execute(QStringLiteral("SELECT kitap_id FROM Kitaplar WHERE kitap_id IN (") +
+                             in_list_end(chunk.size()),
+                         params)
+                .fetchall();
+        for (const sql::Row& row : rows)
+            found.insert(row[u"kitap_id"].toString());
+    }
+    return found;
 }
 
 sql::Rows DatabaseManager::get_barcode_label_data() {
-    return cursor.execute(QStringLiteral("SELECT kitap_id, kitap_adi FROM Kitaplar ORDER BY kitap_id"))
+    return conn.execute(QStringLiteral("SELECT kitap_id, kitap_adi FROM Kitaplar ORDER BY kitap_id"))
         .fetchall();
 }

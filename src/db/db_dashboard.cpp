@@ -12,15 +12,15 @@ const QString cash_key = QStringLiteral("kasa_bakiye");
 const QString empty_cash = QStringLiteral("0.0");
 
 // The single value of a COUNT query; 0 when it answers no row.
-qint64 count_of(sql::Cursor& cursor, const QString& statement, const sql::Params& params = {}) {
-    const auto row = cursor.execute(statement, params).fetchone();
+qint64 count_of(sql::Connection& conn, const QString& statement, const sql::Params& params = {}) {
+    const auto row = conn.execute(statement, params).fetchone();
     return row ? row->at(0).toLongLong() : 0;
 }
 
 // A counter the page shows even when its query fails: then it counts 0.
-qint64 count_or_zero(sql::Cursor& cursor, const QString& statement, const sql::Params& params = {}) {
+qint64 count_or_zero(sql::Connection& conn, const QString& statement, const sql::Params& params = {}) {
     try {
-        return count_of(cursor, statement, params);
+        return count_of(conn, statement, params);
     } catch (const std::exception&) {
         return 0;
     }
@@ -29,15 +29,15 @@ qint64 count_or_zero(sql::Cursor& cursor, const QString& statement, const sql::P
 } // namespace
 
 qint64 DatabaseManager::get_total_students() {
-    return count_or_zero(cursor, QStringLiteral("SELECT COUNT(*) FROM Ogrenciler WHERE durum = 'Aktif'"));
+    return count_or_zero(conn, QStringLiteral("SELECT COUNT(*) FROM Ogrenciler WHERE durum = 'Aktif'"));
 }
 
 qint64 DatabaseManager::get_total_books() {
-    return count_or_zero(cursor, QStringLiteral("SELECT COUNT(*) FROM Kitaplar"));
+    return count_or_zero(conn, QStringLiteral("SELECT COUNT(*) FROM Kitaplar"));
 }
 
 qint64 DatabaseManager::get_overdue_count() {
-    return count_or_zero(cursor,
+    return count_or_zero(conn,
                          QStringLiteral("SELECT COUNT(*) FROM Odunc_Islemleri "
                                         "WHERE teslim_tarihi IS NULL AND son_teslim_tarihi < ?"),
                          {services::today_iso_text()});
@@ -50,7 +50,7 @@ DatabaseManager::DashboardStats DatabaseManager::get_dashboard_stats() {
     stats.bugun_iade = get_books_due_today(); // its failure reaches the caller
     try {
         stats.oduncte_olan = count_of(
-            cursor, QStringLiteral("SELECT COUNT(*) FROM Odunc_Islemleri WHERE teslim_tarihi IS NULL"));
+            conn, QStringLiteral("SELECT COUNT(*) FROM Odunc_Islemleri WHERE teslim_tarihi IS NULL"));
     } catch (const std::exception& e) {
         core::log_ignored_error(e);
     }
@@ -62,8 +62,7 @@ std::pair<double, double> DatabaseManager::get_toplam_kasa_ozeti() {
     try {
         const double balance = core::py_float_or_raise(get_ayar(cash_key, empty_cash));
         const auto pending =
-            cursor
-                .execute(QStringLiteral("SELECT SUM(ceza_borcu) AS tahsil_bekleyen FROM Ogrenciler "
+            conn.execute(QStringLiteral("SELECT SUM(ceza_borcu) AS tahsil_bekleyen FROM Ogrenciler "
                                         "WHERE ceza_borcu > 0"))
                 .fetchone();
         const QVariant sum = pending ? (*pending)[u"tahsil_bekleyen"] : QVariant();

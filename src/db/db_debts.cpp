@@ -70,7 +70,7 @@ const QString fined_candidates = QStringLiteral(
 
 std::optional<sql::Row> DatabaseManager::get_ogrenci_ceza_bilgisi(qint64 ogrenci_id) {
     try {
-        return cursor
+        return conn
             .execute(
                 QStringLiteral("SELECT ceza_borcu, mahrumiyet_bitis FROM Ogrenciler WHERE ogrenci_id = ?"),
                 {ogrenci_id})
@@ -84,7 +84,7 @@ bool DatabaseManager::update_ogrenci_ceza(qint64 ogrenci_id, double ceza_miktari
                                           const QVariant& mahrumiyet_bitis_str) {
     try {
         sql::WriteGuard guard(conn);
-        cursor.execute(
+        conn.execute(
             QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ?, mahrumiyet_bitis = ? WHERE ogrenci_id = ?"),
             {ceza_miktari, mahrumiyet_bitis_str, ogrenci_id});
         guard.commit();
@@ -98,13 +98,12 @@ bool DatabaseManager::ceza_borcu_ekle(qint64 ogrenci_id, double eklenecek_miktar
     try {
         sql::WriteGuard guard(conn);
         const auto row =
-            cursor
-                .execute(QStringLiteral("SELECT ceza_borcu FROM Ogrenciler WHERE ogrenci_id = ?"),
+            conn.execute(QStringLiteral("SELECT ceza_borcu FROM Ogrenciler WHERE ogrenci_id = ?"),
                          {ogrenci_id})
                 .fetchone();
         const double current = (!row || owes_nothing(row->at(0))) ? 0.0 : core::py_float_or_raise(row->at(0));
-        cursor.execute(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?"),
-                       {current + eklenecek_miktar, ogrenci_id});
+        conn.execute(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?"),
+                     {current + eklenecek_miktar, ogrenci_id});
         guard.commit();
         return true;
     } catch (const std::exception& e) {
@@ -120,7 +119,7 @@ bool DatabaseManager::borcu_sil_affet(qint64 ogrenci_id) {
 QList<QStringList> DatabaseManager::get_cezali_ogrenciler() {
     try {
         const QString today = services::today_iso_text();
-        const sql::Rows candidates = cursor.execute(fined_candidates, {today, today}).fetchall();
+        const sql::Rows candidates = conn.execute(fined_candidates, {today, today}).fetchall();
         const QHash<qint64, LiveFine> live_fines = get_canli_ceza_durumlari();
         QList<QStringList> rows;
         for (const sql::Row& student : candidates) {

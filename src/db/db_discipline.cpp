@@ -11,12 +11,12 @@ bool DatabaseManager::xp_degistir(qint64 ogrenci_id, const QVariant& fark) {
     try {
         sql::WriteGuard guard(conn);
         const auto row =
-            cursor.execute(QStringLiteral("SELECT xp FROM Ogrenciler WHERE ogrenci_id = ?"), {ogrenci_id})
+            conn.execute(QStringLiteral("SELECT xp FROM Ogrenciler WHERE ogrenci_id = ?"), {ogrenci_id})
                 .fetchone();
         const qint64 current = row ? core::py_int_value(row->at(0)).value_or(0) : 0;
         const qint64 change = core::py_int_or_raise(fark);
-        cursor.execute(QStringLiteral("UPDATE Ogrenciler SET xp = ? WHERE ogrenci_id = ?"),
-                       {std::max<qint64>(0, current + change), ogrenci_id});
+        conn.execute(QStringLiteral("UPDATE Ogrenciler SET xp = ? WHERE ogrenci_id = ?"),
+                     {std::max<qint64>(0, current + change), ogrenci_id});
         guard.commit();
         return true;
     } catch (const std::exception& e) {
@@ -33,7 +33,7 @@ bool DatabaseManager::disiplin_kaydi_ekle(qint64 ogrenci_id, const QVariant& isl
         const QString stamp =
             core::format_time(core::clock().now_precise(), QStringLiteral("%Y-%m-%d %H:%M:%S"));
         const double amount = core::py_float_or_raise(tl_degeri);
-        cursor.execute(
+        conn.execute(
             QStringLiteral("INSERT INTO DisiplinKayitlari (ogrenci_id, islem_tarihi, islem_tipi, aciklama, "
                            "xp_degeri, tl_degeri) VALUES (?, ?, ?, ?, ?, ?)"),
             {ogrenci_id, stamp, islem_tipi, aciklama, xp_degeri, amount});
@@ -47,7 +47,7 @@ bool DatabaseManager::disiplin_kaydi_ekle(qint64 ogrenci_id, const QVariant& isl
 
 sql::Rows DatabaseManager::get_disiplin_gecmisi(qint64 ogrenci_id) {
     try {
-        return cursor
+        return conn
             .execute(QStringLiteral("SELECT id, islem_tarihi, islem_tipi, aciklama, xp_degeri, tl_degeri "
                                     "FROM DisiplinKayitlari WHERE ogrenci_id = ? ORDER BY islem_tarihi DESC"),
                      {ogrenci_id})
@@ -60,7 +60,7 @@ sql::Rows DatabaseManager::get_disiplin_gecmisi(qint64 ogrenci_id) {
 
 sql::Rows DatabaseManager::get_tum_disiplin_gecmisi() {
     try {
-        return cursor
+        return conn
             .execute(QStringLiteral(
                 "SELECT d.id, d.islem_tarihi, d.islem_tipi, d.aciklama, d.xp_degeri, d.tl_degeri, "
                 "o.ad, o.soyad, o.okul_no FROM DisiplinKayitlari d "

@@ -66,8 +66,7 @@ DatabaseManager::LiveFine DatabaseManager::get_canli_ceza_durumu(qint64 ogrenci_
         if (!fine_settings::switched_on(*this))
             return {};
         const QDate today = core::clock().today();
-        const sql::Rows loans = cursor
-                                    .execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri "
+        const sql::Rows loans = conn.execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri "
                                                             "WHERE ogrenci_id = ? AND teslim_tarihi IS NULL"),
                                              {ogrenci_id})
                                     .fetchall();
@@ -98,8 +97,7 @@ QHash<qint64, DatabaseManager::LiveFine> DatabaseManager::get_canli_ceza_durumla
             return {};
         const QDate today = core::clock().today();
         const sql::Rows loans =
-            cursor
-                .execute(QStringLiteral("SELECT son_teslim_tarihi, ogrenci_id FROM Odunc_Islemleri "
+            conn.execute(QStringLiteral("SELECT son_teslim_tarihi, ogrenci_id FROM Odunc_Islemleri "
                                         "WHERE teslim_tarihi IS NULL"))
                 .fetchall();
         const FineRules rules{fine_settings::tolerance_days(*this), fine_settings::senaryo(*this),
@@ -133,8 +131,7 @@ double DatabaseManager::get_toplam_canli_kasa_bekleyen() {
             return 0.0;
         const QDate today = core::clock().today();
         const sql::Rows loans =
-            cursor
-                .execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri "
+            conn.execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri "
                                         "WHERE teslim_tarihi IS NULL AND son_teslim_tarihi < ?"),
                          {services::iso_date_text(today)})
                 .fetchall();

@@ -51,7 +51,7 @@ QString badges_reached(const services::GamificationSettings& settings, qint64 re
 
 sql::Rows DatabaseManager::get_liderlik_tablosu(int limit) {
     try {
-        return cursor
+        return conn
             .execute(
                 QStringLiteral("SELECT ad, soyad, sinif, okunan_kitap_sayisi, xp, rozetler FROM Ogrenciler "
                                "WHERE okunan_kitap_sayisi > 0 AND durum = 'Aktif' "
@@ -69,8 +69,7 @@ void DatabaseManager::update_ogrenci_oyunlastirma(qint64 ogrenci_id, qint64 kaza
     try {
         sql::WriteGuard guard(conn);
         const auto student =
-            cursor
-                .execute(QStringLiteral("SELECT xp, okunan_kitap_sayisi, rozetler FROM Ogrenciler "
+            conn.execute(QStringLiteral("SELECT xp, okunan_kitap_sayisi, rozetler FROM Ogrenciler "
                                         "WHERE ogrenci_id = ?"),
                          {ogrenci_id})
                 .fetchone();
@@ -79,10 +78,10 @@ void DatabaseManager::update_ogrenci_oyunlastirma(qint64 ogrenci_id, qint64 kaza
         QString badges = student->at(2).toString();
         if (!kazanilan_rozet.isEmpty())
             badges = badges.isEmpty() ? kazanilan_rozet : badges + badge_separator + kazanilan_rozet;
-        cursor.execute(QStringLiteral("UPDATE Ogrenciler SET xp = ?, okunan_kitap_sayisi = ?, rozetler = ? "
-                                      "WHERE ogrenci_id = ?"),
-                       {score_or_zero(student->at(0)) + kazanilan_xp, score_or_zero(student->at(1)) + 1,
-                        badges, ogrenci_id});
+        conn.execute(QStringLiteral("UPDATE Ogrenciler SET xp = ?, okunan_kitap_sayisi = ?, rozetler = ? "
+                                    "WHERE ogrenci_id = ?"),
+                     {score_or_zero(student->at(0)) + kazanilan_xp, score_or_zero(student->at(1)) + 1, badges,
+                      ogrenci_id});
         guard.commit();
     } catch (const std::exception& e) {
         core::print_line(QStringLiteral("Öğrenci oyunlaştırma güncelleme hatası: ") + core::error_text(e));
@@ -93,8 +92,7 @@ DatabaseManager::ReturnGamificationResult
 DatabaseManager::apply_return_gamification(qint64 ogrenci_id, const QString& kitap_id) {
     const qint64 season = db_detail::current_season(*this);
     const auto returns =
-        cursor
-            .execute(QStringLiteral("SELECT COUNT(*) FROM Odunc_Islemleri WHERE ogrenci_id = ? "
+        conn.execute(QStringLiteral("SELECT COUNT(*) FROM Odunc_Islemleri WHERE ogrenci_id = ? "
                                     "AND kitap_id = ? AND teslim_tarihi IS NOT NULL "
                                     "AND oyunlastirma_sezonu = ?"),
                      {ogrenci_id, kitap_id, season})
@@ -104,8 +102,7 @@ DatabaseManager::apply_return_gamification(qint64 ogrenci_id, const QString& kit
         return {};
     const auto settings = services::GamificationSettings::from_db(*this);
     const auto student =
-        cursor
-            .execute(QStringLiteral(
+        conn.execute(QStringLiteral(
                          "SELECT xp, okunan_kitap_sayisi, rozetler FROM Ogrenciler WHERE ogrenci_id = ?"),
                      {ogrenci_id})
             .fetchone();
@@ -117,7 +114,7 @@ DatabaseManager::apply_return_gamification(qint64 ogrenci_id, const QString& kit
     if (badge)
         badges = with_badge(badges, *badge);
     sql::WriteGuard guard(conn);
-    cursor.execute(
+    conn.execute(
         QStringLiteral("UPDATE Ogrenciler SET xp = ?, okunan_kitap_sayisi = ?, rozetler = ? "
                        "WHERE ogrenci_id = ?"),
         {score_or_zero(student->at(0)) + settings.xp_per_unique_book, reading_count, badges, ogrenci_id});
@@ -127,7 +124,7 @@ DatabaseManager::apply_return_gamification(qint64 ogrenci_id, const QString& kit
 
 sql::Rows DatabaseManager::get_sertifika_adaylari() {
     try {
-        return cursor
+        return conn
             .execute(QStringLiteral("SELECT ogrenci_id, ad, soyad, sinif, rozetler, basilan_sertifikalar "
                                     "FROM Ogrenciler WHERE rozetler IS NOT NULL AND rozetler != '' "
                                     "AND durum = 'Aktif'"))
@@ -141,8 +138,8 @@ sql::Rows DatabaseManager::get_sertifika_adaylari() {
 void DatabaseManager::update_basilan_sertifikalar(qint64 ogrenci_id, const QString& yeni_basilanlar_str) {
     try {
         sql::WriteGuard guard(conn);
-        cursor.execute(QStringLiteral("UPDATE Ogrenciler SET basilan_sertifikalar = ? WHERE ogrenci_id = ?"),
-                       {yeni_basilanlar_str, ogrenci_id});
+        conn.execute(QStringLiteral("UPDATE Ogrenciler SET basilan_sertifikalar = ? WHERE ogrenci_id = ?"),
+                     {yeni_basilanlar_str, ogrenci_id});
         guard.commit();
     } catch (const std::exception& e) {
         core::print_line(QStringLiteral("Basılan sertifika güncelleme hatası: ") + core::error_text(e));
@@ -155,8 +152,7 @@ bool DatabaseManager::gecmis_verileri_oyunlastir() {
         const qint64 season = db_detail::current_season(*this);
         const auto settings = services::GamificationSettings::from_db(*this);
         const sql::Rows counts =
-            cursor
-                .execute(QStringLiteral("SELECT ogrenci_id, COUNT(DISTINCT kitap_id) "
+            conn.execute(QStringLiteral("SELECT ogrenci_id, COUNT(DISTINCT kitap_id) "
                                         "FROM Odunc_Islemleri WHERE teslim_tarihi IS NOT NULL "
                                         "AND oyunlastirma_sezonu = ? GROUP BY ogrenci_id"),
                          {season})
@@ -165,7 +161,7 @@ bool DatabaseManager::gecmis_verileri_oyunlastir() {
         sql::WriteGuard guard(conn);
         for (const sql::Row& student : counts) {
             const qint64 copies = student[1].toLongLong();
-            cursor.execute(
+            conn.execute(
                 QStringLiteral("UPDATE Ogrenciler SET okunan_kitap_sayisi = ?, xp = ?, rozetler = ? "
                                "WHERE ogrenci_id = ?"),
                 {copies, copies * settings.xp_per_unique_book, badges_reached(settings, copies), student[0]});
@@ -186,9 +182,9 @@ bool DatabaseManager::sezonu_sifirla() {
         // read fails the reset instead of restarting the count from season 1.
         const qint64 season = db_detail::season_number(read_ayar(db_detail::season_key).value_or(QVariant()));
         sql::WriteGuard guard(conn);
-        cursor.execute(QStringLiteral("UPDATE Ogrenciler SET xp = 0, okunan_kitap_sayisi = 0, rozetler = '', "
-                                      "basilan_sertifikalar = ''"));
-        cursor.execute(
+        conn.execute(QStringLiteral("UPDATE Ogrenciler SET xp = 0, okunan_kitap_sayisi = 0, rozetler = '', "
+                                    "basilan_sertifikalar = ''"));
+        conn.execute(
             QStringLiteral("INSERT OR REPLACE INTO SistemAyarlari (ayar_adi, ayar_degeri) VALUES (?, ?)"),
             {db_detail::season_key, QString::number(season + 1)});
         guard.commit();

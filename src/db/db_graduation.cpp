@@ -14,21 +14,21 @@ namespace {
 // One transaction per chunk, so a long run keeps what it finished when a later chunk fails.
 constexpr qsizetype students_per_chunk = 100;
 
-QSet<qint64> ids_of(sql::Cursor& cursor, const QString& statement, const sql::Params& params = {}) {
+QSet<qint64> ids_of(sql::Connection& conn, const QString& statement, const sql::Params& params = {}) {
     QSet<qint64> ids;
-    for (const sql::Row& row : cursor.execute(statement, params).fetchall())
+    for (const sql::Row& row : conn.execute(statement, params).fetchall())
         if (!row.at(0).isNull())
             ids.insert(row.at(0).toLongLong());
     return ids;
 }
 
-void archive_chunk(sql::Connection& conn, sql::Cursor& cursor, const QList<qint64>& chunk) {
+void archive_chunk(sql::Connection& conn, const QList<qint64>& chunk) {
     const QString in_list = QStringLiteral("(") + db_detail::placeholders(chunk.size()) + u')';
     sql::Params params;
     for (qint64 id : chunk)
         params << id;
-    cursor.execute(QStringLiteral("DELETE FROM Rezervasyonlar WHERE ogrenci_id IN ") + in_list, params);
-    cursor.execute(
+    conn.execute(QStringLiteral("DELETE FROM Rezervasyonlar WHERE ogrenci_id IN ") + in_list, params);
+    conn.execute(
         QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv', okul_no = okul_no||'-MEZUN'||ogrenci_id "
                        "WHERE ogrenci_id IN ") +
             in_list,
@@ -37,13 +37,13 @@ void archive_chunk(sql::Connection& conn, sql::Cursor& cursor, const QList<qint6
 }
 
 // Archives the active students that `selection` picks, except those with an open loan.
-std::pair<qint64, qint64> graduate(sql::Connection& conn, sql::Cursor& cursor, const QString& selection,
+std::pair<qint64, qint64> graduate(sql::Connection& conn, const QString& selection,
                                    const sql::Params& params) {
     try {
         const QSet<qint64> kept = ids_of(
-            cursor,
+            conn,
             QStringLiteral("SELECT DISTINCT ogrenci_id FROM Odunc_Islemleri WHERE teslim_tarihi IS NULL"));
-        const QSet<qint64> selected = ids_of(cursor, selection, params);
+        const QSet<qint64> selected = ids_of(conn, selection, params);
         if (selected.isEmpty())
             return {0, 0};
         QList<qint64> to_archive = QSet<qint64>(selected).subtract(kept).values();
@@ -53,7 +53,7 @@ std::pair<qint64, qint64> graduate(sql::Connection& conn, sql::Cursor& cursor, c
 
         qint64 archived = 0;
         for (const QList<qint64>& chunk : db_detail::chunks(to_archive, students_per_chunk)) {
-            archive_chunk(conn, cursor, chunk);
+            archive_chunk(conn, chunk);
             archived += chunk.size();
         }
         return {archived, kept_count};
@@ -68,13 +68,12 @@ std::pair<qint64, qint64> graduate(sql::Connection& conn, sql::Cursor& cursor, c
 } // namespace
 
 std::pair<qint64, qint64> DatabaseManager::delete_students_by_class_safe(const QString& sinif) {
-    return graduate(conn, cursor,
+    return graduate(conn,
                     QStringLiteral("SELECT ogrenci_id FROM Ogrenciler "
                                    "WHERE durum = 'Aktif' AND UPPER(TRIM(sinif)) = UPPER(TRIM(?))"),
                     {sinif});
 }
 
 std::pair<qint64, qint64> DatabaseManager::delete_all_students_safe() {
-    return graduate(conn, cursor, QStringLiteral("SELECT ogrenci_id FROM Ogrenciler WHERE durum = 'Aktif'"),
-                    {});
+    return graduate(conn, QStringLiteral("SELECT ogrenci_id FROM Ogrenciler WHERE durum = 'Aktif'"), {});
 }

@@ -52,8 +52,7 @@ QString plus_one(QString number) {
 QString DatabaseManager::get_next_available_kitap_id(const QString& prefix) {
     try {
         const sql::Rows tum_idler =
-            cursor
-                .execute(QStringLiteral("SELECT kitap_id FROM Kitaplar WHERE kitap_id LIKE ?"),
+            conn.execute(QStringLiteral("SELECT kitap_id FROM Kitaplar WHERE kitap_id LIKE ?"),
                          {QString(prefix + u'%')})
                 .fetchall();
         if (tum_idler.isEmpty())

@@ -9,13 +9,12 @@
 
 namespace {
 
-bool renew(DatabaseManager& db, qint64 islem_id, const QVariant& uzatma_gunu,
+bool renew(sql::Connection& conn, qint64 islem_id, const QVariant& uzatma_gunu,
            const std::optional<QDate>& yeni_tarih) {
     try {
-        sql::WriteGuard guard(db.conn);
+        sql::WriteGuard guard(conn);
         const auto loan =
-            db.cursor
-                .execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri WHERE islem_id = ?"),
+            conn.execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri WHERE islem_id = ?"),
                          {islem_id})
                 .fetchone();
         if (!loan)
@@ -26,9 +25,9 @@ bool renew(DatabaseManager& db, qint64 islem_id, const QVariant& uzatma_gunu,
             throw core::AppError(QStringLiteral("yeni_tarih is not a date"));
         const QDate new_due =
             yeni_tarih ? *yeni_tarih : current_due.addDays(core::py_int_or_raise(uzatma_gunu));
-        db.cursor.execute(QStringLiteral("UPDATE Odunc_Islemleri SET son_teslim_tarihi = ?, "
-                                         "uzatma_sayisi = uzatma_sayisi + 1 WHERE islem_id = ?"),
-                          {services::iso_date_text(new_due), islem_id});
+        conn.execute(QStringLiteral("UPDATE Odunc_Islemleri SET son_teslim_tarihi = ?, "
+                                    "uzatma_sayisi = uzatma_sayisi + 1 WHERE islem_id = ?"),
+                     {services::iso_date_text(new_due), islem_id});
         guard.commit();
         return true;
     } catch (const std::exception& e) {
@@ -41,8 +40,7 @@ bool renew(DatabaseManager& db, qint64 islem_id, const QVariant& uzatma_gunu,
 
 qint64 DatabaseManager::get_student_active_loan_count(qint64 ogrenci_id) {
     try {
-        const auto row = cursor
-                             .execute(QStringLiteral("SELECT COUNT(*) AS c FROM Odunc_Islemleri "
+        const auto row = conn.execute(QStringLiteral("SELECT COUNT(*) AS c FROM Odunc_Islemleri "
                                                      "WHERE ogrenci_id = ? AND teslim_tarihi IS NULL"),
                                       {ogrenci_id})
                              .fetchone();
@@ -57,14 +55,14 @@ DatabaseManager::TrueOrText DatabaseManager::checkout_book(const QString& kitap_
                                                            const QString& son_teslim_tarihi_str) {
     try {
         sql::WriteGuard guard(conn);
-        cursor.execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
-                       {STATUS_ODUNC_VERILDI, kitap_id});
-        cursor.execute(QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
-                                      "son_teslim_tarihi) VALUES (?, ?, ?, ?)"),
-                       {kitap_id, ogrenci_id, services::today_iso_text(), son_teslim_tarihi_str});
-        cursor.execute(QStringLiteral("UPDATE Rezervasyonlar SET durum = ? WHERE ogrenci_id = ? "
-                                      "AND isbn = (SELECT isbn FROM Kitaplar WHERE kitap_id = ?)"),
-                       {reservation_state::TAMAMLANDI, ogrenci_id, kitap_id});
+        conn.execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
+                     {STATUS_ODUNC_VERILDI, kitap_id});
+        conn.execute(QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
+                                    "son_teslim_tarihi) VALUES (?, ?, ?, ?)"),
+                     {kitap_id, ogrenci_id, services::today_iso_text(), son_teslim_tarihi_str});
+        conn.execute(QStringLiteral("UPDATE Rezervasyonlar SET durum = ? WHERE ogrenci_id = ? "
+                                    "AND isbn = (SELECT isbn FROM Kitaplar WHERE kitap_id = ?)"),
+                     {reservation_state::TAMAMLANDI, ogrenci_id, kitap_id});
         guard.commit();
         return TrueOrText::yes();
     } catch (const std::exception& e) {
@@ -77,11 +75,11 @@ DatabaseManager::TrueOrText DatabaseManager::return_book(const QString& kitap_id
         // Read before the first change: a missing setting is stored (and committed) on reading.
         const qint64 season = db_detail::current_season(*this);
         sql::WriteGuard guard(conn);
-        cursor.execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
-                       {STATUS_RAFTA, kitap_id});
-        cursor.execute(QStringLiteral("UPDATE Odunc_Islemleri SET teslim_tarihi = ?, oyunlastirma_sezonu = ? "
-                                      "WHERE kitap_id = ? AND teslim_tarihi IS NULL"),
-                       {services::today_iso_text(), season, kitap_id});
+        conn.execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
+                     {STATUS_RAFTA, kitap_id});
+        conn.execute(QStringLiteral("UPDATE Odunc_Islemleri SET teslim_tarihi = ?, oyunlastirma_sezonu = ? "
+                                    "WHERE kitap_id = ? AND teslim_tarihi IS NULL"),
+                     {services::today_iso_text(), season, kitap_id});
         guard.commit();
         return TrueOrText::yes();
     } catch (const std::exception& e) {
@@ -93,9 +91,9 @@ DatabaseManager::TrueOrText DatabaseManager::close_loan(const QString& kitap_id,
                                                         const QString& teslim_tarihi_str) {
     try {
         sql::WriteGuard guard(conn);
-        cursor.execute(QStringLiteral("UPDATE Odunc_Islemleri SET teslim_tarihi = ? "
-                                      "WHERE kitap_id = ? AND teslim_tarihi IS NULL"),
-                       {teslim_tarihi_str, kitap_id});
+        conn.execute(QStringLiteral("UPDATE Odunc_Islemleri SET teslim_tarihi = ? "
+                                    "WHERE kitap_id = ? AND teslim_tarihi IS NULL"),
+                     {teslim_tarihi_str, kitap_id});
         guard.commit();
         return TrueOrText::yes();
     } catch (const std::exception& e) {
@@ -103,18 +101,25 @@ DatabaseManager::TrueOrText DatabaseManager::close_loan(const QString& kitap_id,
     }
 }
 
+std::optional<sql::Row> DatabaseManager::find_first_open_loan(const QString& kitap_id) {
+    return conn
+        .execute(QStringLiteral("SELECT ogrenci_id, son_teslim_tarihi FROM Odunc_Islemleri "
+                                "WHERE kitap_id = ? AND teslim_tarihi IS NULL ORDER BY islem_id LIMIT 1"),
+                 {kitap_id})
+        .fetchone();
+}
+
 DatabaseManager::TrueOrText DatabaseManager::create_reservation(const QString& isbn, qint64 ogrenci_id) {
     try {
         sql::WriteGuard guard(conn);
-        const auto waiting = cursor
-                                 .execute(QStringLiteral("SELECT rez_id FROM Rezervasyonlar "
+        const auto waiting = conn.execute(QStringLiteral("SELECT rez_id FROM Rezervasyonlar "
                                                          "WHERE isbn = ? AND ogrenci_id = ? AND durum = ?"),
                                           {isbn, ogrenci_id, reservation_state::BEKLIYOR})
                                  .fetchone();
         if (waiting)
             return TrueOrText::no(
                 QStringLiteral("Bu öğrencinin bu kitap için zaten aktif rezervasyonu var."));
-        cursor.execute(
+        conn.execute(
             QStringLiteral("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih, durum) VALUES (?, ?, ?, ?)"),
             {isbn, ogrenci_id, services::today_iso_text(), reservation_state::BEKLIYOR});
         guard.commit();
@@ -125,7 +130,7 @@ DatabaseManager::TrueOrText DatabaseManager::create_reservation(const QString& i
 }
 
 std::optional<sql::Row> DatabaseManager::find_next_reservation(const QString& isbn) {
-    return cursor
+    return conn
         .execute(
             QStringLiteral("SELECT R.rez_id AS rez_id, R.ogrenci_id AS ogrenci_id, O.ad AS ad, "
                            "O.soyad AS soyad, O.sinif AS sinif "
@@ -136,7 +141,7 @@ std::optional<sql::Row> DatabaseManager::find_next_reservation(const QString& is
 }
 
 sql::Rows DatabaseManager::get_active_loans_by_student(qint64 ogrenci_id) {
-    return cursor
+    return conn
         .execute(QStringLiteral("SELECT I.islem_id AS islem_id, K.kitap_adi AS kitap_adi, "
                                 "I.son_teslim_tarihi AS son_teslim_tarihi, I.uzatma_sayisi AS uzatma_sayisi, "
                                 "K.isbn AS isbn "
@@ -148,9 +153,9 @@ sql::Rows DatabaseManager::get_active_loans_by_student(qint64 ogrenci_id) {
 }
 
 bool DatabaseManager::renew_loan(qint64 islem_id, const QVariant& uzatma_gunu) {
-    return renew(*this, islem_id, uzatma_gunu, std::nullopt);
+    return renew(conn, islem_id, uzatma_gunu, std::nullopt);
 }
 
 bool DatabaseManager::renew_loan(qint64 islem_id, const QVariant& uzatma_gunu, const QDate& yeni_tarih) {
-    return renew(*this, islem_id, uzatma_gunu, yeni_tarih);
+    return renew(conn, islem_id, uzatma_gunu, yeni_tarih);
 }

@@ -61,7 +61,10 @@ void DatabaseManager::open_connection() {
     // Decrypted pages stay in memory for the session (64 MB): lists and searches then stop
     // decrypting the same pages again on every refresh. Changes nothing in the file.
     conn.execute(QStringLiteral("PRAGMA cache_size = -65536"));
-    cursor = conn.cursor();
+}
+
+sql::DurableUnit DatabaseManager::begin_durable_unit() {
+    return sql::DurableUnit(conn);
 }
 
 void DatabaseManager::siber_goc_kontrolu_yap() {

@@ -76,7 +76,7 @@ bool names_missing_copy_or_student(const sql::Row& row) {
 
 sql::Rows DatabaseManager::get_all_reservations() {
     // Once per distinct title stored under the reservation's ISBN; not at all without a copy.
-    return cursor
+    return conn
         .execute(
             QStringLiteral("SELECT K.kitap_adi AS kitap_adi, R.isbn AS isbn, O.ad AS ad, O.soyad AS soyad,"
                            " O.sinif AS sinif, R.tarih AS tarih, R.durum AS durum"
@@ -87,7 +87,7 @@ sql::Rows DatabaseManager::get_all_reservations() {
 }
 
 sql::Rows DatabaseManager::get_overdue_books() {
-    return cursor
+    return conn
         .execute(
             QStringLiteral("SELECT O.ad AS ad, O.soyad AS soyad, O.sinif AS sinif, K.kitap_adi AS kitap_adi,"
                            " I.son_teslim_tarihi AS son_teslim_tarihi") +
@@ -99,8 +99,7 @@ sql::Rows DatabaseManager::get_overdue_books() {
 }
 
 qint64 DatabaseManager::get_books_due_today() {
-    const auto row = cursor
-                         .execute(QStringLiteral("SELECT COUNT(*) FROM Odunc_Islemleri"
+    const auto row = conn.execute(QStringLiteral("SELECT COUNT(*) FROM Odunc_Islemleri"
                                                  " WHERE teslim_tarihi IS NULL AND son_teslim_tarihi = ?"),
                                   {services::today_iso_text()})
                          .fetchone();
@@ -108,7 +107,7 @@ qint64 DatabaseManager::get_books_due_today() {
 }
 
 sql::Rows DatabaseManager::get_active_loans_list() {
-    return cursor
+    return conn
         .execute(
             loan_list_columns + loans_with_copy_and_student +
             QStringLiteral("WHERE I.teslim_tarihi IS NULL ORDER BY I.son_teslim_tarihi ASC, I.islem_id ASC"))
@@ -116,7 +115,7 @@ sql::Rows DatabaseManager::get_active_loans_list() {
 }
 
 sql::Rows DatabaseManager::get_books_due_today_list() {
-    return cursor
+    return conn
         .execute(loan_list_columns + loans_with_copy_and_student +
                      QStringLiteral("WHERE I.teslim_tarihi IS NULL AND I.son_teslim_tarihi = ?"
                                     " ORDER BY O.sinif ASC, O.ad ASC, I.islem_id ASC"),
@@ -126,11 +125,11 @@ sql::Rows DatabaseManager::get_books_due_today_list() {
 
 sql::Rows DatabaseManager::get_recent_transactions(int limit) {
     const sql::Params limits{limit, limit, limit};
-    const sql::Rows quick = cursor.execute(recent_events(newest_loans_then_joined), limits).fetchall();
+    const sql::Rows quick = conn.execute(recent_events(newest_loans_then_joined), limits).fetchall();
     // Without a loan that lacks its copy or student among them, the quick rows are the exact ones.
     if (std::none_of(quick.cbegin(), quick.cend(), names_missing_copy_or_student))
         return quick;
-    return cursor.execute(recent_events(newest_joined), limits).fetchall();
+    return conn.execute(recent_events(newest_joined), limits).fetchall();
 }
 
 sql::Rows DatabaseManager::get_all_loans_for_export(const QString& baslangic_tarihi,
@@ -145,7 +144,7 @@ sql::Rows DatabaseManager::get_all_loans_for_export(const QString& baslangic_tar
         conditions += QStringLiteral(" AND I.alis_tarihi <= ?");
         params.append(bitis_tarihi);
     }
-    return cursor
+    return conn
         .execute(
             QStringLiteral("SELECT I.islem_id AS islem_id, I.kitap_id AS kitap_id, K.kitap_adi AS kitap_adi,"
                            " K.isbn AS isbn, O.okul_no AS okul_no, O.ad AS ad, O.soyad AS soyad,"
@@ -158,7 +157,7 @@ sql::Rows DatabaseManager::get_all_loans_for_export(const QString& baslangic_tar
 }
 
 sql::Rows DatabaseManager::get_stats_by_class() {
-    return cursor
+    return conn
         .execute(
             QStringLiteral("SELECT O.sinif AS sinif, COUNT(*) AS toplam_odunc"
                            " FROM Odunc_Islemleri I JOIN Ogrenciler O ON I.ogrenci_id = O.ogrenci_id"
@@ -168,7 +167,7 @@ sql::Rows DatabaseManager::get_stats_by_class() {
 
 sql::Rows DatabaseManager::get_monthly_reading_trend() {
     try {
-        return cursor
+        return conn
             .execute(QStringLiteral("SELECT strftime('%Y-%m', alis_tarihi) AS ay, COUNT(*) AS adet"
                                     " FROM Odunc_Islemleri GROUP BY ay ORDER BY ay ASC"))
             .fetchall();
@@ -180,7 +179,7 @@ sql::Rows DatabaseManager::get_monthly_reading_trend() {
 
 sql::Rows DatabaseManager::get_category_distribution() {
     try {
-        return cursor
+        return conn
             .execute(QStringLiteral("SELECT kategori, COUNT(*) AS adet FROM Kitaplar"
                                     " WHERE kategori IS NOT NULL AND kategori != ''"
                                     " GROUP BY kategori ORDER BY adet DESC, kategori ASC"))
@@ -194,7 +193,7 @@ sql::Rows DatabaseManager::get_category_distribution() {
 sql::Rows DatabaseManager::get_most_read_books(int limit) {
     // Title and author as the group's first loan has them (the single MIN makes the bare columns
     // come from that row).
-    return cursor
+    return conn
         .execute(QStringLiteral("SELECT kitap_adi, yazar, toplam FROM ("
                                 "SELECT K.kitap_adi AS kitap_adi, K.yazar AS yazar, COUNT(*) AS toplam,"
                                 " MIN(I.islem_id) AS ilk_islem"
@@ -206,7 +205,7 @@ sql::Rows DatabaseManager::get_most_read_books(int limit) {
 }
 
 sql::Rows DatabaseManager::get_books_borrowed_by_student(qint64 ogrenci_id) {
-    return cursor
+    return conn
         .execute(
             QStringLiteral("SELECT K.kitap_adi AS kitap_adi, K.yazar AS yazar, I.alis_tarihi AS alis_tarihi,"
                            " I.teslim_tarihi AS teslim_tarihi"
@@ -217,7 +216,7 @@ sql::Rows DatabaseManager::get_books_borrowed_by_student(qint64 ogrenci_id) {
 }
 
 sql::Rows DatabaseManager::get_categories_borrowed_by_student(qint64 ogrenci_id) {
-    return cursor
+    return conn
         .execute(
             QStringLiteral("SELECT K.kategori AS kategori, COUNT(*) AS sayi"
                            " FROM Odunc_Islemleri I JOIN Kitaplar K ON I.kitap_id = K.kitap_id"
@@ -227,7 +226,7 @@ sql::Rows DatabaseManager::get_categories_borrowed_by_student(qint64 ogrenci_id)
 }
 
 sql::Rows DatabaseManager::get_whatsapp_list() {
-    return cursor
+    return conn
         .execute(
             QStringLiteral(
                 "SELECT O.ogrenci_id AS ogrenci_id, O.ad AS ad, O.soyad AS soyad, O.sinif AS sinif,"

@@ -99,14 +99,14 @@ constexpr ColumnUpgrade probed_columns[] = {
 
 namespace {
 
-void seed(sql::Cursor& cursor, const char* key, const char* value) {
-    cursor.execute(seed_statement, {QString::fromUtf8(key), QString::fromUtf8(value)});
+void seed(sql::Connection& conn, const char* key, const char* value) {
+    conn.execute(seed_statement, {QString::fromUtf8(key), QString::fromUtf8(value)});
 }
 
 // An ALTER that may meet an existing column: only the engine's operational error is ignored.
-void add_column_ignoring_existing(sql::Cursor& cursor, const char* statement) {
+void add_column_ignoring_existing(sql::Connection& conn, const char* statement) {
     try {
-        cursor.execute(QString::fromUtf8(statement));
+        conn.execute(QString::fromUtf8(statement));
     } catch (const sql::Error& e) {
         if (e.kind() != sql::ErrorKind::Operational)
             throw;
@@ -136,15 +136,15 @@ constexpr const char* lookup_indexes[] = {
 } // namespace
 
 void DatabaseManager::setup_tables() {
-    cursor.execute(create_students);
-    cursor.execute(create_books);
-    cursor.execute(create_loans);
-    cursor.execute(create_reservations);
-    cursor.execute(create_settings);
+    conn.execute(create_students);
+    conn.execute(create_books);
+    conn.execute(create_loans);
+    conn.execute(create_reservations);
+    conn.execute(create_settings);
     conn.commit();
-    cursor.execute(create_discipline);
+    conn.execute(create_discipline);
     conn.commit();
-    seed(cursor, "gunluk_kitap_limiti", "2");
+    seed(conn, "gunluk_kitap_limiti", "2");
     conn.commit();
     _ensure_student_identity_schema();
 }
@@ -160,16 +160,16 @@ void DatabaseManager::_add_column_if_not_exists(const QString& table_name, const
     // The names stay bare: a quoted name that matches no column reads as a text literal, so a
     // quoted probe would never fail. They come only from the fixed upgrade list above.
     try {
-        cursor.execute(QStringLiteral("SELECT ") + column_name + QStringLiteral(" FROM ") + table_name +
-                       QStringLiteral(" LIMIT 1"));
+        conn.execute(QStringLiteral("SELECT ") + column_name + QStringLiteral(" FROM ") + table_name +
+                     QStringLiteral(" LIMIT 1"));
         return;
     } catch (const sql::Error& e) {
         if (e.kind() != sql::ErrorKind::Operational)
             throw;
     }
     try {
-        cursor.execute(QStringLiteral("ALTER TABLE ") + table_name + QStringLiteral(" ADD COLUMN ") +
-                       column_name + u' ' + column_type);
+        conn.execute(QStringLiteral("ALTER TABLE ") + table_name + QStringLiteral(" ADD COLUMN ") +
+                     column_name + u' ' + column_type);
         conn.commit();
     } catch (const std::exception& e) {
         core::print_line(QStringLiteral("Sütun ekleme hatası: ") + core::error_text(e));
@@ -186,23 +186,23 @@ void DatabaseManager::_finish_student_schema_setup() {
         _add_column_if_not_exists(QString::fromUtf8(up.table), QString::fromUtf8(up.column),
                                   QString::fromUtf8(up.type));
     for (const Seed& s : finishing_seeds)
-        seed(cursor, s.key, s.value);
+        seed(conn, s.key, s.value);
     conn.commit();
 
-    add_column_ignoring_existing(cursor,
+    add_column_ignoring_existing(conn,
                                  "ALTER TABLE Odunc_Islemleri ADD COLUMN uzatma_sayisi INTEGER DEFAULT 0");
     add_column_ignoring_existing(
-        cursor, "ALTER TABLE Odunc_Islemleri ADD COLUMN oyunlastirma_sezonu INTEGER DEFAULT 1");
-    cursor.execute(QStringLiteral(
+        conn, "ALTER TABLE Odunc_Islemleri ADD COLUMN oyunlastirma_sezonu INTEGER DEFAULT 1");
+    conn.execute(QStringLiteral(
         "UPDATE Odunc_Islemleri SET oyunlastirma_sezonu = 1 WHERE oyunlastirma_sezonu IS NULL"));
-    seed(cursor, "oyunlastirma_sezonu", "1");
-    add_column_ignoring_existing(cursor, "ALTER TABLE Ogrenciler ADD COLUMN xp INTEGER DEFAULT 0");
-    add_column_ignoring_existing(cursor,
+    seed(conn, "oyunlastirma_sezonu", "1");
+    add_column_ignoring_existing(conn, "ALTER TABLE Ogrenciler ADD COLUMN xp INTEGER DEFAULT 0");
+    add_column_ignoring_existing(conn,
                                  "ALTER TABLE Ogrenciler ADD COLUMN okunan_kitap_sayisi INTEGER DEFAULT 0");
-    add_column_ignoring_existing(cursor, "ALTER TABLE Ogrenciler ADD COLUMN rozetler TEXT DEFAULT ''");
-    add_column_ignoring_existing(cursor,
+    add_column_ignoring_existing(conn, "ALTER TABLE Ogrenciler ADD COLUMN rozetler TEXT DEFAULT ''");
+    add_column_ignoring_existing(conn,
                                  "ALTER TABLE Ogrenciler ADD COLUMN basilan_sertifikalar TEXT DEFAULT ''");
     conn.commit();
     for (const char* statement : lookup_indexes)
-        cursor.execute(QString::fromUtf8(statement));
+        conn.execute(QString::fromUtf8(statement));
 }

@@ -6,8 +6,7 @@
 
 std::optional<QVariant> DatabaseManager::read_ayar(const QString& ayar_adi) {
     const auto row =
-        cursor
-            .execute(QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = ?"), {ayar_adi})
+        conn.execute(QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = ?"), {ayar_adi})
             .fetchone();
     if (!row)
         return std::nullopt;
@@ -30,7 +29,7 @@ QVariant DatabaseManager::get_ayar(const QString& ayar_adi, const QVariant& vars
 bool DatabaseManager::set_ayar(const QString& ayar_adi, const QVariant& ayar_degeri) {
     try {
         sql::WriteGuard guard(conn);
-        cursor.execute(
+        conn.execute(
             QStringLiteral("INSERT OR REPLACE INTO SistemAyarlari (ayar_adi, ayar_degeri) VALUES (?, ?)"),
             {ayar_adi, core::py_str(ayar_degeri)});
         guard.commit();

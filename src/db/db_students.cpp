@@ -63,7 +63,7 @@ QString DatabaseManager::add_student(const QVariant& okul_no, const QVariant& ad
         core::is_none(okul_birimi) ? QVariant(infer_student_unit(sinif)) : okul_birimi);
     try {
         sql::WriteGuard guard(conn);
-        cursor.execute(
+        conn.execute(
             QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif, veli_telefon) "
                            "VALUES (?, ?, ?, ?, ?, ?)"),
             {okul_no, unit, ad, soyad, sinif, veli_telefon});
@@ -80,11 +80,11 @@ QString DatabaseManager::update_student(qint64 ogrenci_id, const QVariant& okul_
     try {
         sql::WriteGuard guard(conn);
         if (core::is_none(okul_birimi)) {
-            cursor.execute(QStringLiteral("UPDATE Ogrenciler SET okul_no = ?, ad = ?, soyad = ?, sinif = ?, "
-                                          "veli_telefon = ? WHERE ogrenci_id = ?"),
-                           {okul_no, ad, soyad, sinif, veli_telefon, ogrenci_id});
+            conn.execute(QStringLiteral("UPDATE Ogrenciler SET okul_no = ?, ad = ?, soyad = ?, sinif = ?, "
+                                        "veli_telefon = ? WHERE ogrenci_id = ?"),
+                         {okul_no, ad, soyad, sinif, veli_telefon, ogrenci_id});
         } else {
-            cursor.execute(
+            conn.execute(
                 QStringLiteral("UPDATE Ogrenciler SET okul_no = ?, ad = ?, soyad = ?, sinif = ?, "
                                "veli_telefon = ?, okul_birimi = ? WHERE ogrenci_id = ?"),
                 {okul_no, ad, soyad, sinif, veli_telefon, normalize_student_unit(okul_birimi), ogrenci_id});
@@ -99,8 +99,8 @@ QString DatabaseManager::update_student(qint64 ogrenci_id, const QVariant& okul_
 bool DatabaseManager::update_student_phone(qint64 ogrenci_id, const QVariant& telefon) {
     try {
         sql::WriteGuard guard(conn);
-        cursor.execute(QStringLiteral("UPDATE Ogrenciler SET veli_telefon = ? WHERE ogrenci_id = ?"),
-                       {telefon, ogrenci_id});
+        conn.execute(QStringLiteral("UPDATE Ogrenciler SET veli_telefon = ? WHERE ogrenci_id = ?"),
+                     {telefon, ogrenci_id});
         guard.commit();
         return true;
     } catch (const std::exception& e) {
@@ -113,9 +113,9 @@ QString DatabaseManager::delete_student(qint64 ogrenci_id) {
     try {
         if (get_student_loan_count(ogrenci_id) > 0)
             return has_open_loans;
-        cursor.execute(QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"),
-                       {ogrenci_id});
-        cursor.execute(QStringLiteral("DELETE FROM Rezervasyonlar WHERE ogrenci_id = ?"), {ogrenci_id});
+        conn.execute(QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"),
+                     {ogrenci_id});
+        conn.execute(QStringLiteral("DELETE FROM Rezervasyonlar WHERE ogrenci_id = ?"), {ogrenci_id});
         conn.commit();
         return student_archived;
     } catch (const std::exception& e) {
@@ -124,11 +124,21 @@ QString DatabaseManager::delete_student(qint64 ogrenci_id) {
     }
 }
 
+void DatabaseManager::anonymize_student(qint64 ogrenci_id) {
+    sql::WriteGuard guard(conn);
+    // The guardian's phone is a third party's personal data: it goes with the student's.
+    conn.execute(
+        QStringLiteral("UPDATE Ogrenciler SET ad = ?, soyad = ?, "
+                       "okul_no = okul_no || '-KVKK' || ogrenci_id, durum = ?, "
+                       "veli_telefon = NULL WHERE ogrenci_id = ?"),
+        {QStringLiteral("Silinmiş"), QStringLiteral("Öğrenci"), QStringLiteral("Arsiv"), ogrenci_id});
+    guard.commit();
+}
+
 qint64 DatabaseManager::count_students_in_class(const QString& sinif) {
     try {
         const auto row =
-            cursor
-                .execute(QStringLiteral("SELECT COUNT(*) FROM Ogrenciler "
+            conn.execute(QStringLiteral("SELECT COUNT(*) FROM Ogrenciler "
                                         "WHERE UPPER(TRIM(sinif)) = UPPER(TRIM(?)) AND durum = 'Aktif'"),
                          {sinif})
                 .fetchone();
@@ -140,8 +150,7 @@ qint64 DatabaseManager::count_students_in_class(const QString& sinif) {
 }
 
 qint64 DatabaseManager::get_student_loan_count(qint64 ogrenci_id) {
-    const auto row = cursor
-                         .execute(QStringLiteral("SELECT COUNT(islem_id) FROM Odunc_Islemleri "
+    const auto row = conn.execute(QStringLiteral("SELECT COUNT(islem_id) FROM Odunc_Islemleri "
                                                  "WHERE ogrenci_id = ? AND teslim_tarihi IS NULL"),
                                   {ogrenci_id})
                          .fetchone();
@@ -149,7 +158,7 @@ qint64 DatabaseManager::get_student_loan_count(qint64 ogrenci_id) {
 }
 
 sql::Rows DatabaseManager::find_students_by_no(const QString& okul_no) {
-    return cursor
+    return conn
         .execute(QStringLiteral("SELECT * FROM Ogrenciler WHERE okul_no = ? AND durum = 'Aktif' "
                                 "ORDER BY okul_birimi, sinif, ad, soyad, ogrenci_id"),
                  {okul_no})
@@ -157,7 +166,7 @@ sql::Rows DatabaseManager::find_students_by_no(const QString& okul_no) {
 }
 
 std::optional<sql::Row> DatabaseManager::find_student_by_id(qint64 ogrenci_id) {
-    return cursor
+    return conn
         .execute(QStringLiteral("SELECT * FROM Ogrenciler WHERE ogrenci_id = ? AND durum = 'Aktif'"),
                  {ogrenci_id})
         .fetchone();
@@ -166,7 +175,7 @@ std::optional<sql::Row> DatabaseManager::find_student_by_id(qint64 ogrenci_id) {
 std::optional<sql::Row> DatabaseManager::find_student_by_no(const QString& okul_no,
                                                             const QVariant& okul_birimi) {
     if (!text_or_empty(okul_birimi).isEmpty())
-        return cursor
+        return conn
             .execute(QStringLiteral("SELECT * FROM Ogrenciler WHERE okul_no = ? AND okul_birimi = ? "
                                     "AND durum = 'Aktif'"),
                      {okul_no, normalize_student_unit(okul_birimi)})
@@ -178,7 +187,7 @@ std::optional<sql::Row> DatabaseManager::find_student_by_no(const QString& okul_
 }
 
 sql::Rows DatabaseManager::get_all_students() {
-    return cursor
+    return conn
         .execute(QStringLiteral("SELECT okul_no, ad, soyad, sinif FROM Ogrenciler WHERE durum = 'Aktif' "
                                 "ORDER BY sinif, ad"))
         .fetchall();
@@ -198,5 +207,5 @@ sql::Rows DatabaseManager::find_students_advanced(const QString& ad, const QStri
         params << QString(u'%' + sinif + u'%');
     }
     statement += QStringLiteral(" ORDER BY sinif, ad");
-    return cursor.execute(statement, params).fetchall();
+    return conn.execute(statement, params).fetchall();
 }

@@ -5,6 +5,7 @@
 #include "core/py_text.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
+#include "rules/isbn_text.h"
 
 #include <algorithm>
 
@@ -85,13 +86,9 @@ bool differs_in_shared_fields(const sql::Row& copy, const QVariantMap& values) {
 // are left out so that the count names only the copies written.
 QStringList copies_to_sync(DatabaseManager& db, const QString& secili_kitap_id, const QString& isbn_normal,
                            const QVariantMap& values) {
-    const sql::Rows others =
-        db.cursor.execute(QStringLiteral("SELECT * FROM Kitaplar WHERE kitap_id != ?"), {secili_kitap_id})
-            .fetchall();
     QStringList ids;
-    for (const sql::Row& copy : others) {
-        if (BookService::normalize_isbn(copy[u"isbn"]) == isbn_normal &&
-            differs_in_shared_fields(copy, values))
+    for (const sql::Row& copy : db.find_other_copies_of_isbn(secili_kitap_id, isbn_normal)) {
+        if (differs_in_shared_fields(copy, values))
             ids << copy[u"kitap_id"].toString();
     }
     return ids;
@@ -123,9 +120,9 @@ ServiceResult update_copy(DatabaseManager& db, const QString& secili_kitap_id, c
     if (!stored)
         return ServiceResult(false, QStringLiteral("Güncellenecek kitap bulunamadı."),
                              result_code::NOT_FOUND);
-    const QString old_normal = BookService::normalize_isbn((*stored)[u"isbn"]);
+    const QString old_normal = services::normalize_isbn((*stored)[u"isbn"]);
     QStringList copy_ids;
-    if (sync && !old_normal.isEmpty() && old_normal == BookService::normalize_isbn(f.isbn))
+    if (sync && !old_normal.isEmpty() && old_normal == services::normalize_isbn(f.isbn))
         copy_ids = copies_to_sync(db, secili_kitap_id, old_normal, f.catalogue_values());
     const qint64 synced = db.update_book_and_sync_isbn_copies(
         secili_kitap_id, f.isbn, f.kitap_adi, f.yazar, f.yayinevi, f.baski_yili, f.kategori, f.cevirmen,
@@ -135,31 +132,11 @@ ServiceResult update_copy(DatabaseManager& db, const QString& secili_kitap_id, c
 
 } // namespace
 
-QString BookService::normalize_isbn(const QVariant& value) {
-    if (core::is_none(value))
-        return QString();
-    // Only "x" upper-cases to "X" and no character becomes a digit by upper-casing, so testing
-    // each character equals upper-casing the whole text first.
-    QString normal;
-    for (char32_t cp : core::py_str(value).toUcs4()) {
-        if (cp == U'x' || cp == U'X')
-            normal += u'X';
-        else if (core::is_py_digit(cp))
-            normal += QString::fromUcs4(&cp, 1);
-    }
-    return normal;
-}
-
 qint64 BookService::get_isbn_copy_count(const QString& kitap_id, const QVariant& isbn) {
-    const QString wanted = normalize_isbn(isbn);
+    const QString wanted = services::normalize_isbn(isbn);
     if (wanted.isEmpty())
         return 0;
-    const sql::Rows others =
-        db.cursor
-            .execute(QStringLiteral("SELECT kitap_id, isbn FROM Kitaplar WHERE kitap_id != ?"), {kitap_id})
-            .fetchall();
-    return std::ranges::count_if(
-        others, [&](const sql::Row& copy) { return normalize_isbn(copy[u"isbn"]) == wanted; });
+    return db.find_other_copies_of_isbn(kitap_id, wanted).size();
 }
 
 ServiceResult BookService::load_book_for_form(const QString& kitap_id) {

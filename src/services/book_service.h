@@ -11,7 +11,8 @@
 class DatabaseManager;
 
 // The rules for the catalogue's book copies: one row of Kitaplar per physical copy, the copies
-// of one title sharing an ISBN. ISBNs are stored as typed and compared in their normal form.
+// of one title sharing an ISBN. ISBNs are stored as typed and compared in their normal form
+// (services::normalize_isbn).
 class BookService {
 public:
     // The catalogue fields every copy of one ISBN shares: all of the book form except the
@@ -26,8 +27,6 @@ public:
     DatabaseManager& db;
 
     // ---- Records and same-ISBN copies (book_service.cpp)
-    // The digits of the value and the capital X, in order; empty for none or an empty text.
-    static QString normalize_isbn(const QVariant& value);
     // How many other copies carry the same ISBN; 0 without a query when the ISBN has no
     // normal form. Database errors reach the caller.
     qint64 get_isbn_copy_count(const QString& kitap_id, const QVariant& isbn);

@@ -15,11 +15,8 @@ ServiceResult rows_found(const QString& message, const sql::Rows& rows) {
 
 ServiceResult BookService::list_all_books() {
     try {
-        const sql::Rows rows =
-            db.cursor
-                .execute(QStringLiteral("SELECT kitap_id, isbn, kitap_adi, yazar, raf_no, "
-                                        "durum, kapak_url FROM Kitaplar ORDER BY kitap_adi"))
-                .fetchall();
+        // A search without terms: every copy, with the columns and order of the search.
+        const sql::Rows rows = db.search_books(QString(), QString());
         return rows_found(QStringLiteral("Liste yüklendi."), rows);
     } catch (const std::exception& e) {
         return database_failure(QStringLiteral("Liste hatası."), e);

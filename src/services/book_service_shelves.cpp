@@ -3,7 +3,6 @@
 
 #include "core/text_rules.h"
 #include "db/database_manager.h"
-#include "db/id_chunks.h"
 
 #include <QSet>
 
@@ -41,24 +40,6 @@ QStringList cleaned_barcodes(const QStringList& barkodlar) {
     return cleaned;
 }
 
-// The barcodes that are the exact inventory id of a copy. The engine takes at most 999 bound
-// values per statement, so a long scan is looked up in chunks.
-QSet<QString> catalogued(DatabaseManager& db, const QStringList& barcodes) {
-    QSet<QString> found;
-    for (const QStringList& chunk : db_detail::chunks(barcodes, db_detail::ids_per_statement)) {
-        const sql::Params params(chunk.cbegin(), chunk.cend());
-        const sql::Rows rows =
-            db.cursor
-                .execute(QStringLiteral("SELECT kitap_id FROM Kitaplar WHERE kitap_id IN (") +
-                             db_detail::placeholders(chunk.size()) + u')',
-                         params)
-                .fetchall();
-        for (const sql::Row& row : rows)
-            found.insert(row[u"kitap_id"].toString());
-    }
-    return found;
-}
-
 QString change_message(qint64 updated, const QString& shelf, const QStringList& missing) {
     QString message = QString::number(updated) + QStringLiteral(" kitabın raf numarası ") + shelf +
                       QStringLiteral(" olarak güncellendi.");
@@ -81,7 +62,7 @@ ServiceResult BookService::bulk_update_shelf_by_barcodes(const QStringList& bark
         return ServiceResult(false, QStringLiteral("Güncellenecek en az bir kitap barkodu okutun."),
                              result_code::MISSING_BARCODES);
 
-    const QSet<QString> known = catalogued(db, barcodes);
+    const QSet<QString> known = db.find_existing_kitap_ids(barcodes);
     QStringList found;
     QStringList missing;
     for (const QString& barcode : barcodes)

@@ -54,7 +54,7 @@ ServiceResult LoanService::mark_lost(const QString& kitap_id_text, bool confirm,
 
     // A state that was not stored leaves the loan and the borrower's debt untouched too. The
     // state, the closed loan and the charge reach the disk in one commit.
-    sql::DurableUnit unit(db.conn);
+    sql::DurableUnit unit = db.begin_durable_unit();
     const auto written = db.update_book_status(kitap_id, STATUS_KAYIP);
     if (!written.is_true)
         return ServiceResult(false, written.text, result_code::DB_ERROR);

@@ -12,12 +12,7 @@ QString copy_state(const sql::Row& kitap) {
 }
 
 std::optional<OpenLoan> find_open_loan(DatabaseManager& db, const QString& kitap_id) {
-    const auto row = db.cursor
-                         .execute(QStringLiteral("SELECT ogrenci_id, son_teslim_tarihi FROM Odunc_Islemleri "
-                                                 "WHERE kitap_id = ? AND teslim_tarihi IS NULL "
-                                                 "ORDER BY islem_id LIMIT 1"),
-                                  {kitap_id})
-                         .fetchone();
+    const auto row = db.find_first_open_loan(kitap_id);
     if (!row)
         return std::nullopt;
     return OpenLoan{(*row)[u"ogrenci_id"].toLongLong(), (*row)[u"son_teslim_tarihi"]};

@@ -167,7 +167,7 @@ ServiceResult LoanService::return_book(const QString& kitap_id_text) {
         return shelve_found_copy(db, kitap_id, *kitap);
 
     // The return, its charge and its award reach the disk in one commit.
-    sql::DurableUnit unit(db.conn);
+    sql::DurableUnit unit = db.begin_durable_unit();
     const bool fines_on = fine_settings::switched_on(db);
     const auto loan = services::find_open_loan(db, kitap_id);
     const auto charge = fines_on && loan ? late_charge(db, *loan) : std::nullopt;

@@ -83,6 +83,15 @@ ServiceResult StudentService::delete_student(std::optional<qint64> ogrenci_id) {
     return ServiceResult(true, text);
 }
 
+ServiceResult StudentService::anonymize_student(qint64 ogrenci_id) {
+    try {
+        db.anonymize_student(ogrenci_id);
+    } catch (const std::exception& e) {
+        return ServiceResult(false, core::error_text(e), QStringLiteral("db_error"));
+    }
+    return ServiceResult(true, QStringLiteral("Öğrenci KVKK kapsamında anonimleştirildi."));
+}
+
 ServiceResult StudentService::list_all_students() {
     try {
         return student_rows(QStringLiteral("Liste yüklendi."), db.get_all_students());

@@ -27,6 +27,9 @@ public:
                                const QString& veli_telefon = QString());
     // Archives the student; refused while he holds a copy.
     ServiceResult delete_student(std::optional<qint64> ogrenci_id);
+    // Erases the student's personal data for good; a failure is answered with the database's
+    // own text and leaves the student as he was.
+    ServiceResult anonymize_student(qint64 ogrenci_id);
     ServiceResult list_all_students();
     ServiceResult search_students(const QString& ad, const QString& sinif);
 

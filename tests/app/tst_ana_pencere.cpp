@@ -11,6 +11,7 @@
 #include "pages/loans_tab.h"
 #include "pages/reports_tab.h"
 #include "pages/students_tab.h"
+#include "support/raw_sql.h"
 #include "window_fixture.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ void TestAnaPencere::unreadable_settings_never_offer_the_first_password_dialog()
     test::WindowFixture f(true);
     // Every read of the settings table is refused, so the stored password cannot be seen.
     sqlite3_set_authorizer(
-        f.db->conn.handle(),
+        test::raw_conn(*f.db).handle(),
         [](void*, int action, const char* table, const char*, const char*, const char*) {
             return action == SQLITE_READ && table && qstrcmp(table, "SistemAyarlari") == 0 ? SQLITE_DENY
                                                                                            : SQLITE_OK;
@@ -87,7 +88,7 @@ void TestAnaPencere::unreadable_settings_never_offer_the_first_password_dialog()
         nullptr);
     core::OutputCapture output;
     f.build();
-    sqlite3_set_authorizer(f.db->conn.handle(), nullptr, nullptr);
+    sqlite3_set_authorizer(test::raw_conn(*f.db).handle(), nullptr, nullptr);
     QVERIFY(!f.prompter->titles().contains(QStringLiteral("Yönetici Şifresi Belirleme - ZORUNLU")));
     QCOMPARE(f.db->get_ayar(QStringLiteral("admin_sifre")).toString(),
              admin_password::digest(QStringLiteral("abcd")));

@@ -1,6 +1,8 @@
 #include "core/clock.h"
 #include "db/database_manager.h"
 #include "pages/loans_tab.h"
+#include "support/raw_sql.h"
+#include "support/student_rows.h"
 #include "window_fixture.h"
 
 #include "services/loan_service.h"
@@ -28,14 +30,6 @@ private:
     DatabaseManager& db() { return *fixture_->db; }
     test::ScriptedPrompter& prompter() { return *fixture_->prompter; }
 
-    qint64 add_student(const QString& okul_no, const QString& unit, const QString& ad, const QString& soyad) {
-        db().cursor.execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif) "
-                                           "VALUES (?, ?, ?, ?, '9-A')"),
-                            {okul_no, unit, ad, soyad});
-        const qint64 id = db().cursor.lastrowid();
-        db().conn.commit();
-        return id;
-    }
     void add_copy(const QString& kitap_id, const QVariant& isbn) {
         QVERIFY(
             db().add_book(kitap_id, isbn, QStringLiteral("Küçük Prens"), {}, {}, {}, {}, {}, {}, {}, {}, {})
@@ -43,12 +37,13 @@ private:
     }
     // ogrenci_id of every open loan of the copy.
     QList<qint64> borrowers(const QString& kitap_id) {
-        db().cursor.execute(
-            QStringLiteral(
-                "SELECT ogrenci_id FROM Odunc_Islemleri WHERE kitap_id = ? AND teslim_tarihi IS NULL"),
-            {kitap_id});
+        const sql::Rows rows = test::raw_conn(db())
+                                   .execute(QStringLiteral("SELECT ogrenci_id FROM Odunc_Islemleri WHERE "
+                                                           "kitap_id = ? AND teslim_tarihi IS NULL"),
+                                            {kitap_id})
+                                   .fetchall();
         QList<qint64> ids;
-        for (const sql::Row& row : db().cursor.fetchall())
+        for (const sql::Row& row : rows)
             ids << row[0].toLongLong();
         return ids;
     }
@@ -93,7 +88,8 @@ private slots:
 void TestLoanDesk::init() {
     clock_ = std::make_unique<core::ScopedClock>(std::make_shared<core::FixedClock>(friday));
     fixture_ = std::make_unique<test::WindowFixture>();
-    ayse_ = add_student("100", "Lise", "Ayşe", "Yılmaz");
+    ayse_ =
+        test::add_student(db(), {.okul_no = "100", .okul_birimi = "Lise", .ad = "Ayşe", .soyad = "Yılmaz"});
     add_copy("SLV-1", "9789750719387");
     add_copy("SLV-2", "9789750719387");
     window_ = &fixture_->build();
@@ -168,7 +164,8 @@ void TestLoanDesk::lending_clears_the_fields_by_the_lock() {
 }
 
 void TestLoanDesk::shared_number_lends_to_the_chosen_student() {
-    const qint64 other = add_student("100", "Ortaokul", "Ali", "Şen");
+    const qint64 other =
+        test::add_student(db(), {.okul_no = "100", .okul_birimi = "Ortaokul", .ad = "Ali", .soyad = "Şen"});
     prompter().on_dialog = [](QDialog& dialog) {
         auto* list = dialog.findChild<QListWidget*>();
         list->setCurrentRow(1); // finder order: "Lise" before "Ortaokul"
@@ -183,7 +180,7 @@ void TestLoanDesk::shared_number_lends_to_the_chosen_student() {
 }
 
 void TestLoanDesk::cancelled_choice_lends_nothing() {
-    add_student("100", "Ortaokul", "Ali", "Şen");
+    test::add_student(db(), {.okul_no = "100", .okul_birimi = "Ortaokul", .ad = "Ali", .soyad = "Şen"});
     show_loan_page();
     window_->odunc_kitap_id_giris->setFocus();
     type_desk("100", "SLV-1");
@@ -198,7 +195,8 @@ void TestLoanDesk::cancelled_choice_lends_nothing() {
 }
 
 void TestLoanDesk::copy_on_loan_offers_a_reservation() {
-    const qint64 mehmet = add_student("200", "Lise", "Mehmet", "Kaya");
+    const qint64 mehmet =
+        test::add_student(db(), {.okul_no = "200", .okul_birimi = "Lise", .ad = "Mehmet", .soyad = "Kaya"});
     type_desk("100", "SLV-1");
     window_->islem_odunc_ver();
     prompter().shown.clear();
@@ -228,7 +226,7 @@ void TestLoanDesk::copy_on_loan_offers_a_reservation() {
 void TestLoanDesk::declined_reservation_writes_nothing() {
     type_desk("100", "SLV-1");
     window_->islem_odunc_ver();
-    add_student("200", "Lise", "Mehmet", "Kaya");
+    test::add_student(db(), {.okul_no = "200", .okul_birimi = "Lise", .ad = "Mehmet", .soyad = "Kaya"});
     prompter().shown.clear();
     type_desk("200", "SLV-1");
     window_->islem_odunc_ver(); // the scripted prompter answers No
@@ -248,13 +246,15 @@ void TestLoanDesk::refusal_is_an_error_notice_and_keeps_the_fields() {
 void TestLoanDesk::debt_in_a_refusal_is_shown_to_the_cent() {
     QVERIFY(db().set_ayar("ceza_master_switch", "1"));
     QVERIFY(db().set_ayar("ceza_senaryo", "Ambargo"));
-    db().cursor.execute("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?", {0.1 + 0.2, ayse_});
-    db().conn.commit();
+    test::raw_conn(db()).execute("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?",
+                                 {0.1 + 0.2, ayse_});
+    test::raw_conn(db()).commit();
     type_desk("100", "SLV-1");
     window_->islem_odunc_ver();
     QCOMPARE(notice(), QString("⛔ Öğrencinin ödenmemiş 0.3 TL borcu var. Borcunu ödemeden kitap alamaz "
                                "(Ambargo Modu)."));
-    QCOMPARE(db().cursor.execute("SELECT ceza_borcu FROM Ogrenciler WHERE ogrenci_id = ?", {ayse_})
+    QCOMPARE(test::raw_conn(db())
+                 .execute("SELECT ceza_borcu FROM Ogrenciler WHERE ogrenci_id = ?", {ayse_})
                  .fetchone()
                  .value()[0]
                  .toDouble(),
@@ -262,7 +262,8 @@ void TestLoanDesk::debt_in_a_refusal_is_shown_to_the_cent() {
 }
 
 void TestLoanDesk::return_names_the_next_holder_and_clears_the_desk() {
-    const qint64 mehmet = add_student("200", "Lise", "Mehmet", "Kaya");
+    const qint64 mehmet =
+        test::add_student(db(), {.okul_no = "200", .okul_birimi = "Lise", .ad = "Mehmet", .soyad = "Kaya"});
     type_desk("100", "SLV-1");
     window_->islem_odunc_ver();
     QVERIFY(service_reserve(mehmet));
@@ -336,7 +337,7 @@ void TestLoanDesk::unexpected_error_is_reported() {
     QFETCH(bool, lending);
     QFETCH(QString, user_message);
     // Without its copy table every look-up of the desk fails with a database error.
-    db().cursor.execute("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski");
+    test::raw_conn(db()).execute("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski");
     type_desk("100", "SLV-1");
     lending ? window_->islem_odunc_ver() : window_->islem_iade_al();
     QCOMPARE(prompter().shown.size(), 1);

@@ -4,6 +4,7 @@
 #include "db/database_manager.h"
 #include "scripted_prompter.h"
 #include "services/admin_password.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QtTest>
@@ -225,8 +226,8 @@ void TestPasswordDialogs::change() {
 
 void TestPasswordDialogs::failed_store_keeps_the_dialog_open() {
     db->set_ayar(key, admin_password::digest(QStringLiteral("abcd")));
-    db->cursor.execute(QStringLiteral("CREATE TRIGGER kilit BEFORE INSERT ON SistemAyarlari "
-                                      "BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
+    test::raw_conn(*db).execute(QStringLiteral("CREATE TRIGGER kilit BEFORE INSERT ON SistemAyarlari "
+                                               "BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
     SifreDegistirDialog change(*db);
     change.txt_eski->setText(QStringLiteral("abcd"));
     change.txt_yeni->setText(QStringLiteral("yeni1"));

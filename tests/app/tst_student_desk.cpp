@@ -1,10 +1,11 @@
 #include "app/loans/student_selection_dialog.h"
 #include "core/clock.h"
 #include "core/output.h"
-#include "db/circulation_rows.h"
 #include "pages/students_tab.h"
 #include "services/loan_service.h"
 #include "services/student_card.h"
+#include "support/circulation_rows.h"
+#include "support/raw_sql.h"
 #include "window_fixture.h"
 
 #include <QHeaderView>
@@ -309,10 +310,10 @@ void TestStudentDesk::shared_number_asks_which_student() {
     DeskFixture d;
     AnaPencere& w = d.w();
     // A second active 102, in another school unit.
-    d.fixture.db->cursor.execute(
-        QStringLiteral("INSERT INTO Ogrenciler (ogrenci_id, okul_no, okul_birimi, ad, "
-                       "soyad, sinif) VALUES (7, '102', 'Lise', 'Ece', 'Su', '11/A')"));
-    d.fixture.db->conn.commit();
+    test::raw_conn(*d.fixture.db)
+        .execute(QStringLiteral("INSERT INTO Ogrenciler (ogrenci_id, okul_no, okul_birimi, ad, "
+                                "soyad, sinif) VALUES (7, '102', 'Lise', 'Ece', 'Su', '11/A')"));
+    test::raw_conn(*d.fixture.db).commit();
     d.look_up(QStringLiteral("101"));
     d.look_up(QStringLiteral("102")); // cancelled: the card keeps Ayşe
     QCOMPARE(d.fixture.prompter->shown.last().title, QStringLiteral("Öğrenci Seçimi"));
@@ -500,14 +501,15 @@ void TestStudentDesk::anonymisation_failure_is_rolled_back() {
     DeskFixture d;
     d.admin();
     d.look_up(QStringLiteral("101"));
-    d.fixture.db->cursor.execute(QStringLiteral("CREATE TRIGGER engel BEFORE UPDATE ON Ogrenciler "
-                                                "BEGIN SELECT RAISE(ABORT, 'engellendi'); END"));
+    test::raw_conn(*d.fixture.db)
+        .execute(QStringLiteral("CREATE TRIGGER engel BEFORE UPDATE ON Ogrenciler "
+                                "BEGIN SELECT RAISE(ABORT, 'engellendi'); END"));
     d.fixture.prompter->answers = {QMessageBox::Yes};
     d.w().islem_ogrenci_anonimlestir();
     QVERIFY(d.w().statusBar()->currentMessage().startsWith(QStringLiteral("⛔ KVKK İşlem Hatası: ")));
     QVERIFY(d.w().statusBar()->currentMessage().contains(QStringLiteral("engellendi")));
     QCOMPARE(d.w().secili_ogrenci_id, std::optional<qint64>(1));
-    d.fixture.db->conn.commit(); // a later commit writes nothing of the failed change
+    test::raw_conn(*d.fixture.db).commit(); // a later commit writes nothing of the failed change
     QCOMPARE(d.student(1), QStringList{"Ayşe|Kaya|101|Aktif|5551112233|10/A"});
 }
 
@@ -517,8 +519,9 @@ void TestStudentDesk::window_tables_use_the_shared_filler() {
     const std::unique_ptr<QTableWidget> table(
         window.create_table_widget({QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("Rapor")));
     QCOMPARE(table->accessibleName(), QStringLiteral("Rapor"));
-    window.populate_table(table.get(),
-                          fixture.db->cursor.execute(QStringLiteral("SELECT 'x', 'Rafta'")).fetchall(), true);
+    window.populate_table(
+        table.get(), test::raw_conn(*fixture.db).execute(QStringLiteral("SELECT 'x', 'Rafta'")).fetchall(),
+        true);
     QCOMPARE(table->item(0, 1)->background().color().name(), QStringLiteral("#f5c6cb"));
 }
 
@@ -560,9 +563,9 @@ void TestStudentDesk::pick_from_list_loads_the_student() {
 
     // A student archived since the list was filled: the lookup's warning, nothing more.
     w.islem_temizle_ogrenci_formu(false);
-    d.fixture.db->cursor.execute(
-        QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = 2"));
-    d.fixture.db->conn.commit();
+    test::raw_conn(*d.fixture.db)
+        .execute(QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = 2"));
+    test::raw_conn(*d.fixture.db).commit();
     emit w.ogrenci_listesi_tablo->cellDoubleClicked(1, 0);
     QCOMPARE(d.fixture.prompter->shown.last().title, QStringLiteral("Bulunamadı"));
     QCOMPARE(w.ogr_bul_no_giris->text(), QStringLiteral("102"));
@@ -593,10 +596,11 @@ void TestStudentDesk::automatic_fine_entry() {
     QFETCH(bool, due);
     DeskFixture d;
     d.set(QStringLiteral("ceza_master_switch"), fines);
-    d.fixture.db->cursor.execute(
-        QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ?, mahrumiyet_bitis = ? WHERE ogrenci_id = ?"),
-        {debt, ban_end, student});
-    d.fixture.db->conn.commit();
+    test::raw_conn(*d.fixture.db)
+        .execute(
+            QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ?, mahrumiyet_bitis = ? WHERE ogrenci_id = ?"),
+            {debt, ban_end, student});
+    test::raw_conn(*d.fixture.db).commit();
     QCOMPARE(d.w()._goster_ceza_dialog(student, false), due);
     QVERIFY(d.fixture.prompter->shown.isEmpty()); // the automatic call never speaks
 }

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QDir>
@@ -60,7 +61,7 @@ void TestDbBackup::exit_backup_creates_missing_nested_folder_and_replaces_same_s
     write_file(expected, "eski yedek");
 
     QVERIFY(db->close_and_backup());
-    QVERIFY(!db->conn.is_open());
+    QVERIFY(!test::raw_conn(*db).is_open());
     QCOMPARE(read_all(expected), temp.file_bytes());
     QCOMPARE(stored_setting(expected, QStringLiteral("yedek_deneme")), QStringLiteral("var"));
     QCOMPARE(QDir(db->backup_dir).entryList(QDir::Files).size(), 1);
@@ -77,8 +78,8 @@ void TestDbBackup::exit_backup_into_a_file_path_fails_and_still_closes() {
     QCOMPARE(out.printed().size(), 1);
     QVERIFY(out.printed().first().startsWith(QStringLiteral("Yedekleme hatası: ")));
     QVERIFY(out.printed().first().size() > QStringLiteral("Yedekleme hatası: ").size());
-    QVERIFY(!db->conn.is_open());
-    QVERIFY_THROWS_EXCEPTION(sql::Error, db->cursor.execute(QStringLiteral("SELECT 1")));
+    QVERIFY(!test::raw_conn(*db).is_open());
+    QVERIFY_THROWS_EXCEPTION(sql::Error, test::raw_conn(*db).execute(QStringLiteral("SELECT 1")));
 }
 
 void TestDbBackup::compaction_reports_gain_and_keeps_safety_copy() {
@@ -88,11 +89,11 @@ void TestDbBackup::compaction_reports_gain_and_keeps_safety_copy() {
     // Free pages to reclaim: fill, commit, empty, commit.
     const QString filler(4000, u'x');
     for (int i = 0; i < 200; ++i)
-        db->cursor.execute(QStringLiteral("INSERT INTO SistemAyarlari VALUES (?, ?)"),
-                           {QStringLiteral("dolgu_%1").arg(i), filler});
-    db->conn.commit();
-    db->cursor.execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi LIKE 'dolgu_%'"));
-    db->conn.commit();
+        test::raw_conn(*db).execute(QStringLiteral("INSERT INTO SistemAyarlari VALUES (?, ?)"),
+                                    {QStringLiteral("dolgu_%1").arg(i), filler});
+    test::raw_conn(*db).commit();
+    test::raw_conn(*db).execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi LIKE 'dolgu_%'"));
+    test::raw_conn(*db).commit();
     const qint64 before = QFileInfo(temp.db_path()).size();
     const QByteArray bytes_before = temp.file_bytes();
 
@@ -139,15 +140,15 @@ void TestDbBackup::compaction_report_formats_kilobytes() {
 void TestDbBackup::compaction_with_pending_transaction_fails_and_rolls_back() {
     test::TempDatabase temp;
     auto db = temp.open();
-    db->cursor.execute(QStringLiteral("INSERT INTO SistemAyarlari VALUES ('bekleyen', 'x')"));
-    QVERIFY(db->conn.in_transaction());
+    test::raw_conn(*db).execute(QStringLiteral("INSERT INTO SistemAyarlari VALUES ('bekleyen', 'x')"));
+    QVERIFY(test::raw_conn(*db).in_transaction());
 
     const auto [ok, text] = db->vacuum_database();
 
     QVERIFY(!ok);
     QVERIFY2(text.startsWith(QStringLiteral("Bakım sırasında hata oluştu: ")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("VACUUM")), qPrintable(text));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     QVERIFY(!db->read_ayar(QStringLiteral("bekleyen")).has_value());
     // The safety copy was taken before the compaction was refused.
     QCOMPARE(

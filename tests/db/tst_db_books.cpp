@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -31,12 +32,15 @@ QStringList column(const sql::Rows& rows, const QString& name) {
 }
 
 void add_loan(DatabaseManager& db, const QString& kitap_id, bool open) {
-    db.cursor.execute(text("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES (?, 'A', 'B')"), {kitap_id});
-    db.cursor.execute(
+    const qint64 borrower =
+        test::raw_conn(db)
+            .execute(text("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES (?, 'A', 'B')"), {kitap_id})
+            .lastrowid();
+    test::raw_conn(db).execute(
         text("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi, "
              "teslim_tarihi) VALUES (?, ?, '2025-01-01', '2025-01-15', ?)"),
-        {kitap_id, db.cursor.lastrowid(), open ? QVariant() : QVariant(text("2025-01-10"))});
-    db.conn.commit();
+        {kitap_id, borrower, open ? QVariant() : QVariant(text("2025-01-10"))});
+    test::raw_conn(db).commit();
 }
 
 // Many copies at once, ids "T0000".."T<n-1>", titles "Eski".
@@ -47,22 +51,22 @@ QStringList add_many(DatabaseManager& db, int n) {
         ids << QStringLiteral("T%1").arg(i, 4, 10, QChar(u'0'));
         rows << sql::Params{ids.last(), text("R-eski")};
     }
-    db.cursor.executemany(
+    test::raw_conn(db).cursor().executemany(
         text("INSERT INTO Kitaplar (kitap_id, kitap_adi, raf_no, isbn) VALUES (?, 'Eski', ?, "
              "'111')"),
         rows);
-    db.conn.commit();
+    test::raw_conn(db).commit();
     return ids;
 }
 
 void fail_updates_of(DatabaseManager& db, const QString& kitap_id) {
-    db.cursor.execute(
+    test::raw_conn(db).execute(
         text("CREATE TEMP TRIGGER kopya_engeli BEFORE UPDATE ON Kitaplar WHEN OLD.kitap_id = '") + kitap_id +
         text("' BEGIN SELECT RAISE(ABORT, 'zorla hata'); END"));
 }
 
 qint64 count(DatabaseManager& db, const QString& statement) {
-    return db.cursor.execute(statement).fetchone()->at(0).toLongLong();
+    return test::raw_conn(db).execute(statement).fetchone()->at(0).toLongLong();
 }
 
 } // namespace
@@ -86,6 +90,8 @@ private slots:
     void bulk_shelf_change_counts_and_chunks();
     void bulk_shelf_failure_changes_nothing();
     void reads_and_search();
+    void other_copies_of_isbn_data();
+    void other_copies_of_isbn();
 
 private:
     std::unique_ptr<test::TempDatabase> temp;
@@ -118,14 +124,14 @@ void TestDbBooks::add_refusals() {
     QCOMPARE(add(*db, text("K1"), text("Birinci")), added);
     QCOMPARE(add(*db, text("K1"), text("İkinci")), text("HATA: Bu Kitap ID zaten kayıtlı."));
     QCOMPARE(copy_row(*db, text("K1"))[u"kitap_adi"].toString(), text("Birinci"));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 
     const QString no_title = add(*db, text("K2"), QVariant());
     QVERIFY2(no_title.startsWith(text("HATA: ")), qPrintable(no_title));
     QVERIFY2(no_title != text("HATA: Bu Kitap ID zaten kayıtlı."), "a missing title is not a taken id");
     QVERIFY2(no_title.contains(text("NOT NULL")), qPrintable(no_title));
     QVERIFY(!db->find_book_by_id(text("K2")));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 void TestDbBooks::update_and_state_of_unknown_id_succeed() {
@@ -152,11 +158,11 @@ void TestDbBooks::update_and_state_of_unknown_id_succeed() {
         db->update_book(text("K1"), text("979"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                         QVariant(), QVariant(), QVariant(), QVariant(), QVariant());
     QVERIFY2(missing_title.startsWith(text("HATA: ")), qPrintable(missing_title));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 void TestDbBooks::state_failure_is_answered() {
-    db->conn.close();
+    test::raw_conn(*db).close();
     const auto answer = db->update_book_status(text("K1"), STATUS_RAFTA);
     QVERIFY(!answer.is_true);
     QVERIFY(answer.text.startsWith(text("Durum güncelleme hatası: ")));
@@ -178,14 +184,17 @@ void TestDbBooks::delete_rules() {
     QVERIFY2(with_history.startsWith(text("HATA: ")) && with_history.contains(text("FOREIGN KEY")),
              qPrintable(with_history));
     QVERIFY(db->find_book_by_id(text("GECMIS")));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 
     QCOMPARE(add(*db, text("YENI"), text("C"), text("555")), added);
-    db->cursor.execute(text("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES ('r', 'A', 'B')"));
-    db->cursor.execute(
+    const qint64 reserver =
+        test::raw_conn(*db)
+            .execute(text("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES ('r', 'A', 'B')"))
+            .lastrowid();
+    test::raw_conn(*db).execute(
         text("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih) VALUES ('555', ?, '2025-01-01')"),
-        {db->cursor.lastrowid()});
-    db->conn.commit();
+        {reserver});
+    test::raw_conn(*db).commit();
     QCOMPARE(db->delete_book(text("YENI")), text("BASARILI: Kitap silindi."));
     QVERIFY(!db->find_book_by_id(text("YENI")));
     QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Rezervasyonlar WHERE isbn = '555'")), qint64(1));
@@ -222,7 +231,7 @@ void TestDbBooks::sync_copies_only_shared_fields() {
              qint64(0));
     QCOMPARE(copy_row(*db, text("C2"))[u"kitap_adi"].toString(), text("Tek"));
     QCOMPARE(copy_row(*db, text("C1"))[u"kitap_adi"].toString(), text("Yeni"));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 void TestDbBooks::sync_failure_in_second_statement_changes_nothing() {
@@ -234,7 +243,7 @@ void TestDbBooks::sync_failure_in_second_statement_changes_nothing() {
                                              text("S"), text("999"), text("Yeni"), QVariant(), QVariant(),
                                              QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                                              QVariant(), QVariant(), {text("C1")}));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     QCOMPARE(copy_row(*db, text("S"))[u"kitap_adi"].toString(), text("Eski"));
     QCOMPARE(copy_row(*db, text("S"))[u"isbn"].toString(), text("978"));
     QCOMPARE(copy_row(*db, text("C1"))[u"kitap_adi"].toString(), text("Eski"));
@@ -258,22 +267,22 @@ void TestDbBooks::sync_with_many_copies_is_all_or_nothing() {
                                              QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                                              QVariant(), QVariant(), QVariant(), copies));
     QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Kitaplar WHERE kitap_adi = 'Yeni'")), qint64(1501));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 void TestDbBooks::sync_refused_inside_an_open_transaction() {
     QCOMPARE(add(*db, text("S"), text("Eski")), added);
-    db->cursor.execute(text("INSERT INTO SistemAyarlari VALUES ('bekleyen', '1')"));
+    test::raw_conn(*db).execute(text("INSERT INTO SistemAyarlari VALUES ('bekleyen', '1')"));
     QVERIFY_THROWS_EXCEPTION(
         sql::Error, db->update_book_and_sync_isbn_copies(text("S"), text("1"), text("Yeni"), QVariant(),
                                                          QVariant(), QVariant(), QVariant(), QVariant(),
                                                          QVariant(), QVariant(), QVariant(), QVariant(), {}));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     QCOMPARE(copy_row(*db, text("S"))[u"kitap_adi"].toString(), text("Eski"));
 }
 
 void TestDbBooks::bulk_shelf_change_counts_and_chunks() {
-    db->conn.close();
+    test::raw_conn(*db).close();
     QCOMPARE(db->bulk_update_book_shelves({}, text("A1")), qint64(0)); // no statement at all
     db = temp->open();
 
@@ -282,7 +291,7 @@ void TestDbBooks::bulk_shelf_change_counts_and_chunks() {
     scanned << text("YOK-1") << copies[3] << text("YOK-2"); // unknown ids and a repeat are not counted
     QCOMPARE(db->bulk_update_book_shelves(scanned, text("B-12")), qint64(1500));
     QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Kitaplar WHERE raf_no = 'B-12'")), qint64(1500));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     QCOMPARE(db->bulk_update_book_shelves({text("YOK")}, text("C")), qint64(0));
 }
 
@@ -290,7 +299,7 @@ void TestDbBooks::bulk_shelf_failure_changes_nothing() {
     const QStringList copies = add_many(*db, 1200);
     fail_updates_of(*db, copies.last());
     QVERIFY_THROWS_EXCEPTION(sql::Error, db->bulk_update_book_shelves(copies, text("Z")));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Kitaplar WHERE raf_no = 'Z'")), qint64(0));
 }
 
@@ -322,6 +331,38 @@ void TestDbBooks::reads_and_search() {
     QCOMPARE(column(db->search_books(text("abc"), text("orh")), text("kitap_id")), QStringList({text("K3")}));
     QVERIFY(db->search_books(text("şeker"), QString()).isEmpty()); // ş does not find Ş
     QCOMPARE(column(db->search_books(text("Şek"), QString()), text("kitap_id")), QStringList({text("K2")}));
+}
+
+void TestDbBooks::other_copies_of_isbn_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("normal_form");
+    QTest::addColumn<bool>("found");
+    const QString normal = text("9786051X");
+    QTest::newRow("hyphens and a small x") << QVariant(text("978-605-1x")) << normal << true;
+    QTest::newRow("blanks") << QVariant(text(" 978 605 1 X")) << normal << true;
+    QTest::newRow("another digit") << QVariant(text("978-605-2x")) << normal << false;
+    QTest::newRow("one digit more") << QVariant(text("97860511X")) << normal << false;
+    QTest::newRow("prefix and letters dropped") << QVariant(text("ISBN 978-605-1X ciltli")) << normal << true;
+    QTest::newRow("prefix, another number") << QVariant(text("ISBN 9786052X")) << normal << false;
+    QTest::newRow("tab and other scripts' digits") << QVariant(text("٣\t²x")) << text("٣²X") << true;
+    QTest::newRow("other script's digit is not the ASCII one")
+        << QVariant(text("٣²X")) << text("3²X") << false;
+    const QString with_nul = normal + QChar(u'\0') + text("99");
+    QTest::newRow("characters after a NUL count") << QVariant(with_nul) << text("9786051X99") << true;
+    QTest::newRow("characters after a NUL differ") << QVariant(with_nul) << normal << false;
+    QTest::newRow("stored as bytes") << QVariant(QByteArray("978-605-1x")) << normal << true;
+    QTest::newRow("none has the empty form") << QVariant() << QString() << true;
+}
+
+void TestDbBooks::other_copies_of_isbn() {
+    QFETCH(QVariant, stored);
+    QFETCH(QString, normal_form);
+    QFETCH(bool, found);
+    for (const QString& id : {text("K0"), text("K1")})
+        QCOMPARE(db->add_book(id, stored, text("Kitap"), {}, {}, {}, {}, {}, {}, {}, {}, {}), added);
+    // The asking copy is never among the others, though its ISBN is the same.
+    QCOMPARE(column(db->find_other_copies_of_isbn(text("K0"), normal_form), text("kitap_id")),
+             found ? QStringList{text("K1")} : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDbBooks)

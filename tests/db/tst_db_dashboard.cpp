@@ -1,7 +1,7 @@
-#include "circulation_rows.h"
-
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/circulation_rows.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -48,17 +48,10 @@ private:
             *db, QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = 'kasa_bakiye'"));
     }
     void store_balance(const QString& text) {
-        db->conn.execute(
+        test::raw_conn(*db).execute(
             QStringLiteral("UPDATE SistemAyarlari SET ayar_degeri = ? WHERE ayar_adi = 'kasa_bakiye'"),
             {text});
-        db->conn.commit();
-    }
-    void add_student(qint64 id, const QString& durum, const QVariant& debt) {
-        test::insert(*db, test::StudentRow{id, QStringLiteral("Ada"), QStringLiteral("Kaya"),
-                                           QStringLiteral("9-A"), durum});
-        db->conn.execute(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?"),
-                         {debt, id});
-        db->conn.commit();
+        test::raw_conn(*db).commit();
     }
 
     std::unique_ptr<core::ScopedClock> clock_guard;
@@ -80,16 +73,16 @@ void TestDbDashboard::cleanup() {
 }
 
 void TestDbDashboard::empty_database() {
-    db->conn.execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'kasa_bakiye'"));
-    db->conn.commit();
+    test::raw_conn(*db).execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'kasa_bakiye'"));
+    test::raw_conn(*db).commit();
     QCOMPARE(db->get_dashboard_stats(), Stats{});
     QCOMPARE(db->get_toplam_kasa_ozeti(), std::make_pair(0.0, 0.0));
     QCOMPARE(balance(), QStringList{"0.0"});
 }
 
 void TestDbDashboard::counters() {
-    add_student(1, QStringLiteral("Aktif"), 0.0);
-    add_student(2, QStringLiteral("Arsiv"), 0.0);
+    test::add_student(*db, {.ogrenci_id = 1, .durum = "Aktif", .ceza_borcu = 0.0});
+    test::add_student(*db, {.ogrenci_id = 2, .durum = "Arsiv", .ceza_borcu = 0.0});
     const QString isbn = QStringLiteral("9789750719387");
     for (const QString& id : {QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("K3")})
         test::insert(*db, test::CopyRow{id, isbn, QStringLiteral("Sefiller"), {}, {}, STATUS_ODUNC_VERILDI});
@@ -108,8 +101,8 @@ void TestDbDashboard::counters() {
 }
 
 void TestDbDashboard::failing_counters() {
-    db->conn.execute(QStringLiteral("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski"));
-    db->conn.execute(QStringLiteral("ALTER TABLE Odunc_Islemleri RENAME TO Islemler_eski"));
+    test::raw_conn(*db).execute(QStringLiteral("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski"));
+    test::raw_conn(*db).execute(QStringLiteral("ALTER TABLE Odunc_Islemleri RENAME TO Islemler_eski"));
     core::OutputCapture output;
     QCOMPARE(db->get_total_books(), 0);
     QCOMPARE(db->get_overdue_count(), 0);
@@ -120,14 +113,14 @@ void TestDbDashboard::failing_counters() {
 
 void TestDbDashboard::cash_summary_pending_sum() {
     store_balance(QStringLiteral(" 12.5 "));
-    add_student(1, QStringLiteral("Aktif"), 2.25);
-    add_student(2, QStringLiteral("Arsiv"), 10.0);
-    add_student(3, QStringLiteral("Aktif"), 0.0);
-    add_student(4, QStringLiteral("Aktif"), -5.0);
-    add_student(5, QStringLiteral("Aktif"), QVariant());
+    test::add_student(*db, {.ogrenci_id = 1, .durum = "Aktif", .ceza_borcu = 2.25});
+    test::add_student(*db, {.ogrenci_id = 2, .durum = "Arsiv", .ceza_borcu = 10.0});
+    test::add_student(*db, {.ogrenci_id = 3, .durum = "Aktif", .ceza_borcu = 0.0});
+    test::add_student(*db, {.ogrenci_id = 4, .durum = "Aktif", .ceza_borcu = -5.0});
+    test::add_student(*db, {.ogrenci_id = 5, .durum = "Aktif", .ceza_borcu = QVariant()});
     QCOMPARE(db->get_toplam_kasa_ozeti(), std::make_pair(12.5, 12.25));
-    db->conn.execute(QStringLiteral("DELETE FROM Ogrenciler WHERE ogrenci_id IN (1, 2)"));
-    db->conn.commit();
+    test::raw_conn(*db).execute(QStringLiteral("DELETE FROM Ogrenciler WHERE ogrenci_id IN (1, 2)"));
+    test::raw_conn(*db).commit();
     QCOMPARE(db->get_toplam_kasa_ozeti(), std::make_pair(12.5, 0.0));
 }
 
@@ -150,17 +143,18 @@ void TestDbDashboard::collection() {
     QFETCH(QStringList, stored);
     QFETCH(QVariant, amount);
     QFETCH(QStringList, after);
-    db->conn.execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'kasa_bakiye'"));
+    test::raw_conn(*db).execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'kasa_bakiye'"));
     for (const QString& text : stored)
-        db->conn.execute(QStringLiteral("INSERT INTO SistemAyarlari VALUES ('kasa_bakiye', ?)"), {text});
-    db->conn.commit();
+        test::raw_conn(*db).execute(QStringLiteral("INSERT INTO SistemAyarlari VALUES ('kasa_bakiye', ?)"),
+                                    {text});
+    test::raw_conn(*db).commit();
     QCOMPARE(db->kasa_tahsilat_yap(amount), after != stored);
     QCOMPARE(balance(), after);
 }
 
 void TestDbDashboard::unreadable_balance_is_kept() {
     store_balance(QStringLiteral("1,5"));
-    add_student(1, QStringLiteral("Aktif"), 3.0);
+    test::add_student(*db, {.ogrenci_id = 1, .durum = "Aktif", .ceza_borcu = 3.0});
     core::OutputCapture output;
     QCOMPARE(db->get_toplam_kasa_ozeti(), std::make_pair(0.0, 0.0));
     QCOMPARE(output.printed(), QStringList{"Kasa özet hatası: could not convert string to float: '1,5'"});
@@ -173,11 +167,12 @@ void TestDbDashboard::unreadable_balance_is_kept() {
 void TestDbDashboard::failed_balance_read_writes_nothing() {
     store_balance(QStringLiteral("12.5"));
     // Reading the balance through this view fails (integer overflow); writes reach the table.
-    db->conn.execute(QStringLiteral("ALTER TABLE SistemAyarlari RENAME TO Ayarlar"));
-    db->conn.execute(QStringLiteral("CREATE VIEW SistemAyarlari AS SELECT ayar_adi, CASE WHEN ayar_adi = "
-                                    "'kasa_bakiye' THEN abs(-9223372036854775807 - 1) ELSE ayar_degeri END "
-                                    "AS ayar_degeri FROM Ayarlar"));
-    db->conn.execute(
+    test::raw_conn(*db).execute(QStringLiteral("ALTER TABLE SistemAyarlari RENAME TO Ayarlar"));
+    test::raw_conn(*db).execute(
+        QStringLiteral("CREATE VIEW SistemAyarlari AS SELECT ayar_adi, CASE WHEN ayar_adi = "
+                       "'kasa_bakiye' THEN abs(-9223372036854775807 - 1) ELSE ayar_degeri END "
+                       "AS ayar_degeri FROM Ayarlar"));
+    test::raw_conn(*db).execute(
         QStringLiteral("CREATE TRIGGER yaz INSTEAD OF INSERT ON SistemAyarlari BEGIN "
                        "INSERT OR REPLACE INTO Ayarlar VALUES (NEW.ayar_adi, NEW.ayar_degeri); END"));
     QVERIFY(db->set_ayar(QStringLiteral("deneme"), QStringLiteral("yazılır")));
@@ -189,12 +184,12 @@ void TestDbDashboard::failed_balance_read_writes_nothing() {
 
 void TestDbDashboard::failed_writes_answer_false() {
     store_balance(QStringLiteral("2.5"));
-    db->conn.execute(QStringLiteral("CREATE TRIGGER kilit BEFORE INSERT ON SistemAyarlari "
-                                    "BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
+    test::raw_conn(*db).execute(QStringLiteral("CREATE TRIGGER kilit BEFORE INSERT ON SistemAyarlari "
+                                               "BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
     core::OutputCapture output;
     QVERIFY(!db->kasa_tahsilat_yap(10));
     QVERIFY(!db->butceyi_kitaba_donustur());
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     QCOMPARE(balance(), QStringList{"2.5"});
     QCOMPARE(output.logged(),
              (QStringList{"Ayar kaydetme hatası: kilitli", "Ayar kaydetme hatası: kilitli"}));

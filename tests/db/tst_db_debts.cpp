@@ -1,7 +1,8 @@
-#include "circulation_rows.h"
-
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/circulation_rows.h"
+#include "support/raw_sql.h"
+#include "support/student_rows.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -42,10 +43,6 @@ private slots:
     void fined_list_failure_is_raised();
 
 private:
-    qint64 add_student(const QVariant& debt, const QVariant& ban,
-                       const QString& durum = QStringLiteral("Aktif"),
-                       const QString& sinif = QStringLiteral("9-A"),
-                       const QString& ad = QStringLiteral("Ada"));
     void add_open_loan(qint64 ogrenci_id, const QString& due);
     void apply(const FineSettings& settings);
     QStringList fine_state(qint64 id) {
@@ -71,17 +68,6 @@ void TestDbDebts::cleanup() {
     db.reset();
     tdb.reset();
     clock_guard.reset();
-}
-
-qint64 TestDbDebts::add_student(const QVariant& debt, const QVariant& ban, const QString& durum,
-                                const QString& sinif, const QString& ad) {
-    const qint64 id = next_id++;
-    test::insert(*db, test::StudentRow{id, ad, QStringLiteral("Kaya"), sinif, durum});
-    db->cursor.execute(
-        QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ?, mahrumiyet_bitis = ? WHERE ogrenci_id = ?"),
-        {debt, ban, id});
-    db->conn.commit();
-    return id;
 }
 
 void TestDbDebts::add_open_loan(qint64 ogrenci_id, const QString& due) {
@@ -121,7 +107,8 @@ void TestDbDebts::writers() {
     QFETCH(QVariant, debt);
     QFETCH(QString, action);
     QFETCH(QStringList, expected);
-    const qint64 id = add_student(debt, QStringLiteral("2024-04-01"));
+    const qint64 id = test::add_student(
+        *db, {.ogrenci_id = next_id++, .ceza_borcu = debt, .mahrumiyet_bitis = QStringLiteral("2024-04-01")});
     bool answer = false;
     if (action.startsWith(u"add "))
         answer = db->ceza_borcu_ekle(id, action.mid(4).toDouble());
@@ -139,7 +126,8 @@ void TestDbDebts::writers() {
 }
 
 void TestDbDebts::unknown_student_reads_nothing_and_writes_nothing() {
-    const qint64 id = add_student(3.0, QStringLiteral("2024-04-01"));
+    const qint64 id = test::add_student(
+        *db, {.ogrenci_id = next_id++, .ceza_borcu = 3.0, .mahrumiyet_bitis = QStringLiteral("2024-04-01")});
     QVERIFY(!db->get_ogrenci_ceza_bilgisi(99));
     QVERIFY(db->ceza_borcu_ekle(99, 5.0));
     QVERIFY(db->update_ogrenci_ceza(99, 5.0));
@@ -159,9 +147,10 @@ void TestDbDebts::failed_writes_roll_back_data() {
 void TestDbDebts::failed_writes_roll_back() {
     QFETCH(QString, action);
     QFETCH(QStringList, printed);
-    const qint64 id = add_student(3.0, QStringLiteral("2024-04-01"));
-    db->conn.execute(QStringLiteral("CREATE TRIGGER kilit BEFORE UPDATE ON Ogrenciler "
-                                    "BEGIN SELECT RAISE(ABORT, 'defter kilitli'); END"));
+    const qint64 id = test::add_student(
+        *db, {.ogrenci_id = next_id++, .ceza_borcu = 3.0, .mahrumiyet_bitis = QStringLiteral("2024-04-01")});
+    test::raw_conn(*db).execute(QStringLiteral("CREATE TRIGGER kilit BEFORE UPDATE ON Ogrenciler "
+                                               "BEGIN SELECT RAISE(ABORT, 'defter kilitli'); END"));
     core::OutputCapture output;
     const bool answer = action == u"add"   ? db->ceza_borcu_ekle(id, 1.0)
                         : action == u"set" ? db->update_ogrenci_ceza(id, 1.0)
@@ -169,7 +158,7 @@ void TestDbDebts::failed_writes_roll_back() {
     QVERIFY(!answer);
     QCOMPARE(output.printed(), printed);
     // Nothing is left open for the next unrelated commit to pick up.
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     QCOMPARE(fine_state(id), QStringList{"3|2024-04-01"});
 }
 
@@ -222,7 +211,8 @@ void TestDbDebts::fined_row() {
     QFETCH(QString, loan_due);
     QFETCH(QStringList, expected);
     apply(settings);
-    const qint64 id = add_student(debt, ban, durum);
+    const qint64 id = test::add_student(
+        *db, {.ogrenci_id = next_id++, .durum = durum, .ceza_borcu = debt, .mahrumiyet_bitis = ban});
     if (!loan_due.isEmpty())
         add_open_loan(id, loan_due);
     const QList<QStringList> rows = db->get_cezali_ogrenciler();
@@ -235,13 +225,22 @@ void TestDbDebts::fined_row() {
 
 void TestDbDebts::fined_list_order_and_one_row_per_student() {
     apply({QStringLiteral("1"), QStringLiteral("Para"), QStringLiteral("1.0")});
-    const qint64 late =
-        add_student(0.0, QVariant(), QStringLiteral("Aktif"), QStringLiteral("9-A"), QStringLiteral("Can"));
+    const qint64 late = test::add_student(
+        *db, {.ogrenci_id = next_id++, .ad = "Can", .ceza_borcu = 0.0, .mahrumiyet_bitis = QVariant()});
     add_open_loan(late, QStringLiteral("2024-03-15"));
     add_open_loan(late, QStringLiteral("2024-03-14"));
-    add_student(1.0, QVariant(), QStringLiteral("Aktif"), QStringLiteral("9-A"), QStringLiteral("Ali"));
-    add_student(2.0, QVariant(), QStringLiteral("Aktif"), QStringLiteral("10-A"), QStringLiteral("Zeki"));
-    add_student(0.0, QVariant(), QStringLiteral("Aktif"), QStringLiteral("8-A"), QStringLiteral("Bora"));
+    test::add_student(
+        *db, {.ogrenci_id = next_id++, .ad = "Ali", .ceza_borcu = 1.0, .mahrumiyet_bitis = QVariant()});
+    test::add_student(*db, {.ogrenci_id = next_id++,
+                            .ad = "Zeki",
+                            .sinif = "10-A",
+                            .ceza_borcu = 2.0,
+                            .mahrumiyet_bitis = QVariant()});
+    test::add_student(*db, {.ogrenci_id = next_id++,
+                            .ad = "Bora",
+                            .sinif = "8-A",
+                            .ceza_borcu = 0.0,
+                            .mahrumiyet_bitis = QVariant()});
     QStringList names;
     for (const QStringList& row : db->get_cezali_ogrenciler())
         names.append(row[1] + u' ' + row[4]);
@@ -252,10 +251,13 @@ void TestDbDebts::fined_list_order_and_one_row_per_student() {
 void TestDbDebts::live_fines_of_all_students_match_each_students_own() {
     apply({QStringLiteral("1"), QStringLiteral("Hibrit"), QStringLiteral("1.5"), QStringLiteral("1")});
     db->set_ayar(QStringLiteral("ceza_tatiller"), QStringLiteral("14.03.2024"));
-    const qint64 first = add_student(0.0, QVariant());
-    const qint64 second = add_student(0.0, QVariant());
-    const qint64 on_time = add_student(0.0, QVariant());
-    add_student(0.0, QVariant());
+    const qint64 first =
+        test::add_student(*db, {.ogrenci_id = next_id++, .ceza_borcu = 0.0, .mahrumiyet_bitis = QVariant()});
+    const qint64 second =
+        test::add_student(*db, {.ogrenci_id = next_id++, .ceza_borcu = 0.0, .mahrumiyet_bitis = QVariant()});
+    const qint64 on_time =
+        test::add_student(*db, {.ogrenci_id = next_id++, .ceza_borcu = 0.0, .mahrumiyet_bitis = QVariant()});
+    test::add_student(*db, {.ogrenci_id = next_id++, .ceza_borcu = 0.0, .mahrumiyet_bitis = QVariant()});
     for (const char* due : {"2024-03-01", "2024-03-13", "2024-3-4", "bilinmiyor"})
         add_open_loan(first, QString::fromLatin1(due));
     add_open_loan(second, QStringLiteral("2024-03-11"));
@@ -269,9 +271,12 @@ void TestDbDebts::live_fines_of_all_students_match_each_students_own() {
 
 void TestDbDebts::unreadable_fine_settings_leave_stored_debts() {
     apply({QStringLiteral("1"), QStringLiteral("Para"), QStringLiteral("bir lira")});
-    const qint64 id = add_student(2.0, QVariant());
+    const qint64 id =
+        test::add_student(*db, {.ogrenci_id = next_id++, .ceza_borcu = 2.0, .mahrumiyet_bitis = QVariant()});
     add_open_loan(id, QStringLiteral("2024-03-13"));
-    add_open_loan(add_student(0.0, QVariant()), QStringLiteral("2024-03-13"));
+    add_open_loan(
+        test::add_student(*db, {.ogrenci_id = next_id++, .ceza_borcu = 0.0, .mahrumiyet_bitis = QVariant()}),
+        QStringLiteral("2024-03-13"));
     core::OutputCapture output;
     QCOMPARE(db->get_cezali_ogrenciler(),
              (QList<QStringList>{{"101", "Ada", "Kaya", "9-A", "2.00 TL", "Yok"}}));
@@ -280,8 +285,8 @@ void TestDbDebts::unreadable_fine_settings_leave_stored_debts() {
 }
 
 void TestDbDebts::fined_list_failure_is_raised() {
-    add_student(5.0, QVariant());
-    db->conn.execute(QStringLiteral("DROP TABLE Odunc_Islemleri"));
+    test::add_student(*db, {.ogrenci_id = next_id++, .ceza_borcu = 5.0, .mahrumiyet_bitis = QVariant()});
+    test::raw_conn(*db).execute(QStringLiteral("DROP TABLE Odunc_Islemleri"));
     core::OutputCapture output;
     QVERIFY_THROWS_EXCEPTION(sql::Error, db->get_cezali_ogrenciler());
     QCOMPARE(output.printed().size(), 1);

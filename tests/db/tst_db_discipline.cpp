@@ -1,5 +1,7 @@
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/raw_sql.h"
+#include "support/student_rows.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -23,9 +25,9 @@ private slots:
     void histories_newest_first_with_archived_students();
 
 private:
-    qint64 add_student(const QString& no, const QVariant& xp);
     QVariant xp_of(qint64 id) {
-        return db->conn.execute(QStringLiteral("SELECT xp FROM Ogrenciler WHERE ogrenci_id = ?"), {id})
+        return test::raw_conn(*db)
+            .execute(QStringLiteral("SELECT xp FROM Ogrenciler WHERE ogrenci_id = ?"), {id})
             .fetchone()
             ->at(0);
     }
@@ -40,18 +42,9 @@ void TestDbDiscipline::init() {
     fixed_clock = std::make_shared<core::FixedClock>(QDateTime(QDate(2025, 3, 4), QTime(8, 5, 9)));
     clock_guard = std::make_unique<core::ScopedClock>(fixed_clock);
     db = tdb.open();
-    db->conn.execute(QStringLiteral("DELETE FROM DisiplinKayitlari"));
-    db->conn.execute(QStringLiteral("DELETE FROM Ogrenciler"));
-    db->conn.commit();
-}
-
-qint64 TestDbDiscipline::add_student(const QString& no, const QVariant& xp) {
-    sql::Cursor c = db->conn.execute(
-        QStringLiteral(
-            "INSERT INTO Ogrenciler (okul_no, ad, soyad, sinif, xp) VALUES (?, 'Ad', 'Soyad', '9-A', ?)"),
-        {no, xp});
-    db->conn.commit();
-    return c.lastrowid();
+    test::raw_conn(*db).execute(QStringLiteral("DELETE FROM DisiplinKayitlari"));
+    test::raw_conn(*db).execute(QStringLiteral("DELETE FROM Ogrenciler"));
+    test::raw_conn(*db).commit();
 }
 
 void TestDbDiscipline::xp_change_is_floored_and_truncated_data() {
@@ -70,14 +63,14 @@ void TestDbDiscipline::xp_change_is_floored_and_truncated() {
     QFETCH(QVariant, start);
     QFETCH(QVariant, change);
     QFETCH(qint64, result);
-    const qint64 id = add_student(QStringLiteral("1"), start);
+    const qint64 id = test::add_student(*db, {.okul_no = "1", .ad = "Ad", .soyad = "Soyad", .xp = start});
     QVERIFY(db->xp_degistir(id, change));
     QCOMPARE(xp_of(id).toLongLong(), result);
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 void TestDbDiscipline::xp_change_refuses_unreadable_amounts() {
-    const qint64 id = add_student(QStringLiteral("1"), 30);
+    const qint64 id = test::add_student(*db, {.okul_no = "1", .ad = "Ad", .soyad = "Soyad", .xp = 30});
     core::OutputCapture capture;
     QVERIFY(!db->xp_degistir(id, QStringLiteral("abc")));
     QVERIFY(!db->xp_degistir(id, QStringLiteral("2.9")));
@@ -86,18 +79,18 @@ void TestDbDiscipline::xp_change_refuses_unreadable_amounts() {
         (QStringList{QStringLiteral("XP değiştirme hatası: invalid literal for int() with base 10: 'abc'"),
                      QStringLiteral("XP değiştirme hatası: invalid literal for int() with base 10: '2.9'")}));
     QCOMPARE(xp_of(id).toLongLong(), 30);
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     // An id no student has changes nothing and still succeeds.
     QVERIFY(db->xp_degistir(9999, 10));
 }
 
 void TestDbDiscipline::ledger_row_defaults_and_stamp() {
-    const qint64 id = add_student(QStringLiteral("1"), 0);
+    const qint64 id = test::add_student(*db, {.okul_no = "1", .ad = "Ad", .soyad = "Soyad", .xp = 0});
     QVERIFY(db->disiplin_kaydi_ekle(id, QStringLiteral("Otomatik Ceza")));
     QVERIFY(db->disiplin_kaydi_ekle(id, QStringLiteral("Ödeme Alındı"), QStringLiteral("nakit"), -20,
                                     QStringLiteral("12.5")));
     const sql::Rows rows =
-        db->conn.execute(QStringLiteral("SELECT * FROM DisiplinKayitlari ORDER BY id")).fetchall();
+        test::raw_conn(*db).execute(QStringLiteral("SELECT * FROM DisiplinKayitlari ORDER BY id")).fetchall();
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0][u"islem_tarihi"].toString(), QStringLiteral("2025-03-04 08:05:09"));
     QCOMPARE(rows[0][u"aciklama"], QVariant(QStringLiteral("")));
@@ -127,23 +120,28 @@ void TestDbDiscipline::ledger_row_refusals() {
     QFETCH(QVariant, type);
     QFETCH(QVariant, amount);
     QFETCH(QString, line_start);
-    const qint64 id = known_student ? add_student(QStringLiteral("1"), 0) : 4242;
+    const qint64 id = known_student
+                          ? test::add_student(*db, {.okul_no = "1", .ad = "Ad", .soyad = "Soyad", .xp = 0})
+                          : 4242;
     core::OutputCapture capture;
     QVERIFY(!db->disiplin_kaydi_ekle(id, type, QString(), 0, amount));
     QCOMPARE(capture.printed().size(), 1);
     QVERIFY2(capture.printed()[0].startsWith(line_start), qPrintable(capture.printed()[0]));
-    QCOMPARE(
-        db->conn.execute(QStringLiteral("SELECT count(*) FROM DisiplinKayitlari")).fetchone()->at(0).toInt(),
-        0);
-    QVERIFY(!db->conn.in_transaction());
+    QCOMPARE(test::raw_conn(*db)
+                 .execute(QStringLiteral("SELECT count(*) FROM DisiplinKayitlari"))
+                 .fetchone()
+                 ->at(0)
+                 .toInt(),
+             0);
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 void TestDbDiscipline::histories_newest_first_with_archived_students() {
-    const qint64 active = add_student(QStringLiteral("10"), 0);
-    const qint64 archived = add_student(QStringLiteral("11"), 0);
-    db->conn.execute(QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"),
-                     {archived});
-    db->conn.commit();
+    const qint64 active = test::add_student(*db, {.okul_no = "10", .ad = "Ad", .soyad = "Soyad", .xp = 0});
+    const qint64 archived = test::add_student(*db, {.okul_no = "11", .ad = "Ad", .soyad = "Soyad", .xp = 0});
+    test::raw_conn(*db).execute(QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"),
+                                {archived});
+    test::raw_conn(*db).commit();
     QVERIFY(db->disiplin_kaydi_ekle(active, QStringLiteral("Eski")));
     fixed_clock->set(QDateTime(QDate(2025, 3, 5), QTime(9, 0)));
     QVERIFY(db->disiplin_kaydi_ekle(archived, QStringLiteral("Arşivli")));

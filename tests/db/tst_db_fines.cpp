@@ -3,6 +3,8 @@
 #include "db/database_manager.h"
 #include "db/database_open_loan_store.h"
 #include "rules/library_calendar_policy.h"
+#include "support/raw_sql.h"
+#include "support/student_rows.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -16,32 +18,23 @@ QDate day(const char* iso) {
 // Today in every test: Monday 18 March 2024.
 const QDate monday = day("2024-03-18");
 
-qint64 add_student(DatabaseManager& db, const QString& okul_no) {
-    db.cursor.execute(
-        QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad, sinif) VALUES (?, 'Ada', 'Kaya', "
-                       "'9-A')"),
-        {okul_no});
-    const qint64 id = db.cursor.lastrowid();
-    db.conn.commit();
-    return id;
-}
-
 // A loan of the one copy "K1"; returned on `teslim` when given, open otherwise.
 qint64 add_loan(DatabaseManager& db, qint64 ogrenci_id, const QString& son_teslim,
                 const QVariant& teslim = {}) {
-    db.cursor.execute(
+    test::raw_conn(db).execute(
         QStringLiteral("INSERT OR IGNORE INTO Kitaplar (kitap_id, kitap_adi) VALUES ('K1', 'Sefiller')"));
-    db.cursor.execute(
-        QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
-                       "son_teslim_tarihi, teslim_tarihi) VALUES ('K1', ?, '2024-01-01', ?, ?)"),
-        {ogrenci_id, son_teslim, teslim});
-    const qint64 id = db.cursor.lastrowid();
-    db.conn.commit();
+    const qint64 id =
+        test::raw_conn(db)
+            .execute(QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
+                                    "son_teslim_tarihi, teslim_tarihi) VALUES ('K1', ?, '2024-01-01', ?, ?)"),
+                     {ogrenci_id, son_teslim, teslim})
+            .lastrowid();
+    test::raw_conn(db).commit();
     return id;
 }
 
 QString due_of(DatabaseManager& db, qint64 islem_id) {
-    return db.cursor
+    return test::raw_conn(db)
         .execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri WHERE islem_id = ?"),
                  {islem_id})
         .fetchone()
@@ -212,14 +205,14 @@ void TestDbFines::live_fine() {
     QFETCH(double, money);
     QFETCH(qint64, ban_days);
     QFETCH(double, school_total);
-    const qint64 student = add_student(*db_, QStringLiteral("101"));
+    const qint64 student = test::add_student(*db_, {.okul_no = "101"});
     add_loan(*db_, student, QStringLiteral("2024-03-13"));
     add_loan(*db_, student, QStringLiteral("2024-03-13"));
-    add_loan(*db_, student, QStringLiteral("2024-01-02"), QStringLiteral("2024-02-01"));    // returned
-    add_loan(*db_, student, QStringLiteral("2024-03-18"));                                  // due today
-    add_loan(*db_, student, QStringLiteral(""));                                            // no due text
-    add_loan(*db_, student, QStringLiteral("13.03.2024"));                                  // not stored form
-    add_loan(*db_, add_student(*db_, QStringLiteral("102")), QStringLiteral("2024-03-20")); // not late
+    add_loan(*db_, student, QStringLiteral("2024-01-02"), QStringLiteral("2024-02-01")); // returned
+    add_loan(*db_, student, QStringLiteral("2024-03-18"));                               // due today
+    add_loan(*db_, student, QStringLiteral(""));                                         // no due text
+    add_loan(*db_, student, QStringLiteral("13.03.2024"));                               // not stored form
+    add_loan(*db_, test::add_student(*db_, {.okul_no = "102"}), QStringLiteral("2024-03-20")); // not late
     set_fine_settings(*db_, master, senaryo, bedel, tolerans);
 
     core::OutputCapture output;
@@ -232,9 +225,9 @@ void TestDbFines::school_total_counts_working_days_like_each_student() {
     set_fine_settings(*db_, QStringLiteral("1"), QStringLiteral("Para"), QStringLiteral("1.0"),
                       QStringLiteral("0"));
     db_->set_ayar(QStringLiteral("ceza_tatiller"), QStringLiteral("12.03.2024"));
-    const QList<qint64> students = {add_student(*db_, QStringLiteral("1")),
-                                    add_student(*db_, QStringLiteral("2")),
-                                    add_student(*db_, QStringLiteral("3"))};
+    const QList<qint64> students = {test::add_student(*db_, {.okul_no = "1"}),
+                                    test::add_student(*db_, {.okul_no = "2"}),
+                                    test::add_student(*db_, {.okul_no = "3"})};
     add_loan(*db_, students[0], QStringLiteral("2024-03-15")); // Friday: 1 working day, 3 calendar days
     add_loan(*db_, students[1], QStringLiteral("2024-03-08")); // 5 working days past a weekend and a holiday
     add_loan(*db_, students[2], QStringLiteral("2024-03-25"));
@@ -265,7 +258,7 @@ void TestDbFines::unreadable_fine_settings_report_and_answer_nothing() {
     QFETCH(QString, key);
     QFETCH(QString, value);
     QFETCH(QString, error);
-    const qint64 student = add_student(*db_, QStringLiteral("101"));
+    const qint64 student = test::add_student(*db_, {.okul_no = "101"});
     add_loan(*db_, student, QStringLiteral("2024-03-13"));
     set_fine_settings(*db_, QStringLiteral("1"), QStringLiteral("Hibrit"), QStringLiteral("1.0"),
                       QStringLiteral("0"));
@@ -279,7 +272,7 @@ void TestDbFines::unreadable_fine_settings_report_and_answer_nothing() {
 }
 
 void TestDbFines::reschedule_moves_only_open_loans_on_closed_days() {
-    const qint64 student = add_student(*db_, QStringLiteral("101"));
+    const qint64 student = test::add_student(*db_, {.okul_no = "101"});
     const qint64 on_holiday = add_loan(*db_, student, QStringLiteral("30.10.2024"));
     const qint64 on_saturday = add_loan(*db_, student, QStringLiteral("2024-11-02"));
     const qint64 returned =
@@ -291,7 +284,7 @@ void TestDbFines::reschedule_moves_only_open_loans_on_closed_days() {
     DatabaseOpenLoanStore loans(*db_);
     QCOMPARE(policy.reschedule_active_due_dates(loans), 2);
 
-    QVERIFY(!db_->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db_).in_transaction());
     QCOMPARE(due_of(*db_, on_holiday), QStringLiteral("2024-11-04"));
     QCOMPARE(due_of(*db_, on_saturday), QStringLiteral("2024-11-04"));
     QCOMPARE(due_of(*db_, returned), QStringLiteral("2024-10-30"));
@@ -300,18 +293,19 @@ void TestDbFines::reschedule_moves_only_open_loans_on_closed_days() {
 }
 
 void TestDbFines::reschedule_failing_midway_changes_nothing() {
-    const qint64 student = add_student(*db_, QStringLiteral("101"));
+    const qint64 student = test::add_student(*db_, {.okul_no = "101"});
     const qint64 first = add_loan(*db_, student, QStringLiteral("2024-11-02"));
     const qint64 second = add_loan(*db_, student, QStringLiteral("2024-11-03"));
-    db_->cursor.execute(QStringLiteral("CREATE TRIGGER refuse_second BEFORE UPDATE ON Odunc_Islemleri "
-                                       "WHEN OLD.islem_id = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                            .arg(second));
+    test::raw_conn(*db_).execute(
+        QStringLiteral("CREATE TRIGGER refuse_second BEFORE UPDATE ON Odunc_Islemleri "
+                       "WHEN OLD.islem_id = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+            .arg(second));
 
     DatabaseOpenLoanStore loans(*db_);
     QVERIFY_THROWS_EXCEPTION(sql::Error,
                              services::LibraryCalendarPolicy().reschedule_active_due_dates(loans));
 
-    QVERIFY(!db_->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db_).in_transaction());
     QCOMPARE(due_of(*db_, first), QStringLiteral("2024-11-02"));
     QCOMPARE(due_of(*db_, second), QStringLiteral("2024-11-03"));
 }

@@ -1,8 +1,9 @@
-#include "circulation_rows.h"
-
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/circulation_rows.h"
+#include "support/raw_sql.h"
+#include "support/student_rows.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -51,8 +52,6 @@ private slots:
     void printed_certificates_and_direct_update();
 
 private:
-    qint64 add_student(const QString& durum = QStringLiteral("Aktif"),
-                       const QString& ad = QStringLiteral("Ada"));
     void set_scores(qint64 id, const QVariant& xp, const QVariant& count, const QString& badges,
                     const QString& printed = QString());
     QString add_copy();
@@ -89,18 +88,13 @@ void TestDbGame::cleanup() {
     clock_guard.reset();
 }
 
-qint64 TestDbGame::add_student(const QString& durum, const QString& ad) {
-    const qint64 id = next_id++;
-    test::insert(*db, test::StudentRow{id, ad, QStringLiteral("Kaya"), QStringLiteral("9-A"), durum});
-    return id;
-}
-
 void TestDbGame::set_scores(qint64 id, const QVariant& xp, const QVariant& count, const QString& badges,
                             const QString& printed) {
-    db->cursor.execute(QStringLiteral("UPDATE Ogrenciler SET xp = ?, okunan_kitap_sayisi = ?, rozetler = ?, "
-                                      "basilan_sertifikalar = ? WHERE ogrenci_id = ?"),
-                       {xp, count, badges, printed, id});
-    db->conn.commit();
+    test::raw_conn(*db).execute(
+        QStringLiteral("UPDATE Ogrenciler SET xp = ?, okunan_kitap_sayisi = ?, rozetler = ?, "
+                       "basilan_sertifikalar = ? WHERE ogrenci_id = ?"),
+        {xp, count, badges, printed, id});
+    test::raw_conn(*db).commit();
 }
 
 QString TestDbGame::add_copy() {
@@ -157,7 +151,7 @@ void TestDbGame::award_on_return() {
     QFETCH(QStringList, after);
     db->set_ayar(QStringLiteral("okuma_xp_puani"), xp_setting);
     db->set_ayar(QStringLiteral("bronz_rozet_esigi"), bronze_setting);
-    const qint64 id = add_student();
+    const qint64 id = test::add_student(*db, {.ogrenci_id = next_id++});
     set_scores(id, xp, count, badges);
     const QString copy = add_copy();
     lend_and_return(id, copy);
@@ -166,7 +160,7 @@ void TestDbGame::award_on_return() {
 }
 
 void TestDbGame::award_counts_each_copy_once_per_season() {
-    const qint64 id = add_student();
+    const qint64 id = test::add_student(*db, {.ogrenci_id = next_id++});
     const QString copy = add_copy();
     lend_and_return(id, copy);
     QCOMPARE(db->apply_return_gamification(id, copy), (Award{true, 50, {}}));
@@ -185,7 +179,7 @@ void TestDbGame::award_counts_each_copy_once_per_season() {
 }
 
 void TestDbGame::skipped_badges_come_on_later_returns() {
-    const qint64 id = add_student();
+    const qint64 id = test::add_student(*db, {.ogrenci_id = next_id++});
     set_scores(id, 0, 29, QString());
     QStringList won;
     for (int i = 0; i < 4; ++i) {
@@ -198,7 +192,7 @@ void TestDbGame::skipped_badges_come_on_later_returns() {
 }
 
 void TestDbGame::award_raises_on_unreadable_season() {
-    const qint64 id = add_student();
+    const qint64 id = test::add_student(*db, {.ogrenci_id = next_id++});
     const QString copy = add_copy();
     lend_and_return(id, copy);
     db->set_ayar(QStringLiteral("oyunlastirma_sezonu"), QStringLiteral("abc"));
@@ -211,9 +205,9 @@ void TestDbGame::award_raises_on_unreadable_season() {
 
 void TestDbGame::history_scoring() {
     db->set_ayar(QStringLiteral("oyunlastirma_sezonu"), QStringLiteral("2"));
-    const qint64 reader = add_student();
-    const qint64 archived = add_student(QStringLiteral("Arsiv"));
-    const qint64 idle = add_student();
+    const qint64 reader = test::add_student(*db, {.ogrenci_id = next_id++});
+    const qint64 archived = test::add_student(*db, {.ogrenci_id = next_id++, .durum = "Arsiv"});
+    const qint64 idle = test::add_student(*db, {.ogrenci_id = next_id++});
     set_scores(reader, 999, 99, QStringLiteral("eski"), QStringLiteral("eski"));
     set_scores(idle, 7, 1, QStringLiteral("eski"));
     for (int i = 0; i < 12; ++i) {
@@ -227,9 +221,9 @@ void TestDbGame::history_scoring() {
     // Returns of another season and still-open loans do not count.
     const QString earlier = add_copy();
     lend_and_return(idle, earlier);
-    db->conn.execute(QStringLiteral("UPDATE Odunc_Islemleri SET oyunlastirma_sezonu = 1 WHERE kitap_id = ?"),
-                     {earlier});
-    db->conn.commit();
+    test::raw_conn(*db).execute(
+        QStringLiteral("UPDATE Odunc_Islemleri SET oyunlastirma_sezonu = 1 WHERE kitap_id = ?"), {earlier});
+    test::raw_conn(*db).commit();
     QVERIFY(db->checkout_book(add_copy(), idle, QStringLiteral("2024-04-01")).is_true);
 
     core::OutputCapture output;
@@ -247,22 +241,22 @@ void TestDbGame::history_scoring() {
 }
 
 void TestDbGame::history_scoring_failure_writes_nothing() {
-    const qint64 first = add_student();
-    const qint64 second = add_student();
+    const qint64 first = test::add_student(*db, {.ogrenci_id = next_id++});
+    const qint64 second = test::add_student(*db, {.ogrenci_id = next_id++});
     for (const qint64 id : {first, second})
         lend_and_return(id, add_copy());
-    db->conn.execute(
+    test::raw_conn(*db).execute(
         QStringLiteral("CREATE TRIGGER kilit BEFORE UPDATE ON Ogrenciler WHEN NEW.ogrenci_id = 2 "
                        "BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
     core::OutputCapture output;
     QVERIFY(!db->gecmis_verileri_oyunlastir());
     QCOMPARE(output.printed(), QStringList{"Geçmiş veri senk. hatası: kilitli"});
     // The first student's update is undone, not left for the next commit to keep.
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     db->set_ayar(QStringLiteral("gecmis_senkronize"), QStringLiteral("True"));
     QCOMPARE(scores(first), QStringList{"0|0||"});
 
-    db->conn.execute(QStringLiteral("DROP TRIGGER kilit"));
+    test::raw_conn(*db).execute(QStringLiteral("DROP TRIGGER kilit"));
     db->set_ayar(QStringLiteral("altin_rozet_esigi"), QStringLiteral("yirmi"));
     output.clear();
     QVERIFY(!db->gecmis_verileri_oyunlastir());
@@ -273,8 +267,8 @@ void TestDbGame::history_scoring_failure_writes_nothing() {
 
 void TestDbGame::season_reset_clears_every_student() {
     db->set_ayar(QStringLiteral("oyunlastirma_sezonu"), QStringLiteral("3"));
-    const qint64 active = add_student();
-    const qint64 archived = add_student(QStringLiteral("Arsiv"));
+    const qint64 active = test::add_student(*db, {.ogrenci_id = next_id++});
+    const qint64 archived = test::add_student(*db, {.ogrenci_id = next_id++, .durum = "Arsiv"});
     set_scores(active, 150, 3, bronze, bronze);
     set_scores(archived, 600, 12, bronze + ", " + silver, bronze);
     QVERIFY(db->sezonu_sifirla());
@@ -282,8 +276,9 @@ void TestDbGame::season_reset_clears_every_student() {
     QCOMPARE(scores(active), QStringList{"0|0||"});
     QCOMPARE(scores(archived), QStringList{"0|0||"});
 
-    db->conn.execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'oyunlastirma_sezonu'"));
-    db->conn.commit();
+    test::raw_conn(*db).execute(
+        QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'oyunlastirma_sezonu'"));
+    test::raw_conn(*db).commit();
     QVERIFY(db->sezonu_sifirla());
     QCOMPARE(season(), QStringList{"2"});
 }
@@ -297,31 +292,33 @@ void TestDbGame::season_reset_failure_changes_nothing_data() {
 
 void TestDbGame::season_reset_failure_changes_nothing() {
     QFETCH(QStringList, stored_season);
-    db->conn.execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'oyunlastirma_sezonu'"));
+    test::raw_conn(*db).execute(
+        QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'oyunlastirma_sezonu'"));
     for (const QString& value : stored_season)
-        db->conn.execute(QStringLiteral("INSERT INTO SistemAyarlari VALUES ('oyunlastirma_sezonu', ?)"),
-                         {value});
-    db->conn.commit();
-    const qint64 id = add_student();
+        test::raw_conn(*db).execute(
+            QStringLiteral("INSERT INTO SistemAyarlari VALUES ('oyunlastirma_sezonu', ?)"), {value});
+    test::raw_conn(*db).commit();
+    const qint64 id = test::add_student(*db, {.ogrenci_id = next_id++});
     set_scores(id, 150, 3, bronze, bronze);
     // Storing the first season is allowed; moving to any later one fails.
-    db->conn.execute(QStringLiteral("CREATE TRIGGER kilit BEFORE INSERT ON SistemAyarlari "
-                                    "WHEN NEW.ayar_adi = 'oyunlastirma_sezonu' AND NEW.ayar_degeri <> '1' "
-                                    "BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
+    test::raw_conn(*db).execute(
+        QStringLiteral("CREATE TRIGGER kilit BEFORE INSERT ON SistemAyarlari "
+                       "WHEN NEW.ayar_adi = 'oyunlastirma_sezonu' AND NEW.ayar_degeri <> '1' "
+                       "BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
     core::OutputCapture output;
     QVERIFY(!db->sezonu_sifirla());
     QVERIFY(output.printed().isEmpty());
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     QCOMPARE(season(), stored_season);
     QCOMPARE(scores(id), QStringList{"150|3|" + bronze + "|" + bronze});
 }
 
 void TestDbGame::leaderboard_and_certificate_candidates() {
-    const qint64 ada = add_student(QStringLiteral("Aktif"), QStringLiteral("Ada"));
-    const qint64 bora = add_student(QStringLiteral("Aktif"), QStringLiteral("Bora"));
-    const qint64 can = add_student(QStringLiteral("Aktif"), QStringLiteral("Can"));
-    const qint64 eski = add_student(QStringLiteral("Arsiv"), QStringLiteral("Eski"));
-    const qint64 sifir = add_student(QStringLiteral("Aktif"), QStringLiteral("Sıfır"));
+    const qint64 ada = test::add_student(*db, {.ogrenci_id = next_id++, .ad = "Ada"});
+    const qint64 bora = test::add_student(*db, {.ogrenci_id = next_id++, .ad = "Bora"});
+    const qint64 can = test::add_student(*db, {.ogrenci_id = next_id++, .ad = "Can"});
+    const qint64 eski = test::add_student(*db, {.ogrenci_id = next_id++, .ad = "Eski", .durum = "Arsiv"});
+    const qint64 sifir = test::add_student(*db, {.ogrenci_id = next_id++, .ad = "Sıfır"});
     set_scores(ada, 100, 2, QString());
     set_scores(bora, 100, 3, bronze, bronze);
     set_scores(can, 150, 1, QString());
@@ -335,7 +332,7 @@ void TestDbGame::leaderboard_and_certificate_candidates() {
     QCOMPARE(candidates,
              (QStringList{"2|Bora|Kaya|9-A|" + bronze + "|" + bronze, "5|Sıfır|Kaya|9-A|" + silver + "|"}));
 
-    db->conn.execute(QStringLiteral("ALTER TABLE Ogrenciler RENAME TO Ogrenciler_eski"));
+    test::raw_conn(*db).execute(QStringLiteral("ALTER TABLE Ogrenciler RENAME TO Ogrenciler_eski"));
     core::OutputCapture output;
     QVERIFY(db->get_liderlik_tablosu().isEmpty());
     QVERIFY(db->get_sertifika_adaylari().isEmpty());
@@ -344,7 +341,7 @@ void TestDbGame::leaderboard_and_certificate_candidates() {
 }
 
 void TestDbGame::printed_certificates_and_direct_update() {
-    const qint64 id = add_student();
+    const qint64 id = test::add_student(*db, {.ogrenci_id = next_id++});
     set_scores(id, QString(), 4, bronze);
     db->update_basilan_sertifikalar(id, bronze + ", " + silver);
     db->update_ogrenci_oyunlastirma(id, 30, silver);

@@ -1,3 +1,4 @@
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -12,37 +13,42 @@ QString text(const char* s) {
 QList<qint64> add_class(DatabaseManager& db, const QString& sinif, int count, int first_no) {
     QList<qint64> ids;
     for (int i = 0; i < count; ++i) {
-        db.cursor.execute(text("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif) "
-                               "VALUES (?, 'Lise', 'Ad', 'Soyad', ?)"),
-                          {QString::number(first_no + i), sinif});
-        ids << db.cursor.lastrowid();
+        ids << test::raw_conn(db)
+                   .execute(text("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif) "
+                                 "VALUES (?, 'Lise', 'Ad', 'Soyad', ?)"),
+                            {QString::number(first_no + i), sinif})
+                   .lastrowid();
     }
-    db.conn.commit();
+    test::raw_conn(db).commit();
     return ids;
 }
 
 void add_open_loan(DatabaseManager& db, qint64 student) {
-    db.cursor.execute(text("INSERT OR IGNORE INTO Kitaplar (kitap_id, kitap_adi) VALUES ('K1', 'Kitap')"));
-    db.cursor.execute(
+    test::raw_conn(db).execute(
+        text("INSERT OR IGNORE INTO Kitaplar (kitap_id, kitap_adi) VALUES ('K1', 'Kitap')"));
+    test::raw_conn(db).execute(
         text("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi) "
              "VALUES ('K1', ?, '2025-01-01', '2025-01-15')"),
         {student});
-    db.conn.commit();
+    test::raw_conn(db).commit();
 }
 
 void add_reservation(DatabaseManager& db, qint64 student, const QString& state) {
-    db.cursor.execute(text("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih, durum) VALUES ('978', ?, "
-                           "'2025-01-01', ?)"),
-                      {student, state});
-    db.conn.commit();
+    test::raw_conn(db).execute(
+        text("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih, durum) VALUES ('978', ?, "
+             "'2025-01-01', ?)"),
+        {student, state});
+    test::raw_conn(db).commit();
 }
 
 sql::Row student(DatabaseManager& db, qint64 id) {
-    return *db.cursor.execute(text("SELECT * FROM Ogrenciler WHERE ogrenci_id = ?"), {id}).fetchone();
+    return *test::raw_conn(db)
+                .execute(text("SELECT * FROM Ogrenciler WHERE ogrenci_id = ?"), {id})
+                .fetchone();
 }
 
 qint64 count(DatabaseManager& db, const QString& statement, const sql::Params& params = {}) {
-    return db.cursor.execute(statement, params).fetchone()->at(0).toLongLong();
+    return test::raw_conn(db).execute(statement, params).fetchone()->at(0).toLongLong();
 }
 
 using Counts = std::pair<qint64, qint64>;
@@ -88,9 +94,9 @@ void TestDbGraduation::class_of_250_with_loan_holders() {
     add_reservation(*db, leaver, text("Tamamlandi"));
     add_reservation(*db, holders[1], text("Bekliyor"));
     const qint64 already_archived = ids[7];
-    db->cursor.execute(text("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"),
-                       {already_archived});
-    db->conn.commit();
+    test::raw_conn(*db).execute(text("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"),
+                                {already_archived});
+    test::raw_conn(*db).commit();
 
     QCOMPARE(db->delete_students_by_class_safe(text(" 9/a ")), Counts(258, 3));
 
@@ -112,7 +118,7 @@ void TestDbGraduation::class_of_250_with_loan_holders() {
     // The retired numbers free the old ones for new students.
     QCOMPARE(db->add_student(text("1042"), text("Yeni"), text("Öğrenci"), text("9/A")),
              text("BASARILI: Öğrenci eklendi."));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 void TestDbGraduation::failure_in_second_chunk_keeps_first_chunk() {
@@ -121,9 +127,10 @@ void TestDbGraduation::failure_in_second_chunk_keeps_first_chunk() {
     const qint64 in_second = ids[150];
     const qint64 reserved_in_second = ids[120];
     add_reservation(*db, reserved_in_second, text("Bekliyor"));
-    db->cursor.execute(QStringLiteral("CREATE TEMP TRIGGER mezun_engeli BEFORE UPDATE ON Ogrenciler "
-                                      "WHEN OLD.ogrenci_id = %1 BEGIN SELECT RAISE(ABORT, 'zorla hata'); END")
-                           .arg(in_second));
+    test::raw_conn(*db).execute(
+        QStringLiteral("CREATE TEMP TRIGGER mezun_engeli BEFORE UPDATE ON Ogrenciler "
+                       "WHEN OLD.ogrenci_id = %1 BEGIN SELECT RAISE(ABORT, 'zorla hata'); END")
+            .arg(in_second));
 
     try {
         db->delete_students_by_class_safe(text("11-C"));
@@ -133,7 +140,7 @@ void TestDbGraduation::failure_in_second_chunk_keeps_first_chunk() {
         QVERIFY2(e.message().contains(text("zorla hata")), qPrintable(e.message()));
     }
 
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Ogrenciler WHERE durum = 'Arsiv'")), 100);
     for (int i = 0; i < ids.size(); ++i)
         QCOMPARE(student(*db, ids[i])[u"durum"].toString(), i < 100 ? text("Arsiv") : text("Aktif"));
@@ -158,8 +165,8 @@ void TestDbGraduation::whole_school() {
     const QList<qint64> a = add_class(*db, text("5-A"), 120, 1);
     const QList<qint64> b = add_class(*db, text("10-B"), 5, 500);
     add_open_loan(*db, b[0]);
-    db->cursor.execute(text("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"), {a[0]});
-    db->conn.commit();
+    test::raw_conn(*db).execute(text("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"), {a[0]});
+    test::raw_conn(*db).commit();
 
     QCOMPARE(db->delete_all_students_safe(), Counts(123, 1));
     QCOMPARE(student(*db, a[0])[u"okul_no"].toString(), text("1")); // was archived before: untouched

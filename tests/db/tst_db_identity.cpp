@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QDir>
@@ -95,12 +96,13 @@ void TestDbIdentity::table_without_unit_is_rebuilt_once() {
         QCOMPARE(backups_in(tdb),
                  QStringList{QStringLiteral("selvor_oncesi_okul_birimi_20250131_174503_042917.db")});
         QStringList columns;
-        for (const sql::Row& r : db->conn.execute(QStringLiteral("PRAGMA table_info(Ogrenciler)")).fetchall())
+        for (const sql::Row& r :
+             test::raw_conn(*db).execute(QStringLiteral("PRAGMA table_info(Ogrenciler)")).fetchall())
             columns << r[u"name"].toString();
         QCOMPARE(columns.mid(0, 7), (QStringList{"ogrenci_id", "okul_no", "okul_birimi", "ad", "soyad",
                                                  "sinif", "veli_telefon"}));
         const sql::Rows rows =
-            db->conn
+            test::raw_conn(*db)
                 .execute(QStringLiteral("SELECT ogrenci_id, okul_no, okul_birimi, ad, durum "
                                         "FROM Ogrenciler ORDER BY ogrenci_id"))
                 .fetchall();
@@ -111,7 +113,7 @@ void TestDbIdentity::table_without_unit_is_rebuilt_once() {
         QCOMPARE(rows[1][u"okul_birimi"].toString(), QStringLiteral("Genel"));
         QCOMPARE(rows[1][u"durum"].toString(), QStringLiteral("Aktif"));
         // The loan still finds its student by id.
-        QCOMPARE(db->conn
+        QCOMPARE(test::raw_conn(*db)
                      .execute(QStringLiteral("SELECT s.ad FROM Odunc_Islemleri o JOIN Ogrenciler s "
                                              "ON s.ogrenci_id = o.ogrenci_id"))
                      .fetchone()
@@ -119,13 +121,15 @@ void TestDbIdentity::table_without_unit_is_rebuilt_once() {
                      .toString(),
                  QStringLiteral("Ece"));
         // The same number is now allowed once per unit.
-        db->conn.execute(QStringLiteral(
+        test::raw_conn(*db).execute(QStringLiteral(
             "INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad) VALUES ('101', 'Lise', 'A', 'B')"));
-        QVERIFY_THROWS_EXCEPTION(
-            sql::Error, db->conn.execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, "
-                                                        "soyad) VALUES ('101', 'Lise', 'C', 'D')")));
-        db->conn.commit();
-        QVERIFY(db->conn.execute(QStringLiteral("PRAGMA foreign_keys")).fetchone()->at(0).toInt() == 1);
+        QVERIFY_THROWS_EXCEPTION(sql::Error, test::raw_conn(*db).execute(QStringLiteral(
+                                                 "INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, "
+                                                 "soyad) VALUES ('101', 'Lise', 'C', 'D')")));
+        test::raw_conn(*db).commit();
+        QVERIFY(
+            test::raw_conn(*db).execute(QStringLiteral("PRAGMA foreign_keys")).fetchone()->at(0).toInt() ==
+            1);
     }
     // The safety copy is the old file, and opens with the same key.
     sql::Connection copy = sql::Connection::open(QDir(tdb.backup_dir()).filePath(backups_in(tdb).first()));
@@ -150,17 +154,21 @@ void TestDbIdentity::unit_values_are_normalised_and_lone_number_index_dropped() 
     QCOMPARE(backups_in(tdb).size(), 1);
     QStringList units;
     for (const sql::Row& r :
-         db->conn.execute(QStringLiteral("SELECT okul_birimi FROM Ogrenciler ORDER BY okul_no")).fetchall())
+         test::raw_conn(*db)
+             .execute(QStringLiteral("SELECT okul_birimi FROM Ogrenciler ORDER BY okul_no"))
+             .fetchall())
         units << r[0].toString();
     QCOMPARE(units, (QStringList{"Lise", "Genel", "Genel", "Genel"}));
     QVERIFY(!db->_student_identity_schema_needs_rebuild());
     // A column without a declared type comes out as TEXT; a default keeps its text.
     QMap<QString, sql::Row> info;
-    for (const sql::Row& r : db->conn.execute(QStringLiteral("PRAGMA table_info(Ogrenciler)")).fetchall())
+    for (const sql::Row& r :
+         test::raw_conn(*db).execute(QStringLiteral("PRAGMA table_info(Ogrenciler)")).fetchall())
         info.insert(r[u"name"].toString(), r);
     QCOMPARE(info[QStringLiteral("notlar")][u"type"].toString(), QStringLiteral("TEXT"));
     QCOMPARE(info[QStringLiteral("durum")][u"dflt_value"].toString(), QStringLiteral("'Aktif'"));
-    QVERIFY(!db->conn.execute(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'Ogrenciler_yeni'"))
+    QVERIFY(!test::raw_conn(*db)
+                 .execute(QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'Ogrenciler_yeni'"))
                  .fetchone());
     db.reset();
     auto again = tdb.open();
@@ -234,7 +242,7 @@ void TestDbIdentity::dangling_reference_is_reported_after_commit() {
              qPrintable(error));
     // The rebuild stands; the next start needs none and goes on.
     auto db = tdb.open();
-    QVERIFY(db->conn.execute(QStringLiteral("SELECT okul_birimi FROM Ogrenciler")).fetchone());
+    QVERIFY(test::raw_conn(*db).execute(QStringLiteral("SELECT okul_birimi FROM Ogrenciler")).fetchone());
     QCOMPARE(backups_in(tdb).size(), 1);
 }
 

@@ -1,3 +1,4 @@
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -67,15 +68,16 @@ void TestDbInventory::next_id() {
     test::TempDatabase temp;
     auto db = temp.open();
     for (const QString& id : ids)
-        db->cursor.execute(text("INSERT INTO Kitaplar (kitap_id, kitap_adi) VALUES (?, 'Kitap')"), {id});
-    db->conn.commit();
+        test::raw_conn(*db).execute(text("INSERT INTO Kitaplar (kitap_id, kitap_adi) VALUES (?, 'Kitap')"),
+                                    {id});
+    test::raw_conn(*db).commit();
     QCOMPARE(db->get_next_available_kitap_id(prefix), expected);
 }
 
 void TestDbInventory::unreadable_database_answers_err() {
     test::TempDatabase temp;
     auto db = temp.open();
-    db->conn.close();
+    test::raw_conn(*db).close();
     QCOMPARE(db->get_next_available_kitap_id(text("SLV")), text("SLVERR"));
     QCOMPARE(db->get_next_available_kitap_id(text("")), text("ERR"));
 }
@@ -83,14 +85,14 @@ void TestDbInventory::unreadable_database_answers_err() {
 void TestDbInventory::proposal_reserves_nothing() {
     test::TempDatabase temp;
     auto db = temp.open();
-    db->cursor.execute(
+    test::raw_conn(*db).execute(
         text("INSERT INTO Kitaplar (kitap_id, kitap_adi) VALUES ('SLV0041', 'a'), ('SLV0042', 'b')"));
-    db->conn.commit();
+    test::raw_conn(*db).commit();
     QCOMPARE(db->get_next_available_kitap_id(text("SLV")), text("SLV0043"));
     QCOMPARE(db->get_next_available_kitap_id(text("SLV")), text("SLV0043"));
     QCOMPARE(db->delete_book(text("SLV0042")), text("BASARILI: Kitap silindi."));
     QCOMPARE(db->get_next_available_kitap_id(text("SLV")), text("SLV0042"));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 QTEST_GUILESS_MAIN(TestDbInventory)

@@ -1,6 +1,7 @@
-#include "circulation_rows.h"
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/circulation_rows.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QtTest>
@@ -36,9 +37,9 @@ class TestDbLoans : public QObject {
                                           "ORDER BY rez_id"));
     }
     void lent(const QString& kitap_id) {
-        db_->cursor.execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
-                            {STATUS_ODUNC_VERILDI, kitap_id});
-        db_->conn.commit();
+        test::raw_conn(*db_).execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
+                                     {STATUS_ODUNC_VERILDI, kitap_id});
+        test::raw_conn(*db_).commit();
     }
 
 private slots:
@@ -71,7 +72,7 @@ private slots:
 
         const auto answer = db_->checkout_book(QStringLiteral("K1"), 1, QStringLiteral("2024-05-30"));
         QVERIFY(answer.is_true);
-        QVERIFY(!db_->conn.in_transaction());
+        QVERIFY(!test::raw_conn(*db_).in_transaction());
         QCOMPARE(loans(), QStringList{QStringLiteral("1|K1|1|2024-05-15|2024-05-30|<null>|0|1")});
         QCOMPARE(copy_state(QStringLiteral("K1")), STATUS_ODUNC_VERILDI);
         QCOMPARE(reservations(), (QStringList{
@@ -102,7 +103,7 @@ private slots:
         const auto answer = db_->checkout_book(kitap_id, ogrenci_id, QStringLiteral("2024-05-30"));
         QVERIFY(!answer.is_true);
         QCOMPARE(answer.text, QStringLiteral("Ödünç verme hatası: FOREIGN KEY constraint failed"));
-        QVERIFY(!db_->conn.in_transaction());
+        QVERIFY(!test::raw_conn(*db_).in_transaction());
         QVERIFY(loans().isEmpty());
         QCOMPARE(copy_state(QStringLiteral("K1")), STATUS_RAFTA);
         QCOMPARE(reservations(), reservations_before);
@@ -120,7 +121,7 @@ private slots:
         QVERIFY(db_->checkout_book(QStringLiteral("K1"), 2, QStringLiteral("2024-05-21")).is_true);
 
         QVERIFY(db_->return_book(QStringLiteral("K1")).is_true);
-        QVERIFY(!db_->conn.in_transaction());
+        QVERIFY(!test::raw_conn(*db_).in_transaction());
         QCOMPARE(loans(), (QStringList{
                               QStringLiteral("1|K1|1|2024-04-01|2024-04-15|2024-04-10|0|1"),
                               QStringLiteral("2|K3|2|2024-05-02|2024-05-17|<null>|0|1"),
@@ -164,8 +165,8 @@ private slots:
         QFETCH(QString, stamp);
         QFETCH(QString, stored_after);
         const QString key = QStringLiteral("oyunlastirma_sezonu");
-        db_->cursor.execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = ?"), {key});
-        db_->conn.commit();
+        test::raw_conn(*db_).execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = ?"), {key});
+        test::raw_conn(*db_).commit();
         if (!stored.isNull())
             QVERIFY(db_->set_ayar(key, stored));
         QVERIFY(db_->checkout_book(QStringLiteral("K1"), 1, QStringLiteral("2024-05-30")).is_true);
@@ -173,7 +174,7 @@ private slots:
         const auto answer = db_->return_book(QStringLiteral("K1"));
         QCOMPARE(answer.is_true, error.isEmpty());
         QCOMPARE(answer.text, error);
-        QVERIFY(!db_->conn.in_transaction());
+        QVERIFY(!test::raw_conn(*db_).in_transaction());
         const QString closed = stamp == u"<null>" ? QStringLiteral("<null>") : QStringLiteral("2024-05-15");
         QCOMPARE(query(*db_, QStringLiteral("SELECT teslim_tarihi, CASE WHEN teslim_tarihi IS NULL THEN NULL "
                                             "ELSE oyunlastirma_sezonu END FROM Odunc_Islemleri")),
@@ -188,12 +189,12 @@ private slots:
                              QStringLiteral("2024-04-15"), QStringLiteral("2024-04-10")});
         insert(*db_, LoanRow{2, QStringLiteral("K1"), 2, QStringLiteral("2024-05-01"),
                              QStringLiteral("2024-05-16")});
-        db_->cursor.execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = 'K1'"),
-                            {STATUS_KAYIP});
-        db_->conn.commit();
+        test::raw_conn(*db_).execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = 'K1'"),
+                                     {STATUS_KAYIP});
+        test::raw_conn(*db_).commit();
 
         QVERIFY(db_->close_loan(QStringLiteral("K1"), QStringLiteral("2024-05-20")).is_true);
-        QVERIFY(!db_->conn.in_transaction());
+        QVERIFY(!test::raw_conn(*db_).in_transaction());
         QCOMPARE(query(*db_, QStringLiteral("SELECT islem_id, teslim_tarihi, oyunlastirma_sezonu "
                                             "FROM Odunc_Islemleri ORDER BY islem_id")),
                  (QStringList{QStringLiteral("1|2024-04-10|1"), QStringLiteral("2|2024-05-20|1")}));
@@ -224,7 +225,7 @@ private slots:
         const auto answer = db_->create_reservation(QStringLiteral("978-1"), 99);
         QVERIFY(!answer.is_true);
         QCOMPARE(answer.text, QStringLiteral("Rezervasyon hatası: FOREIGN KEY constraint failed"));
-        QVERIFY(!db_->conn.in_transaction());
+        QVERIFY(!test::raw_conn(*db_).in_transaction());
         QVERIFY(reservations().isEmpty());
     }
 
@@ -269,7 +270,7 @@ private slots:
     void active_loan_count_failure_counts_zero() {
         insert(*db_, LoanRow{1, QStringLiteral("K1"), 1, QStringLiteral("2024-05-10"),
                              QStringLiteral("2024-05-30")});
-        db_->conn.close();
+        test::raw_conn(*db_).close();
         core::OutputCapture output;
         QCOMPARE(db_->get_student_active_loan_count(1), 0);
         QCOMPARE(output.printed(),
@@ -324,7 +325,7 @@ private slots:
         const bool renewed = new_day.isValid() ? db_->renew_loan(7, days, new_day) : db_->renew_loan(7, days);
         QCOMPARE(renewed, printed.isEmpty());
         QCOMPARE(output.printed(), printed.isEmpty() ? QStringList() : QStringList{printed});
-        QVERIFY(!db_->conn.in_transaction());
+        QVERIFY(!test::raw_conn(*db_).in_transaction());
         const QString count = printed.isEmpty() ? QStringLiteral("1") : QStringLiteral("0");
         QCOMPARE(query(*db_, QStringLiteral("SELECT son_teslim_tarihi, uzatma_sayisi FROM Odunc_Islemleri")),
                  QStringList{due_after + u'|' + count});

@@ -1,4 +1,5 @@
 #include "core/output.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QFile>
@@ -77,10 +78,14 @@ void TestDbOpen::plain_file_is_converted_once() {
         auto db = tdb.open();
         QCOMPARE(capture.printed(), (QStringList{detected, converted}));
         const auto book =
-            db->cursor.execute(QStringLiteral("SELECT kitap_adi, durum FROM Kitaplar")).fetchone();
+            test::raw_conn(*db).execute(QStringLiteral("SELECT kitap_adi, durum FROM Kitaplar")).fetchone();
         QCOMPARE((*book)[u"kitap_adi"].toString(), QStringLiteral("Çalıkuşu"));
         QCOMPARE((*book)[u"durum"].toString(), STATUS_RAFTA);
-        QCOMPARE(db->cursor.execute(QStringLiteral("SELECT count(*) FROM Notlar")).fetchone()->at(0).toInt(),
+        QCOMPARE(test::raw_conn(*db)
+                     .execute(QStringLiteral("SELECT count(*) FROM Notlar"))
+                     .fetchone()
+                     ->at(0)
+                     .toInt(),
                  2);
     }
     QVERIFY(!readable_without_key(tdb));

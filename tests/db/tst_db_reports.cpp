@@ -1,6 +1,7 @@
-#include "circulation_rows.h"
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/circulation_rows.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QtTest>
@@ -122,9 +123,9 @@ class TestDbReports : public QObject {
         insert(db, LoanRow{6, "K6", 5, "15.03.2024", "29.03.2024", "2024-03-20"});
         insert(db, LoanRow{7, "K1", 3, "2024-03-01", "2024-03-15", "2024-03-10"});
         insert(db, LoanRow{8, "K6", 1, "2024-05-10", "2024-05-13"});
-        db.cursor.execute("PRAGMA foreign_keys = OFF");
+        test::raw_conn(db).execute("PRAGMA foreign_keys = OFF");
         insert(db, LoanRow{9, "K3", 99, "2024-05-14", "2024-05-28"});
-        db.cursor.execute("PRAGMA foreign_keys = ON");
+        test::raw_conn(db).execute("PRAGMA foreign_keys = ON");
         insert(db, LoanRow{10, "K4", 4, "2024-05-05", "2024-05-15"});
         insert(db, LoanRow{11, "K6", 2, "2024-05-06", "2024-05-15", "2024-05-09"});
 
@@ -299,7 +300,7 @@ private slots:
         QFETCH(QString, printed);
         TempDatabase other;
         auto db = other.open();
-        db->conn.close();
+        test::raw_conn(*db).close();
         core::OutputCapture output;
         QVERIFY(lists().value(list)(*db).isEmpty());
         QCOMPARE(output.printed(), QStringList{printed});
@@ -308,7 +309,7 @@ private slots:
     void other_lists_leave_failures_to_the_caller() {
         TempDatabase other;
         auto db = other.open();
-        db->conn.close();
+        test::raw_conn(*db).close();
         QVERIFY_THROWS_EXCEPTION(sql::Error, db->get_overdue_books());
     }
 };

@@ -1,4 +1,5 @@
 #include "core/output.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -93,22 +94,22 @@ void TestDbSchema::new_database_has_every_column_in_order() {
     QFETCH(QStringList, columns);
     test::TempDatabase tdb;
     auto db = tdb.open();
-    QCOMPARE(columns_of(db->conn, table), columns);
+    QCOMPARE(columns_of(test::raw_conn(*db), table), columns);
 }
 
 void TestDbSchema::new_database_is_seeded_silently() {
     test::TempDatabase tdb;
     core::OutputCapture capture;
     auto db = tdb.open();
-    QCOMPARE(settings_of(db->conn), seeded);
+    QCOMPARE(settings_of(test::raw_conn(*db)), seeded);
     QVERIFY(capture.printed().isEmpty());
     QVERIFY(capture.logged().isEmpty());
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     // Defaults of the added columns apply to new rows.
-    db->conn.execute(
+    test::raw_conn(*db).execute(
         QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES ('1', 'Ali', 'Kaya')"));
     const auto s =
-        db->conn
+        test::raw_conn(*db)
             .execute(QStringLiteral("SELECT okul_birimi, durum, ceza_borcu, xp, rozetler FROM Ogrenciler"))
             .fetchone();
     QCOMPARE(s->at(0).toString(), QStringLiteral("Genel"));
@@ -123,14 +124,15 @@ void TestDbSchema::second_start_keeps_values_and_restores_deleted_seeds() {
     {
         auto db = tdb.open();
         QVERIFY(db->set_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Hibrit")));
-        db->conn.execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'kasa_bakiye'"));
-        db->conn.commit();
+        test::raw_conn(*db).execute(
+            QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi = 'kasa_bakiye'"));
+        test::raw_conn(*db).commit();
     }
     core::OutputCapture capture;
     auto db = tdb.open();
     QMap<QString, QString> expected = seeded;
     expected[QStringLiteral("ceza_senaryo")] = QStringLiteral("Hibrit");
-    QCOMPARE(settings_of(db->conn), expected);
+    QCOMPARE(settings_of(test::raw_conn(*db)), expected);
     QVERIFY(capture.printed().isEmpty());
     QDir backups(tdb.backup_dir());
     QVERIFY(!backups.exists() || backups.isEmpty());
@@ -158,11 +160,11 @@ void TestDbSchema::old_file_gets_missing_columns_with_defaults() {
     core::OutputCapture capture;
     auto db = tdb.open();
     QVERIFY(capture.printed().isEmpty());
-    QCOMPARE(columns_of(db->conn, QStringLiteral("Ogrenciler")),
+    QCOMPARE(columns_of(test::raw_conn(*db), QStringLiteral("Ogrenciler")),
              (QStringList{"ogrenci_id", "okul_no", "okul_birimi", "ad", "soyad", "sinif", "veli_telefon",
                           "ceza_borcu", "mahrumiyet_bitis", "durum", "xp", "okunan_kitap_sayisi", "rozetler",
                           "basilan_sertifikalar"}));
-    const auto s = db->conn
+    const auto s = test::raw_conn(*db)
                        .execute(QStringLiteral("SELECT durum, ceza_borcu, xp, okunan_kitap_sayisi, rozetler, "
                                                "basilan_sertifikalar FROM Ogrenciler"))
                        .fetchone();
@@ -173,7 +175,8 @@ void TestDbSchema::old_file_gets_missing_columns_with_defaults() {
     QCOMPARE(s->at(4).toString(), QString());
     QCOMPARE(s->at(5).toString(), QString());
     const auto loan =
-        db->conn.execute(QStringLiteral("SELECT uzatma_sayisi, oyunlastirma_sezonu FROM Odunc_Islemleri"))
+        test::raw_conn(*db)
+            .execute(QStringLiteral("SELECT uzatma_sayisi, oyunlastirma_sezonu FROM Odunc_Islemleri"))
             .fetchone();
     QCOMPARE(loan->at(0).toInt(), 0);
     QCOMPARE(loan->at(1).toInt(), 1);
@@ -183,14 +186,15 @@ void TestDbSchema::null_season_is_backfilled_every_start() {
     test::TempDatabase tdb;
     {
         auto db = tdb.open();
-        db->conn.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        db->conn.execute(QStringLiteral(
+        test::raw_conn(*db).execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        test::raw_conn(*db).execute(QStringLiteral(
             "INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi, "
             "oyunlastirma_sezonu) VALUES ('K1', 1, '2024-01-01', '2024-01-15', NULL)"));
-        db->conn.commit();
+        test::raw_conn(*db).commit();
     }
     auto db = tdb.open();
-    QCOMPARE(db->conn.execute(QStringLiteral("SELECT oyunlastirma_sezonu FROM Odunc_Islemleri"))
+    QCOMPARE(test::raw_conn(*db)
+                 .execute(QStringLiteral("SELECT oyunlastirma_sezonu FROM Odunc_Islemleri"))
                  .fetchone()
                  ->at(0)
                  .toInt(),
@@ -226,7 +230,8 @@ void TestDbSchema::desk_lookups_use_indexes() {
     test::TempDatabase tdb;
     auto db = tdb.open();
     QStringList plan;
-    for (const sql::Row& row : db->conn.execute(QStringLiteral("EXPLAIN QUERY PLAN ") + statement).fetchall())
+    for (const sql::Row& row :
+         test::raw_conn(*db).execute(QStringLiteral("EXPLAIN QUERY PLAN ") + statement).fetchall())
         plan << row[u"detail"].toString();
     QVERIFY2(plan.join(u'\n').contains(QStringLiteral("INDEX")), qPrintable(plan.join(u'\n')));
 }

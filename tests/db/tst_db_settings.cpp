@@ -1,4 +1,5 @@
 #include "core/output.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -22,7 +23,7 @@ private slots:
 private:
     QVariant stored(const QString& key) {
         const auto row =
-            db->conn
+            test::raw_conn(*db)
                 .execute(QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = ?"), {key})
                 .fetchone();
         return row ? row->at(0) : QVariant(QStringLiteral("<yok>"));
@@ -53,7 +54,7 @@ void TestDbSettings::missing_key_stores_its_default() {
     QCOMPARE(stored(key), stored_text);
     if (!fallback.isNull())
         QCOMPARE(db->get_ayar(key, QStringLiteral("başka")), stored_text);
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 void TestDbSettings::stored_empty_text_wins_over_a_default() {
@@ -86,12 +87,12 @@ void TestDbSettings::values_are_stored_as_text() {
 void TestDbSettings::read_tells_missing_from_failed() {
     QVERIFY(!db->read_ayar(QStringLiteral("yok")).has_value());
     QCOMPARE(db->read_ayar(QStringLiteral("kasa_bakiye"))->toString(), QStringLiteral("0.0"));
-    db->conn.close();
+    test::raw_conn(*db).close();
     QVERIFY_THROWS_EXCEPTION(sql::Error, db->read_ayar(QStringLiteral("kasa_bakiye")));
 }
 
 void TestDbSettings::failures_after_close_are_logged() {
-    db->conn.close();
+    test::raw_conn(*db).close();
     core::OutputCapture capture;
     QCOMPARE(db->get_ayar(QStringLiteral("odunc_gun_sayisi"), 15), QVariant(15));
     QVERIFY(!db->set_ayar(QStringLiteral("odunc_gun_sayisi"), 20));
@@ -104,13 +105,13 @@ void TestDbSettings::failures_after_close_are_logged() {
 
 void TestDbSettings::failed_write_leaves_no_transaction_open() {
     // A trigger stands in for any failure of the write itself.
-    db->conn.execute(
+    test::raw_conn(*db).execute(
         QStringLiteral("CREATE TRIGGER no_write BEFORE INSERT ON SistemAyarlari "
                        "WHEN NEW.ayar_adi = 'kilitli' BEGIN SELECT RAISE(ABORT, 'kilitli ayar'); END"));
     core::OutputCapture capture;
     QVERIFY(!db->set_ayar(QStringLiteral("kilitli"), 1));
     QCOMPARE(capture.logged(), QStringList{QStringLiteral("Ayar kaydetme hatası: kilitli ayar")});
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 QTEST_GUILESS_MAIN(TestDbSettings)

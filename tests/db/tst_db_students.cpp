@@ -1,4 +1,5 @@
 #include "core/output.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -16,14 +17,16 @@ QString text(const char* s) {
 }
 
 qint64 last_student_id(DatabaseManager& db) {
-    return db.cursor.execute(QStringLiteral("SELECT MAX(ogrenci_id) FROM Ogrenciler"))
+    return test::raw_conn(db)
+        .execute(QStringLiteral("SELECT MAX(ogrenci_id) FROM Ogrenciler"))
         .fetchone()
         ->at(0)
         .toLongLong();
 }
 
 sql::Row raw_student(DatabaseManager& db, qint64 id) {
-    return *db.cursor.execute(QStringLiteral("SELECT * FROM Ogrenciler WHERE ogrenci_id = ?"), {id})
+    return *test::raw_conn(db)
+                .execute(QStringLiteral("SELECT * FROM Ogrenciler WHERE ogrenci_id = ?"), {id})
                 .fetchone();
 }
 
@@ -36,24 +39,25 @@ qint64 add(DatabaseManager& db, const QString& no, const QString& ad, const QStr
 }
 
 void add_loan(DatabaseManager& db, qint64 student, bool open) {
-    db.cursor.execute(
+    test::raw_conn(db).execute(
         QStringLiteral("INSERT OR IGNORE INTO Kitaplar (kitap_id, kitap_adi) VALUES ('K1', 'Kitap')"));
-    db.cursor.execute(QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
-                                     "son_teslim_tarihi, teslim_tarihi) VALUES ('K1', ?, '2025-01-01', "
-                                     "'2025-01-15', ?)"),
-                      {student, open ? QVariant() : QVariant(QStringLiteral("2025-01-10"))});
-    db.conn.commit();
+    test::raw_conn(db).execute(
+        QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
+                       "son_teslim_tarihi, teslim_tarihi) VALUES ('K1', ?, '2025-01-01', "
+                       "'2025-01-15', ?)"),
+        {student, open ? QVariant() : QVariant(QStringLiteral("2025-01-10"))});
+    test::raw_conn(db).commit();
 }
 
 void add_reservation(DatabaseManager& db, qint64 student, const QString& state) {
-    db.cursor.execute(QStringLiteral("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih, durum) "
-                                     "VALUES ('978', ?, '2025-01-01', ?)"),
-                      {student, state});
-    db.conn.commit();
+    test::raw_conn(db).execute(QStringLiteral("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih, durum) "
+                                              "VALUES ('978', ?, '2025-01-01', ?)"),
+                               {student, state});
+    test::raw_conn(db).commit();
 }
 
 qint64 reservation_count(DatabaseManager& db, qint64 student) {
-    return db.cursor
+    return test::raw_conn(db)
         .execute(QStringLiteral("SELECT COUNT(*) FROM Rezervasyonlar WHERE ogrenci_id = ?"), {student})
         .fetchone()
         ->at(0)
@@ -157,11 +161,11 @@ void TestDbStudents::failed_add_answers_engine_text_and_closes_its_transaction()
     QVERIFY2(answer.startsWith(text("HATA: ")), qPrintable(answer));
     QVERIFY2(answer != number_taken, "a missing name is not a duplicate number");
     QVERIFY2(answer.contains(text("NOT NULL")), qPrintable(answer));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 
     add(*db, text("6"), text("Ali"), text("9-A"));
     QCOMPARE(db->add_student(text("6"), text("Ali"), text("S"), text("9-B")), number_taken);
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 void TestDbStudents::update_keeps_or_sets_unit() {
@@ -188,7 +192,9 @@ void TestDbStudents::update_keeps_or_sets_unit() {
     QCOMPARE(db->update_student(id, text("77"), text("Can"), text("Er"), text("9-A")), updated);
     QCOMPARE(raw_student(*db, id)[u"okul_no"].toString(), text("77"));
     QCOMPARE(db->update_student(9999, text("1"), text("X"), text("Y"), text("1-A")), updated);
-    QCOMPARE(db->cursor.execute(text("SELECT COUNT(*) FROM Ogrenciler")).fetchone()->at(0).toLongLong(), 1);
+    QCOMPARE(
+        test::raw_conn(*db).execute(text("SELECT COUNT(*) FROM Ogrenciler")).fetchone()->at(0).toLongLong(),
+        1);
 }
 
 void TestDbStudents::update_to_a_taken_pair_is_refused() {
@@ -196,12 +202,12 @@ void TestDbStudents::update_to_a_taken_pair_is_refused() {
     const qint64 other = add(*db, text("2"), text("Ece"), text("9-B"));
     QCOMPARE(db->update_student(other, text("1"), text("Ece"), text("S"), text("9-B")),
              number_taken_by_other);
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
     QCOMPARE(raw_student(*db, other)[u"okul_no"].toString(), text("2"));
 
     const QString answer = db->update_student(other, text("2"), QVariant(), text("S"), text("9-B"));
     QVERIFY2(answer.startsWith(text("HATA: ")) && answer != number_taken_by_other, qPrintable(answer));
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 void TestDbStudents::phone_update() {
@@ -210,7 +216,7 @@ void TestDbStudents::phone_update() {
     QCOMPARE(raw_student(*db, id)[u"veli_telefon"].toString(), text("0532 111 22 33"));
 
     core::OutputCapture out;
-    db->conn.close();
+    test::raw_conn(*db).close();
     QVERIFY(!db->update_student_phone(id, text("1")));
     QCOMPARE(out.printed().size(), 1);
     QVERIFY(out.printed().first().startsWith(text("Telefon güncelleme hatası: ")));
@@ -224,7 +230,7 @@ void TestDbStudents::archiving_is_refused_while_a_loan_is_open() {
     QCOMPARE(db->delete_student(id), open_loans);
     QCOMPARE(raw_student(*db, id)[u"durum"].toString(), text("Aktif"));
     QCOMPARE(reservation_count(*db, id), 1);
-    QVERIFY(!db->conn.in_transaction());
+    QVERIFY(!test::raw_conn(*db).in_transaction());
 }
 
 void TestDbStudents::archiving_drops_reservations_and_hides_student() {
@@ -276,7 +282,7 @@ void TestDbStudents::class_count_matches_trimmed_ascii_case() {
     QCOMPARE(db->count_students_in_class(text("9-Ş")), 1);
     QCOMPARE(db->count_students_in_class(text("9-ş")), 0); // only ASCII letters fold
     QCOMPARE(db->count_students_in_class(text("10-A")), 0);
-    db->conn.close();
+    test::raw_conn(*db).close();
     QCOMPARE(db->count_students_in_class(text("9-A")), 0);
 }
 
@@ -286,8 +292,8 @@ void TestDbStudents::advanced_search_filters_and_orders() {
     add(*db, text("3"), text("Mert"), text("10-B"));
     const qint64 gone = add(*db, text("4"), text("Ahu"), text("9-A"));
     db->delete_student(gone);
-    db->cursor.execute(text("UPDATE Ogrenciler SET soyad = 'Zeybek' WHERE okul_no = '3'"));
-    db->conn.commit();
+    test::raw_conn(*db).execute(text("UPDATE Ogrenciler SET soyad = 'Zeybek' WHERE okul_no = '3'"));
+    test::raw_conn(*db).commit();
 
     const sql::Rows all = db->find_students_advanced(QString(), QString());
     QCOMPARE(column(all, text("ad")), QStringList({text("Mert"), text("Ahmet"), text("Zeynep")}));

@@ -1,4 +1,5 @@
 #include "services/book_service.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -15,11 +16,11 @@ void put(DatabaseManager& db, const QString& id, Fields fields = {}) {
     if (!fields.contains(QStringLiteral("kitap_adi")))
         fields.insert(QStringLiteral("kitap_adi"), QStringLiteral("Kitap"));
     const QStringList columns = fields.keys();
-    db.cursor.execute(
+    test::raw_conn(db).execute(
         QStringLiteral("INSERT INTO Kitaplar (%1) VALUES (%2)")
             .arg(columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')),
         fields.values());
-    db.conn.commit();
+    test::raw_conn(db).commit();
 }
 
 QVariant stored(DatabaseManager& db, const QString& id, const QString& column) {
@@ -27,26 +28,33 @@ QVariant stored(DatabaseManager& db, const QString& id, const QString& column) {
 }
 
 qint64 copy_count(DatabaseManager& db) {
-    return db.cursor.execute(QStringLiteral("SELECT COUNT(*) FROM Kitaplar")).fetchone()->at(0).toLongLong();
+    return test::raw_conn(db)
+        .execute(QStringLiteral("SELECT COUNT(*) FROM Kitaplar"))
+        .fetchone()
+        ->at(0)
+        .toLongLong();
 }
 
 // Lends the copy to a new student; an open loan also puts the copy in the on-loan state.
 void lend(DatabaseManager& db, const QString& kitap_id, bool open) {
-    db.cursor.execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES (?, 'A', 'B')"),
-                      {kitap_id});
-    db.cursor.execute(
+    const qint64 borrower =
+        test::raw_conn(db)
+            .execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES (?, 'A', 'B')"),
+                     {kitap_id})
+            .lastrowid();
+    test::raw_conn(db).execute(
         QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
                        "son_teslim_tarihi, teslim_tarihi) VALUES (?, ?, '2025-01-01', "
                        "'2025-01-15', ?)"),
-        {kitap_id, db.cursor.lastrowid(), open ? QVariant() : QVariant(QStringLiteral("2025-01-10"))});
+        {kitap_id, borrower, open ? QVariant() : QVariant(QStringLiteral("2025-01-10"))});
     if (open)
-        db.cursor.execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
-                          {STATUS_ODUNC_VERILDI, kitap_id});
-    db.conn.commit();
+        test::raw_conn(db).execute(QStringLiteral("UPDATE Kitaplar SET durum = ? WHERE kitap_id = ?"),
+                                   {STATUS_ODUNC_VERILDI, kitap_id});
+    test::raw_conn(db).commit();
 }
 
 void fail_updates_of(DatabaseManager& db, const QString& kitap_id) {
-    db.cursor.execute(
+    test::raw_conn(db).execute(
         QStringLiteral("CREATE TEMP TRIGGER engel BEFORE UPDATE ON Kitaplar WHEN OLD.kitap_id = '") +
         kitap_id + QStringLiteral("' BEGIN SELECT RAISE(ABORT, 'zorla hata'); END"));
 }
@@ -56,9 +64,9 @@ void break_like(DatabaseManager& db) {
     const auto failing = [](sqlite3_context* context, int, sqlite3_value**) {
         sqlite3_result_error(context, "okuma bozuk", -1);
     };
-    QCOMPARE(
-        sqlite3_create_function(db.conn.handle(), "like", 2, SQLITE_UTF8, nullptr, failing, nullptr, nullptr),
-        SQLITE_OK);
+    QCOMPARE(sqlite3_create_function(test::raw_conn(db).handle(), "like", 2, SQLITE_UTF8, nullptr, failing,
+                                     nullptr, nullptr),
+             SQLITE_OK);
 }
 
 QStringList ids_of(const QVariant& data) {
@@ -99,8 +107,6 @@ private slots:
     void init();
     void cleanup();
 
-    void normalize_isbn_data();
-    void normalize_isbn();
     void copy_count_compares_normal_forms();
     void copy_count_without_normal_form_reads_nothing();
     void load_for_form_data();
@@ -146,24 +152,6 @@ void TestBookService::cleanup() {
     temp.reset();
 }
 
-void TestBookService::normalize_isbn_data() {
-    QTest::addColumn<QVariant>("value");
-    QTest::addColumn<QString>("normal");
-    QTest::newRow("prefix, hyphens, blanks, small x")
-        << QVariant(QStringLiteral("ISBN 978-605-123-45-6-x")) << QStringLiteral("978605123456X");
-    QTest::newRow("none") << QVariant() << QString();
-    QTest::newRow("empty") << QVariant(QString()) << QString();
-    QTest::newRow("no digit and no X") << QVariant(QStringLiteral("abc-def")) << QString();
-    QTest::newRow("other scripts' digits kept") << QVariant(QStringLiteral("٣-²-x")) << QStringLiteral("٣²X");
-    QTest::newRow("whole number") << QVariant(qint64(9786051234567)) << QStringLiteral("9786051234567");
-}
-
-void TestBookService::normalize_isbn() {
-    QFETCH(QVariant, value);
-    QFETCH(QString, normal);
-    QCOMPARE(BookService::normalize_isbn(value), normal);
-}
-
 void TestBookService::copy_count_compares_normal_forms() {
     put(*db, QStringLiteral("K1"), {{QStringLiteral("isbn"), QStringLiteral("978-605-1x")}});
     put(*db, QStringLiteral("K2"), {{QStringLiteral("isbn"), QStringLiteral("9786051X")}});
@@ -176,7 +164,7 @@ void TestBookService::copy_count_compares_normal_forms() {
 }
 
 void TestBookService::copy_count_without_normal_form_reads_nothing() {
-    db->conn.close(); // any query would now throw
+    test::raw_conn(*db).close(); // any query would now throw
     QCOMPARE(service->get_isbn_copy_count(QStringLiteral("K1"), QStringLiteral("---")), 0);
     QCOMPARE(service->get_isbn_copy_count(QStringLiteral("K1"), QVariant()), 0);
 }
@@ -483,7 +471,7 @@ void TestBookService::search() {
 }
 
 void TestBookService::failed_reads_are_answered() {
-    db->conn.close();
+    test::raw_conn(*db).close();
     const ServiceResult list = service->list_all_books();
     QCOMPARE(list.code, result_code::DB_ERROR);
     QCOMPARE(list.message, QStringLiteral("Liste hatası."));
@@ -617,27 +605,29 @@ void TestBookService::bulk_shelf_over_engine_limit_is_one_change() {
         scanned << QStringLiteral("T%1").arg(i, 4, 10, QChar(u'0'));
         rows << sql::Params{scanned.last()};
     }
-    db->cursor.executemany(
+    test::raw_conn(*db).cursor().executemany(
         QStringLiteral("INSERT INTO Kitaplar (kitap_id, kitap_adi, raf_no) VALUES (?, 'K', 'ESKI')"), rows);
-    db->conn.commit();
+    test::raw_conn(*db).commit();
     scanned << QStringLiteral("YOK1") << QStringLiteral("YOK2");
 
     fail_updates_of(*db, QStringLiteral("T1499"));
     QVERIFY_THROWS_EXCEPTION(sql::Error,
                              service->bulk_update_shelf_by_barcodes(scanned, QStringLiteral("B-2")));
-    QCOMPARE(db->cursor.execute(QStringLiteral("SELECT COUNT(*) FROM Kitaplar WHERE raf_no = 'ESKI'"))
+    QCOMPARE(test::raw_conn(*db)
+                 .execute(QStringLiteral("SELECT COUNT(*) FROM Kitaplar WHERE raf_no = 'ESKI'"))
                  .fetchone()
                  ->at(0)
                  .toLongLong(),
              1500);
 
-    db->cursor.execute(QStringLiteral("DROP TRIGGER engel"));
+    test::raw_conn(*db).execute(QStringLiteral("DROP TRIGGER engel"));
     const ServiceResult r = service->bulk_update_shelf_by_barcodes(scanned, QStringLiteral("B-2"));
     QVERIFY(r.success);
     QCOMPARE(
         r.message,
         QStringLiteral("1500 kitabın raf numarası B-2 olarak güncellendi. 2 barkod bulunamadı: YOK1, YOK2."));
-    QCOMPARE(db->cursor.execute(QStringLiteral("SELECT COUNT(*) FROM Kitaplar WHERE raf_no = 'B-2'"))
+    QCOMPARE(test::raw_conn(*db)
+                 .execute(QStringLiteral("SELECT COUNT(*) FROM Kitaplar WHERE raf_no = 'B-2'"))
                  .fetchone()
                  ->at(0)
                  .toLongLong(),

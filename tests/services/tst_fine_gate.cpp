@@ -1,6 +1,6 @@
 #include "core/clock.h"
-#include "db/circulation_rows.h"
 #include "services/fine_gate.h"
+#include "support/circulation_rows.h"
 #include "support/temp_database.h"
 
 #include <QTest>

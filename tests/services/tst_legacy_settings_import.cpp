@@ -1,6 +1,7 @@
 #include "core/output.h"
 #include "services/admin_password.h"
 #include "services/legacy_settings_import.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QDir>
@@ -152,7 +153,7 @@ void TestLegacySettingsImport::imports_once() {
 void TestLegacySettingsImport::failed_store_keeps_the_file() {
     test::TempDatabase temp;
     auto db = temp.open();
-    db->cursor.execute(
+    test::raw_conn(*db).execute(
         QStringLiteral("CREATE TRIGGER kilit BEFORE INSERT ON SistemAyarlari "
                        "WHEN NEW.ayar_adi = 'admin_sifre' BEGIN SELECT RAISE(ABORT, 'kilitli'); END"));
     const QString config_path = QDir(temp.folder()).filePath(QStringLiteral("ayarlar.ini"));

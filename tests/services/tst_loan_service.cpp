@@ -1,7 +1,8 @@
 #include "core/clock.h"
 #include "core/output.h"
-#include "db/circulation_rows.h"
 #include "services/loan_service.h"
+#include "support/circulation_rows.h"
+#include "support/raw_sql.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -35,20 +36,12 @@ class TestLoanService : public QObject {
     qint64 shared_lise_ = 0;
 
     void run(const QString& statement, const sql::Params& params = {}) {
-        db_->cursor.execute(statement, params);
-        db_->conn.commit();
+        test::raw_conn(*db_).execute(statement, params);
+        test::raw_conn(*db_).commit();
     }
     void apply(const Settings& settings) {
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             QVERIFY(db_->set_ayar(it.key(), it.value()));
-    }
-    qint64 add_student(const QString& okul_no, const QString& unit, const QString& ad) {
-        db_->cursor.execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif) "
-                                           "VALUES (?, ?, ?, 'Ortak', '9-A')"),
-                            {okul_no, unit, ad});
-        const qint64 id = db_->cursor.lastrowid();
-        db_->conn.commit();
-        return id;
     }
     void set_fine_fields(qint64 ogrenci_id, const QVariant& debt, const QVariant& ban_end) {
         run(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ?, mahrumiyet_bitis = ? WHERE ogrenci_id = ?"),
@@ -88,8 +81,9 @@ private slots:
         service_ = std::make_unique<LoanService>(*db_);
         insert(*db_, StudentRow{1, QStringLiteral("Ali"), QStringLiteral("Yılmaz"), QStringLiteral("9-A")});
         insert(*db_, StudentRow{2, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), QStringLiteral("10-A")});
-        add_student(QStringLiteral("15"), QStringLiteral("Ortaokul"), QStringLiteral("Can"));
-        shared_lise_ = add_student(QStringLiteral("15"), QStringLiteral("Lise"), QStringLiteral("Ece"));
+        add_student(*db_, {.okul_no = "15", .okul_birimi = "Ortaokul", .ad = "Can", .soyad = "Ortak"});
+        shared_lise_ =
+            add_student(*db_, {.okul_no = "15", .okul_birimi = "Lise", .ad = "Ece", .soyad = "Ortak"});
         insert(*db_, CopyRow{QStringLiteral("K1"), QStringLiteral("978-1"), QStringLiteral("Sefiller")});
         insert(*db_, CopyRow{QStringLiteral("K2"),
                              QStringLiteral("978-2"),
@@ -511,7 +505,7 @@ private slots:
         set_fine_fields(1, 10.0, QVariant());
         // Reading the ban column is refused; writing it is not.
         sqlite3_set_authorizer(
-            db_->conn.handle(),
+            test::raw_conn(*db_).handle(),
             [](void*, int action, const char* table, const char* column, const char*, const char*) {
                 const bool ban_read = action == SQLITE_READ && table && column &&
                                       qstrcmp(table, "Ogrenciler") == 0 &&
@@ -521,7 +515,7 @@ private slots:
             nullptr);
         core::OutputCapture output;
         const ServiceResult r = service_->return_book(lent_book);
-        sqlite3_set_authorizer(db_->conn.handle(), nullptr, nullptr);
+        sqlite3_set_authorizer(test::raw_conn(*db_).handle(), nullptr, nullptr);
         QCOMPARE(r.code, result_code::OK);
         QCOMPARE(fine_fields(1), QStringLiteral("10|<null>"));
         QCOMPARE(query(*db_, ledger_query), QStringList());

@@ -1,4 +1,5 @@
 #include "services/resolve_student.h"
+#include "support/student_rows.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -14,33 +15,25 @@ private slots:
     void shared_number_lists_every_active_candidate_in_order();
 
 private:
-    qint64 add(const QString& no, const QString& unit, const QString& ad,
-               const QString& durum = QStringLiteral("Aktif"));
-
     test::TempDatabase tdb;
     std::unique_ptr<DatabaseManager> db;
     QMap<QString, qint64> ids;
 };
 
-qint64 TestResolveStudent::add(const QString& no, const QString& unit, const QString& ad,
-                               const QString& durum) {
-    sql::Cursor c = db->conn.execute(
-        QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif, durum) "
-                       "VALUES (?, ?, ?, 'Soyad', '7-A', ?)"),
-        {no, unit, ad, durum});
-    db->conn.commit();
-    return c.lastrowid();
-}
-
 void TestResolveStudent::initTestCase() {
     db = tdb.open();
-    ids[QStringLiteral("ortaokul15")] =
-        add(QStringLiteral("15"), QStringLiteral("Ortaokul"), QStringLiteral("Can"));
-    ids[QStringLiteral("lise15")] = add(QStringLiteral("15"), QStringLiteral("Lise"), QStringLiteral("Ada"));
-    ids[QStringLiteral("arsiv15")] =
-        add(QStringLiteral("15"), QStringLiteral("Genel"), QStringLiteral("Eski"), QStringLiteral("Arsiv"));
-    ids[QStringLiteral("tek123")] =
-        add(QStringLiteral("123"), QStringLiteral("Genel"), QStringLiteral("Tek"));
+    ids[QStringLiteral("ortaokul15")] = test::add_student(
+        *db, {.okul_no = "15", .okul_birimi = "Ortaokul", .ad = "Can", .soyad = "Soyad", .sinif = "7-A"});
+    ids[QStringLiteral("lise15")] = test::add_student(
+        *db, {.okul_no = "15", .okul_birimi = "Lise", .ad = "Ada", .soyad = "Soyad", .sinif = "7-A"});
+    ids[QStringLiteral("arsiv15")] = test::add_student(*db, {.okul_no = "15",
+                                                             .okul_birimi = "Genel",
+                                                             .ad = "Eski",
+                                                             .soyad = "Soyad",
+                                                             .sinif = "7-A",
+                                                             .durum = "Arsiv"});
+    ids[QStringLiteral("tek123")] = test::add_student(
+        *db, {.okul_no = "123", .okul_birimi = "Genel", .ad = "Tek", .soyad = "Soyad", .sinif = "7-A"});
 }
 
 void TestResolveStudent::results_own_their_extra() {

@@ -1,4 +1,6 @@
 #include "services/student_service.h"
+#include "support/raw_sql.h"
+#include "support/student_rows.h"
 #include "support/temp_database.h"
 
 #include <QTest>
@@ -9,29 +11,29 @@ qint64 put_student(DatabaseManager& db, const QString& no, const QString& unit, 
                    const QString& soyad = QStringLiteral("Soyad"),
                    const QString& sinif = QStringLiteral("7-A"),
                    const QString& durum = QStringLiteral("Aktif")) {
-    db.cursor.execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif, durum) "
-                                     "VALUES (?, ?, ?, ?, ?, ?)"),
-                      {no, unit, ad, soyad, sinif, durum});
-    db.conn.commit();
-    return db.cursor.lastrowid();
+    return test::add_student(
+        db, {.okul_no = no, .okul_birimi = unit, .ad = ad, .soyad = soyad, .sinif = sinif, .durum = durum});
 }
 
 void lend_open(DatabaseManager& db, qint64 ogrenci_id) {
-    db.cursor.execute(
+    test::raw_conn(db).execute(
         QStringLiteral("INSERT OR IGNORE INTO Kitaplar (kitap_id, kitap_adi) VALUES ('K1', 'Kitap')"));
-    db.cursor.execute(QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
-                                     "son_teslim_tarihi) VALUES ('K1', ?, '2025-01-01', '2025-01-15')"),
-                      {ogrenci_id});
-    db.conn.commit();
+    test::raw_conn(db).execute(
+        QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
+                       "son_teslim_tarihi) VALUES ('K1', ?, '2025-01-01', '2025-01-15')"),
+        {ogrenci_id});
+    test::raw_conn(db).commit();
 }
 
 sql::Row student_row(DatabaseManager& db, qint64 id) {
-    return *db.cursor.execute(QStringLiteral("SELECT * FROM Ogrenciler WHERE ogrenci_id = ?"), {id})
+    return *test::raw_conn(db)
+                .execute(QStringLiteral("SELECT * FROM Ogrenciler WHERE ogrenci_id = ?"), {id})
                 .fetchone();
 }
 
 qint64 last_student_id(DatabaseManager& db) {
-    return db.cursor.execute(QStringLiteral("SELECT MAX(ogrenci_id) FROM Ogrenciler"))
+    return test::raw_conn(db)
+        .execute(QStringLiteral("SELECT MAX(ogrenci_id) FROM Ogrenciler"))
         .fetchone()
         ->at(0)
         .toLongLong();
@@ -172,7 +174,7 @@ void TestStudentService::load_for_form() {
 
 void TestStudentService::load_for_form_survives_failed_loan_count() {
     put_student(*db, QStringLiteral("30"), QStringLiteral("Genel"), QStringLiteral("Tek"));
-    db->cursor.execute(QStringLiteral("DROP TABLE Odunc_Islemleri"));
+    test::raw_conn(*db).execute(QStringLiteral("DROP TABLE Odunc_Islemleri"));
     const ServiceResult r = service->load_student_for_form(QStringLiteral("30"));
     QVERIFY(r.success);
     QCOMPARE(r.extra.value(extra_key::LOAN_COUNT).toLongLong(), 0);
@@ -361,7 +363,7 @@ void TestStudentService::search() {
 }
 
 void TestStudentService::failed_reads_are_answered() {
-    db->conn.close();
+    test::raw_conn(*db).close();
     const ServiceResult list = service->list_all_students();
     QCOMPARE(list.code, result_code::DB_ERROR);
     QCOMPARE(list.message, QStringLiteral("Liste yüklenirken hata oluştu."));
@@ -413,7 +415,7 @@ void TestStudentService::reports_of_one_student() {
         put_student(*db, QStringLiteral("30"), QStringLiteral("Genel"), QStringLiteral("Tek"));
     const qint64 other =
         put_student(*db, QStringLiteral("31"), QStringLiteral("Genel"), QStringLiteral("Başka"));
-    db->cursor.execute(
+    test::raw_conn(*db).execute(
         QStringLiteral("INSERT INTO Kitaplar (kitap_id, kitap_adi, yazar, kategori) VALUES "
                        "('K1', 'Sefiller', 'Hugo', 'Roman'), ('K2', 'Safahat', 'Akif', 'Şiir'), "
                        "('K3', 'Çalıkuşu', 'Reşat Nuri', 'Roman')"));
@@ -421,11 +423,11 @@ void TestStudentService::reports_of_one_student() {
                                    {"K2", reader, "2025-03-01", QVariant()},
                                    {"K3", reader, "2025-02-01", "2025-02-05"},
                                    {"K2", other, "2025-04-01", "2025-04-02"}};
-    db->cursor.executemany(
+    test::raw_conn(*db).cursor().executemany(
         QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
                        "son_teslim_tarihi, teslim_tarihi) VALUES (?, ?, ?, '2025-05-01', ?)"),
         loans);
-    db->conn.commit();
+    test::raw_conn(*db).commit();
 
     const ServiceResult books = service->get_student_books_report(QStringLiteral("30"));
     QVERIFY(books.success);
@@ -451,7 +453,7 @@ void TestStudentService::reports_of_one_student() {
 
 void TestStudentService::failed_report_query_is_answered() {
     put_student(*db, QStringLiteral("30"), QStringLiteral("Genel"), QStringLiteral("Tek"));
-    db->cursor.execute(QStringLiteral("DROP TABLE Odunc_Islemleri"));
+    test::raw_conn(*db).execute(QStringLiteral("DROP TABLE Odunc_Islemleri"));
     for (const ServiceResult& r : {service->get_student_books_report(QStringLiteral("30")),
                                    service->get_student_categories_report(QStringLiteral("30"))}) {
         QVERIFY(!r.success);

@@ -146,5 +146,4 @@ private:
     void _fill_student_card(const sql::Row& ogrenci, qint64 loan_count);
     void _write_student_status(const sql::Row& ogrenci, qint64 loan_count);
     void _list_active_loans();
-    void _anonimlestir(qint64 ogrenci_id);
 };

@@ -199,29 +199,12 @@ void AnaPencere::islem_ogrenci_anonimlestir() {
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    try {
-        _anonimlestir(*secili_ogrenci_id);
-        bildirim_goster(QStringLiteral("Öğrenci KVKK kapsamında anonimleştirildi."),
-                        QStringLiteral("basari"));
-        islem_temizle_ogrenci_formu(false);
-        islem_ogrenci_listele();
-    } catch (const std::exception& e) {
-        // A failed change must not be written later by another operation's commit.
-        try {
-            db.conn.rollback();
-        } catch (const std::exception& rollback_failure) {
-            core::log_ignored_error(rollback_failure);
-        }
-        bildirim_goster(QStringLiteral("KVKK İşlem Hatası: ") + core::error_text(e), QStringLiteral("hata"));
+    const ServiceResult result = service_student->anonymize_student(*secili_ogrenci_id);
+    if (!result.success) {
+        bildirim_goster(QStringLiteral("KVKK İşlem Hatası: ") + result.message, QStringLiteral("hata"));
+        return;
     }
-}
-
-void AnaPencere::_anonimlestir(qint64 ogrenci_id) {
-    // The guardian's phone is a third party's personal data: it goes with the student's.
-    db.cursor.execute(
-        QStringLiteral("UPDATE Ogrenciler SET ad = ?, soyad = ?, "
-                       "okul_no = okul_no || '-KVKK' || ogrenci_id, durum = ?, "
-                       "veli_telefon = NULL WHERE ogrenci_id = ?"),
-        {QStringLiteral("Silinmiş"), QStringLiteral("Öğrenci"), QStringLiteral("Arsiv"), ogrenci_id});
-    db.conn.commit();
+    bildirim_goster(result.message, QStringLiteral("basari"));
+    islem_temizle_ogrenci_formu(false);
+    islem_ogrenci_listele();
 }

@@ -2,6 +2,8 @@
 
 // Plain inserts of the rows circulation tests start from, and a readable rendering of results.
 #include "db/database_manager.h"
+#include "support/raw_sql.h"
+#include "support/student_rows.h"
 
 #include <QStringList>
 
@@ -42,34 +44,38 @@ struct ReservationRow {
     QString durum = QStringLiteral("Bekliyor");
 };
 
+// The student numbered 100 + id.
 inline void insert(DatabaseManager& db, const StudentRow& s) {
-    db.cursor.execute(QStringLiteral("INSERT INTO Ogrenciler (ogrenci_id, okul_no, ad, soyad, sinif, durum, "
-                                     "veli_telefon) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                      {s.id, QString::number(100 + s.id), s.ad, s.soyad, s.sinif, s.durum, s.veli_telefon});
-    db.conn.commit();
+    add_student(db, {.ogrenci_id = s.id,
+                     .ad = s.ad,
+                     .soyad = s.soyad,
+                     .sinif = s.sinif,
+                     .durum = s.durum,
+                     .veli_telefon = s.veli_telefon});
 }
 
 inline void insert(DatabaseManager& db, const CopyRow& c) {
-    db.cursor.execute(
+    test::raw_conn(db).execute(
         QStringLiteral("INSERT INTO Kitaplar (kitap_id, isbn, kitap_adi, yazar, kategori, durum) "
                        "VALUES (?, ?, ?, ?, ?, ?)"),
         {c.kitap_id, c.isbn, c.kitap_adi, c.yazar, c.kategori, c.durum});
-    db.conn.commit();
+    test::raw_conn(db).commit();
 }
 
 inline void insert(DatabaseManager& db, const LoanRow& l) {
-    db.cursor.execute(
+    test::raw_conn(db).execute(
         QStringLiteral("INSERT INTO Odunc_Islemleri (islem_id, kitap_id, ogrenci_id, alis_tarihi, "
                        "son_teslim_tarihi, teslim_tarihi) VALUES (?, ?, ?, ?, ?, ?)"),
         {l.islem_id, l.kitap_id, l.ogrenci_id, l.alis_tarihi, l.son_teslim_tarihi, l.teslim_tarihi});
-    db.conn.commit();
+    test::raw_conn(db).commit();
 }
 
 inline void insert(DatabaseManager& db, const ReservationRow& r) {
-    db.cursor.execute(QStringLiteral("INSERT INTO Rezervasyonlar (rez_id, isbn, ogrenci_id, tarih, durum) "
-                                     "VALUES (?, ?, ?, ?, ?)"),
-                      {r.rez_id, r.isbn, r.ogrenci_id, r.tarih, r.durum});
-    db.conn.commit();
+    test::raw_conn(db).execute(
+        QStringLiteral("INSERT INTO Rezervasyonlar (rez_id, isbn, ogrenci_id, tarih, durum) "
+                       "VALUES (?, ?, ?, ?, ?)"),
+        {r.rez_id, r.isbn, r.ogrenci_id, r.tarih, r.durum});
+    test::raw_conn(db).commit();
 }
 
 // One value as a test expects it written: null as "<null>", anything else as its text.
@@ -91,7 +97,7 @@ inline QStringList render(const sql::Rows& rows) {
 
 // The rows of a statement of the test's own, rendered.
 inline QStringList query(DatabaseManager& db, const QString& statement, const sql::Params& params = {}) {
-    return render(db.cursor.execute(statement, params).fetchall());
+    return render(test::raw_conn(db).execute(statement, params).fetchall());
 }
 
 } // namespace test

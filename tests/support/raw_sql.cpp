@@ -1,0 +1,9 @@
+#include "support/raw_sql.h"
+
+namespace test {
+
+sql::Connection& raw_conn(DatabaseManager& db) {
+    return db.conn;
+}
+
+} // namespace test
