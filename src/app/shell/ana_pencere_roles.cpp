@@ -7,7 +7,6 @@
 
 namespace {
 
-
 const QString duty_button_style = QStringLiteral(
     "QPushButton { background-color: transparent; color: #bdc3c7; border: 1px solid #7f8c8d; "
     "border-radius: 5px; padding: 8px; margin: 10px 20px; text-align: center; font-size: 12px; }\n"
