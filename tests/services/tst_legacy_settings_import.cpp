@@ -29,6 +29,16 @@ QStringList with(QStringList values, const QList<QPair<int, QString>>& changes) 
 
 const QString success_line = QStringLiteral("Eski ayarlar başarıyla veritabanına taşındı.");
 
+// `[Ayarlar]` where demirbas_on_eki refers to a7, each a<n> refers `fan_out` times to a<n-1>, and
+// a0 is eight characters: the value would be 8 * fan_out^7 characters long.
+QByteArray nested_references(int fan_out) {
+    QByteArray text("[Ayarlar]\na0 = 12345678\n");
+    for (int level = 1; level <= 7; ++level)
+        text += "a" + QByteArray::number(level) + " = " +
+                QByteArray("%(a" + QByteArray::number(level - 1) + ")s").repeated(fan_out) + '\n';
+    return text + "demirbas_on_eki = %(a7)s\n";
+}
+
 } // namespace
 
 class TestLegacySettingsImport : public QObject {
@@ -96,6 +106,20 @@ void TestLegacySettingsImport::imports_once_data() {
     QTest::newRow("reference to a missing key")
         << QByteArray("[Ayarlar]\ndemirbas_on_eki = %(yok)s\n") << false << before
         << "Ayarları taşırken hata: Bad value substitution: option 'demirbas_on_eki'"
+        << "";
+    QTest::newRow("references nesting past the size limit")
+        << nested_references(8) << false << before
+        << "Ayarları taşırken hata: Ayar değeri çok uzun: [Ayarlar] bölümündeki 'demirbas_on_eki' ayarı"
+        << "";
+    QTest::newRow("references nested ten steps deep")
+        << nested_references(1).replace("demirbas_on_eki = %(a7)s", "a8 = %(a7)s\na9 = %(a8)s\n"
+                                                                    "demirbas_on_eki = %(a9)s")
+        << false << with(before, {{0, "15"}, {1, "yedekler"}, {2, ""}, {3, "12345678"}}) << success_line
+        << "ayarlar_eski.bak";
+    QTest::newRow("references nested eleven steps deep")
+        << nested_references(1).replace("demirbas_on_eki = %(a7)s", "a8 = %(a7)s\na9 = %(a8)s\n"
+                                                                    "a10 = %(a9)s\ndemirbas_on_eki = %(a10)s")
+        << false << before << "Ayarları taşırken hata: Recursion limit exceeded in value substitution"
         << "";
     QTest::newRow("key given twice") << QByteArray("[Ayarlar]\na = 1\nA = 2\n") << false << before
                                      << "Ayarları taşırken hata: While reading from"
