@@ -1,6 +1,7 @@
 #include "platform/key_source.h"
 
 #include "core/app_error.h"
+#include "platform/owner_only.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,6 @@
 namespace platform {
 
 namespace {
-
-constexpr auto owner_only = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 void refuse_empty(const QString& key, const QString& where) {
     // An empty passphrase would make SQLCipher write the file unencrypted.

@@ -1,6 +1,7 @@
 #include "core/output.h"
 #include "services/admin_password.h"
 #include "services/legacy_settings_import.h"
+#include "support/file_modes.h"
 #include "support/temp_database.h"
 
 #include <QDir>
@@ -48,8 +49,24 @@ private slots:
     void imports_once_data();
     void imports_once();
     void failed_store_keeps_the_file();
+    void unreadable_file_is_left_in_place_data();
+    void unreadable_file_is_left_in_place();
+    void file_that_cannot_be_put_aside_is_never_imported();
 
 private:
+    // A database holding the `before` values, and the settings file's path beside it.
+    static std::unique_ptr<DatabaseManager> seeded(const test::TempDatabase& temp) {
+        auto db = temp.open();
+        for (int i = 0; i < imported_keys.size(); ++i)
+            db->set_ayar(imported_keys[i], before[i]);
+        return db;
+    }
+    static QStringList stored(DatabaseManager& db) {
+        QStringList values;
+        for (const QString& key : imported_keys)
+            values << db.get_ayar(key).toString();
+        return values;
+    }
     static void write(const QString& path, const QByteArray& bytes) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -143,9 +160,7 @@ void TestLegacySettingsImport::imports_once() {
     QFETCH(QString, kept_name);
 
     test::TempDatabase temp;
-    auto db = temp.open();
-    for (int i = 0; i < imported_keys.size(); ++i)
-        db->set_ayar(imported_keys[i], before[i]);
+    auto db = seeded(temp);
     const QDir folder(temp.folder());
     const QString config_path = folder.filePath(QStringLiteral("ayarlar.ini"));
     write(config_path, ini);
@@ -157,11 +172,12 @@ void TestLegacySettingsImport::imports_once() {
 
     QCOMPARE(output.printed().size(), 1);
     QVERIFY2(output.printed().first().startsWith(printed_start), qPrintable(output.printed().first()));
-    for (int i = 0; i < imported_keys.size(); ++i)
-        QCOMPARE(db->get_ayar(imported_keys[i]).toString(), expected[i]);
+    QCOMPARE(stored(*db), expected);
     QCOMPARE(QFileInfo::exists(config_path), kept_name.isEmpty());
     if (kept_name.isEmpty())
         return;
+    // The kept copy still holds the book service's key.
+    QVERIFY(test::is_owner_only(folder.filePath(kept_name)));
     const QByteArray kept = read(folder.filePath(kept_name));
     QVERIFY(!kept.isEmpty());
     QVERIFY(!kept.contains("admin_sifre"));
@@ -189,6 +205,68 @@ void TestLegacySettingsImport::failed_store_keeps_the_file() {
         output.printed().contains(QStringLiteral("Ayarları taşırken hata: Ayar kaydedilemedi: admin_sifre")));
     QVERIFY(QFileInfo::exists(config_path));
     QVERIFY(!QFileInfo::exists(QDir(temp.folder()).filePath(QStringLiteral("ayarlar_eski.bak"))));
+}
+
+void TestLegacySettingsImport::unreadable_file_is_left_in_place_data() {
+    // Root reads files of any mode, so the read is refused with something in the file's place
+    // that no reader can open as a file.
+    QTest::addColumn<bool>("through_link");
+    QTest::newRow("a folder in its place") << false;
+    QTest::newRow("a link to a folder in its place") << true;
+}
+
+void TestLegacySettingsImport::unreadable_file_is_left_in_place() {
+    QFETCH(bool, through_link);
+    test::TempDatabase temp;
+    auto db = seeded(temp);
+    const QDir folder(temp.folder());
+    const QString config_path = folder.filePath(QStringLiteral("ayarlar.ini"));
+    if (through_link) {
+        QVERIFY(folder.mkdir(QStringLiteral("klasor")));
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("klasor")), config_path));
+    } else {
+        QVERIFY(folder.mkdir(QStringLiteral("ayarlar.ini")));
+    }
+
+    core::OutputCapture output;
+    import_legacy_settings(*db, config_path);
+
+    QCOMPARE(output.printed().size(), 1);
+    QVERIFY2(output.printed().first().startsWith(
+                 QStringLiteral("Ayarları taşırken hata: Ayar dosyası okunamadı: ") + config_path),
+             qPrintable(output.printed().first()));
+    QCOMPARE(stored(*db), before);
+    QVERIFY(QFileInfo(config_path).isDir());
+    QCOMPARE(QFileInfo(config_path).isSymLink(), through_link);
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("ayarlar_eski.bak"))));
+}
+
+void TestLegacySettingsImport::file_that_cannot_be_put_aside_is_never_imported() {
+    test::TempDatabase temp;
+    auto db = seeded(temp);
+    const QDir folder(temp.folder());
+    const QString config_path = folder.filePath(QStringLiteral("ayarlar.ini"));
+    write(config_path, "[Ayarlar]\nodunc_gun_sayisi = 21\n[Guvenlik]\nadmin_sifre = eski\n");
+    // The kept copy's name leads into a folder that does not exist: the copy cannot be written,
+    // for root too.
+    QVERIFY(QFile::link(folder.filePath(QStringLiteral("yok/kopya")),
+                        folder.filePath(QStringLiteral("ayarlar_eski.bak"))));
+
+    auto import_fails = [&] {
+        core::OutputCapture output;
+        import_legacy_settings(*db, config_path);
+        QCOMPARE(output.printed().size(), 1);
+        QVERIFY2(output.printed().first().startsWith(QStringLiteral("Ayarları taşırken hata: ")),
+                 qPrintable(output.printed().first()));
+        QVERIFY(QFileInfo::exists(config_path));
+    };
+
+    import_fails();
+    QCOMPARE(stored(*db), before);
+    // A value set after the failed start stays at the next one.
+    db->set_ayar(imported_keys[0], QStringLiteral("30"));
+    import_fails();
+    QCOMPARE(stored(*db), with(before, {{0, "30"}}));
 }
 
 QTEST_GUILESS_MAIN(TestLegacySettingsImport)
