@@ -44,6 +44,12 @@ QString InstalledKeySource::database_key(const QString& db_path) {
             .arg(QString::fromLatin1(env_variable), key_file_));
 }
 
+QString InstalledKeySource::key_origin() const {
+    if (qEnvironmentVariableIsSet(env_variable))
+        return QString::fromLatin1(env_variable) + QStringLiteral(" ortam değişkeni");
+    return QStringLiteral("anahtar dosyası ") + key_file_;
+}
+
 QString InstalledKeySource::read_key_file() const {
     QFile file(key_file_);
     if (!file.open(QIODevice::ReadOnly))

@@ -9,6 +9,7 @@
 #include "platform/data_folders.h"
 #include "platform/key_source.h"
 #include "scripted_prompter.h"
+#include "support/scoped_variable.h"
 #include "support/temp_database.h"
 
 #include <QApplication>
@@ -19,25 +20,14 @@
 
 namespace {
 
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QString& value) : name_(name), saved_(qgetenv(name)) {
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedVariable() { saved_.isNull() ? qunsetenv(name_) : qputenv(name_, saved_); }
-
-private:
-    const char* name_;
-    QByteArray saved_;
-};
-
 // A machine with an empty PROGRAMDATA and resources folder, the test key, and a prompter that
 // sets the first password and says Yes to the close question. Each start quits by timer.
 struct Machine {
     QTemporaryDir root;
-    ScopedVariable programdata{"PROGRAMDATA", root.filePath(QStringLiteral("programdata"))};
-    ScopedVariable resources{platform::resources_env_variable, root.filePath(QStringLiteral("resources"))};
-    ScopedVariable key{platform::InstalledKeySource::env_variable, test::test_key};
+    test::ScopedVariable programdata{"PROGRAMDATA", root.filePath(QStringLiteral("programdata"))};
+    test::ScopedVariable resources{platform::resources_env_variable,
+                                   root.filePath(QStringLiteral("resources"))};
+    test::ScopedVariable key{platform::InstalledKeySource::env_variable, test::test_key};
     std::shared_ptr<test::ScriptedPrompter> prompter = std::make_shared<test::ScriptedPrompter>();
     ScopedPrompter scoped{prompter};
 
