@@ -9,6 +9,7 @@
 #include "platform/data_folders.h"
 #include "platform/key_source.h"
 #include "scripted_prompter.h"
+#include "support/file_modes.h"
 #include "support/scoped_variable.h"
 #include "support/temp_database.h"
 
@@ -125,7 +126,11 @@ void TestStartup::template_is_copied_once() {
         tpl->set_ayar(QStringLiteral("demirbas_on_eki"), QStringLiteral("TPL"));
         tpl->set_ayar(QStringLiteral("yedekleme_klasoru"), QStringLiteral(""));
     }
+    // A packaged template is readable by everyone; the library's copy of it is not.
+    QVERIFY(QFile::setPermissions(m.template_path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                         QFile::ReadOther));
     QCOMPARE(m.start(), 0);
+    QVERIFY(test::is_owner_only(m.db_path()));
     QCOMPARE(m.setting(QStringLiteral("demirbas_on_eki")), QStringLiteral("TPL"));
     // An empty backup folder setting means the data folder itself.
     QVERIFY(!QDir(m.data_folder()).entryList({QStringLiteral("selvor.db_*.backup")}).isEmpty());
