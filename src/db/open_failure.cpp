@@ -73,8 +73,10 @@ void refuse_empty_file(const QString& db_path) {
     if (!file.exists() || file.size() != 0)
         return;
     throw core::AppError(
-        QStringLiteral("Veritabanı dosyası boş (0 bayt): %1\nBoş dosya bozuk sayılır ve olduğu "
-                       "gibi bırakıldı; son yedeği bu dosyanın yerine koyun.")
+        QStringLiteral(
+            "Veritabanı dosyası boş (0 bayt): %1\nBoş dosya bozuk sayılır ve olduğu "
+            "gibi bırakıldı; son yedeği bu dosyanın yerine koyun (hiç veri girilmediyse boş dosyayı "
+            "silebilirsiniz).")
             .arg(db_path));
 }
 

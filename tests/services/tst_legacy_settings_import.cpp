@@ -54,7 +54,7 @@ private slots:
     void file_that_cannot_be_put_aside_is_never_imported();
 
 private:
-    // A database holding the `before` values, and the settings file's path beside it.
+    // A database holding the `before` values.
     static std::unique_ptr<DatabaseManager> seeded(const test::TempDatabase& temp) {
         auto db = temp.open();
         for (int i = 0; i < imported_keys.size(); ++i)
@@ -204,6 +204,8 @@ void TestLegacySettingsImport::failed_store_keeps_the_file() {
     QVERIFY(
         output.printed().contains(QStringLiteral("Ayarları taşırken hata: Ayar kaydedilemedi: admin_sifre")));
     QVERIFY(QFileInfo::exists(config_path));
+    // The file was put aside before the store and is back as it was, password included.
+    QCOMPARE(read(config_path), QByteArray("[Guvenlik]\nadmin_sifre = yeni\n"));
     QVERIFY(!QFileInfo::exists(QDir(temp.folder()).filePath(QStringLiteral("ayarlar_eski.bak"))));
 }
 
