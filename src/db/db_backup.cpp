@@ -5,6 +5,7 @@
 #include "core/clock.h"
 #include "core/output.h"
 #include "core/py_text.h"
+#include "platform/owner_only.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,8 @@ qint64 file_size(const QString& path) {
 }
 
 // Copies the database file into the backup folder (created with its parents when missing) as
-// <name_prefix><base name>_<time stamp>.backup; a file of that name is replaced. Answers the path.
+// <name_prefix><base name>_<time stamp>.backup, readable by its owner only; a file of that name is
+// replaced. Answers the path.
 QString copy_into_backup_folder(const QString& db_path, const QString& backup_dir,
                                 const QString& name_prefix) {
     if (!QFileInfo::exists(backup_dir) && !QDir().mkpath(backup_dir))
@@ -35,7 +37,9 @@ QString copy_into_backup_folder(const QString& db_path, const QString& backup_di
     QFile source(db_path);
     if (!source.copy(target))
         throw core::AppError(source.errorString() + QStringLiteral(": ") + target);
-    QFile::setPermissions(target, QFile::permissions(db_path));
+    // A backup holds the same records as the database: its owner alone may read it, even when the
+    // database itself was left readable by an earlier version.
+    platform::restrict_to_owner(target);
     return target;
 }
 

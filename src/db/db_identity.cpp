@@ -4,6 +4,7 @@
 #include "db/database_manager.h"
 
 #include "core/clock.h"
+#include "platform/owner_only.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,8 @@ QString declaration(const ColumnInfo& c) {
     return decl;
 }
 
-// Copies content, times and permission bits; an existing target is replaced.
+// Copies content and times; the copy is readable by its owner only, as every backup. An existing
+// target is replaced.
 void copy_with_times(const QString& from, const QString& to) {
     if (QFileInfo::exists(to) && !QFile::remove(to))
         throw core::AppError(QStringLiteral("Güvenlik yedeği yazılamadı: %1").arg(to));
@@ -61,7 +63,7 @@ void copy_with_times(const QString& from, const QString& to) {
         target.setFileTime(info.lastModified(), QFileDevice::FileModificationTime);
         target.setFileTime(info.lastRead(), QFileDevice::FileAccessTime);
     }
-    target.setPermissions(source.permissions());
+    platform::restrict_to_owner(to);
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "db/database_manager.h"
 
 #include "core/output.h"
+#include "db/open_failure.h"
 #include "platform/key_source.h"
+#include "platform/owner_only.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -36,10 +38,15 @@ DatabaseManager::DatabaseManager(const QString& path, const QString& backups,
                                  std::shared_ptr<platform::KeySource> keys)
     : db_path(path), backup_dir(backups),
       keys_(keys ? std::move(keys) : std::make_shared<platform::InstalledKeySource>()) {
+    open_failure::refuse_empty_file(db_path);
     db_key = _build_k();
     siber_goc_kontrolu_yap();
-    open_connection();
-    setup_tables();
+    try {
+        open_connection();
+        setup_tables();
+    } catch (const sql::Error& e) {
+        open_failure::throw_explained(e, db_path, db_key, keys_->key_origin());
+    }
 }
 
 DatabaseManager::~DatabaseManager() = default;
@@ -49,7 +56,10 @@ QString DatabaseManager::_build_k() {
 }
 
 void DatabaseManager::open_connection() {
+    const bool creates_file = !QFileInfo::exists(db_path);
     conn = sql::Connection::open(db_path);
+    if (creates_file)
+        platform::restrict_to_owner(db_path);
     conn.apply_key(db_key);
     // Refuse to run on a plain SQLite engine: it would ignore the key and write personal data
     // unencrypted.
@@ -86,6 +96,7 @@ void DatabaseManager::siber_goc_kontrolu_yap() {
     try {
         conversion = sql::Connection::open(plain_copy);
         conversion.execute(QStringLiteral("ATTACH DATABASE ? AS encrypted KEY ?;"), {db_path, db_key});
+        platform::restrict_to_owner(db_path);
         conversion.execute(QStringLiteral("SELECT sqlcipher_export('encrypted');")).fetchall();
         conversion.execute(QStringLiteral("DETACH DATABASE encrypted;"));
         conversion.close();
@@ -98,7 +109,11 @@ void DatabaseManager::siber_goc_kontrolu_yap() {
         if (QFileInfo::exists(db_path) && !QFile::remove(db_path))
             throw core::AppError(QStringLiteral("Yarım kalan şifreli dosya silinemedi: %1").arg(db_path));
         rename_or_throw(plain_copy, db_path);
-        return;
+        // No key opens a plain file: starting on it would only fail later, and less clearly.
+        throw core::AppError(
+            QStringLiteral("Şifresiz veritabanı şifreli biçime taşınamadı: %1\n%2\nDosya olduğu "
+                           "gibi bırakıldı.")
+                .arg(db_path, core::error_text(e)));
     }
     core::print_line(
         QStringLiteral("Siber Güvenlik: Veri göçü başarıyla tamamlandı. Artık verileriniz kilit altında!"));

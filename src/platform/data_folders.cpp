@@ -34,6 +34,18 @@ QString error_message(const std::error_code& error) {
     return QString::fromLocal8Bit(error.message());
 }
 
+// The working directory holds the data when the folder cannot be created for any reason but
+// permission (a file in its place, a read-only or full disk): the user must know, or they would
+// take a new empty library there for their own.
+DataFolder working_directory_instead(const QString& folder, const std::error_code& error) {
+    const QString used = QDir::currentPath();
+    return {used,
+            QStringLiteral("Veri klasörü oluşturulamadı: %1\nNeden: %2\nProgram bu klasördeki verilerle "
+                           "açılıyor: %3\nBurada kitaplığın asıl verileri olmayabilir; sorunu giderip "
+                           "programı yeniden başlatın.")
+                .arg(folder, error_message(error), used)};
+}
+
 } // namespace
 
 std::error_code create_folder(const QString& path) {
@@ -42,7 +54,7 @@ std::error_code create_folder(const QString& path) {
     return error;
 }
 
-QString _get_data_directory_impl(const FolderCreator& create) {
+DataFolder choose_data_folder(const FolderCreator& create) {
     const QString base = machine_data_base();
     if (base.isEmpty())
         throw core::AppError(
@@ -50,18 +62,22 @@ QString _get_data_directory_impl(const FolderCreator& create) {
     const QString folder = QDir(base).filePath(data_folder_name);
     const std::error_code error = create(folder);
     if (!error)
-        return folder;
+        return {folder, QString()};
     if (!is_permission_error(error))
-        return QDir::currentPath();
+        return working_directory_instead(folder, error);
 
     const QString fallback = QDir(QDir::homePath()).filePath(home_fallback_name);
     if (const std::error_code fallback_error = create(fallback))
         throw core::AppError(error_message(fallback_error) + QStringLiteral(": ") + fallback);
-    return fallback;
+    return {fallback, QString()};
 }
 
-QString get_data_directory() {
-    return _get_data_directory_impl();
+QString _get_data_directory_impl(const FolderCreator& create) {
+    return choose_data_folder(create).path;
+}
+
+DataFolder get_data_directory() {
+    return choose_data_folder();
 }
 
 QString _bundled_resource_base_dir() {

@@ -149,55 +149,72 @@ std::optional<QString> IniFile::get(const QString& section, const QString& key) 
     const auto raw = find_raw(section, name);
     if (!raw)
         return std::nullopt;
+    Expansion expansion{section, name, *raw, max_expanded_size};
     QString value;
-    interpolate(section, name, *raw, *raw, 1, value);
+    interpolate(expansion, *raw, 1, value);
     return value;
 }
 
-void IniFile::interpolate(const QString& section, const QString& key, const QString& raw, const QString& text,
-                          int depth, QString& out) const {
+void IniFile::interpolate(Expansion& expansion, const QString& text, int depth, QString& out) const {
     if (depth > max_interpolation_depth)
         throw core::ValueError(QStringLiteral("Recursion limit exceeded in value substitution: option ") +
-                               quoted(key) + QStringLiteral(" in section ") + quoted(section) +
+                               quoted(expansion.key) + QStringLiteral(" in section ") +
+                               quoted(expansion.section) +
                                QStringLiteral(" contains an interpolation key which cannot be substituted in "
                                               "10 steps. Raw value: ") +
-                               quoted(raw));
-    QString rest = text;
-    while (!rest.isEmpty()) {
-        const qsizetype percent = rest.indexOf(u'%');
+                               quoted(expansion.raw));
+    spend(expansion, text.size());
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype percent = text.indexOf(u'%', at);
         if (percent < 0) {
-            out += rest;
+            out += QStringView(text).mid(at);
             return;
         }
-        out += rest.left(percent);
-        rest = rest.mid(percent);
-        const QChar next = rest.size() > 1 ? rest[1] : QChar();
+        out += QStringView(text).mid(at, percent - at);
+        const QChar next = percent + 1 < text.size() ? text[percent + 1] : QChar();
         if (next == u'%') {
             out += u'%';
-            rest = rest.mid(2);
+            at = percent + 2;
         } else if (next == u'(') {
-            const qsizetype close = rest.indexOf(u')', 2);
-            if (close <= 2 || close + 1 >= rest.size() || rest[close + 1] != u's')
-                throw core::ValueError(QStringLiteral("bad interpolation variable reference ") +
-                                       quoted(rest));
-            const QString reference = rest.mid(2, close - 2).toLower();
-            rest = rest.mid(close + 2);
-            const auto value = find_raw(section, reference);
-            if (!value)
-                throw core::ValueError(QStringLiteral("Bad value substitution: option ") + quoted(key) +
-                                       QStringLiteral(" in section ") + quoted(section) +
-                                       QStringLiteral(" contains an interpolation key ") + quoted(reference) +
-                                       QStringLiteral(" which is not a valid option name. Raw value: ") +
-                                       quoted(raw));
-            if (value->contains(u'%'))
-                interpolate(section, key, raw, *value, depth + 1, out);
-            else
-                out += *value;
+            at = substitute(expansion, text, percent, depth, out);
         } else {
             throw core::ValueError(QStringLiteral("'%' must be followed by '%' or '(', found: ") +
-                                   quoted(rest));
+                                   quoted(text.mid(percent)));
         }
     }
+}
+
+qsizetype IniFile::substitute(Expansion& expansion, const QString& text, qsizetype percent, int depth,
+                              QString& out) const {
+    const qsizetype close = text.indexOf(u')', percent + 2);
+    if (close <= percent + 2 || close + 1 >= text.size() || text[close + 1] != u's')
+        throw core::ValueError(QStringLiteral("bad interpolation variable reference ") +
+                               quoted(text.mid(percent)));
+    const QString reference = text.mid(percent + 2, close - percent - 2).toLower();
+    const auto value = find_raw(expansion.section, reference);
+    if (!value)
+        throw core::ValueError(QStringLiteral("Bad value substitution: option ") + quoted(expansion.key) +
+                               QStringLiteral(" in section ") + quoted(expansion.section) +
+                               QStringLiteral(" contains an interpolation key ") + quoted(reference) +
+                               QStringLiteral(" which is not a valid option name. Raw value: ") +
+                               quoted(expansion.raw));
+    if (value->contains(u'%')) {
+        interpolate(expansion, *value, depth + 1, out);
+    } else {
+        spend(expansion, value->size());
+        out += *value;
+    }
+    return close + 2;
+}
+
+void IniFile::spend(Expansion& expansion, qsizetype characters) {
+    if (characters > expansion.budget)
+        throw core::ValueError(
+            QStringLiteral("Ayar değeri çok uzun: [%1] bölümündeki '%2' ayarı, başvuruları "
+                           "açılınca %3 karakteri aşıyor.")
+                .arg(expansion.section, expansion.key, QString::number(max_expanded_size)));
+    expansion.budget -= characters;
 }
 
 QList<int> IniFile::entry_lines(const QString& key) const {

@@ -16,10 +16,13 @@
 // - an entry before the first section, a section or key given twice, and any other line are
 //   errors; section `DEFAULT` gives its entries to every other section that lacks them;
 // - when a value is read, `%%` stands for `%` and `%(key)s` for the value of another key of
-//   the same section; any other `%`, and a reference to a missing key, is an error.
+//   the same section; any other `%`, and a reference to a missing key, is an error; so is a
+//   value whose references would walk more than max_expanded_size characters.
 // Every error is thrown as core::ValueError with its text.
 class IniFile {
 public:
+    static constexpr qsizetype max_expanded_size = qsizetype(1) << 20;
+
     static IniFile parse(const QString& text, const QString& source_name);
 
     // Whether the section is in the file (`DEFAULT` never counts as one).
@@ -44,8 +47,18 @@ private:
     void start_section(int index, const QString& name);
     void add_entry(int index, const QString& line_text);
     std::optional<QString> find_raw(const QString& section, const QString& key) const;
-    void interpolate(const QString& section, const QString& key, const QString& raw, const QString& text,
-                     int depth, QString& out) const;
+    // One value being read: every text its references walk through is charged to the budget, so
+    // the work and the result stay within max_expanded_size however the references nest.
+    struct Expansion {
+        const QString& section;
+        const QString& key;
+        const QString& raw;
+        qsizetype budget;
+    };
+    void interpolate(Expansion& expansion, const QString& text, int depth, QString& out) const;
+    qsizetype substitute(Expansion& expansion, const QString& text, qsizetype percent, int depth,
+                         QString& out) const;
+    static void spend(Expansion& expansion, qsizetype characters);
     QString where(int index) const;
 
     QString source_;

@@ -1,6 +1,7 @@
 #include "platform/key_source.h"
 
 #include "core/app_error.h"
+#include "platform/owner_only.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,6 @@
 namespace platform {
 
 namespace {
-
-constexpr auto owner_only = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 void refuse_empty(const QString& key, const QString& where) {
     // An empty passphrase would make SQLCipher write the file unencrypted.
@@ -43,6 +42,12 @@ QString InstalledKeySource::database_key(const QString& db_path) {
         QStringLiteral("Veritabanı anahtarı bulunamadı. %1 ortam değişkenini ayarlayın ya da "
                        "anahtar dosyasını geri yükleyin: %2")
             .arg(QString::fromLatin1(env_variable), key_file_));
+}
+
+QString InstalledKeySource::key_origin() const {
+    if (qEnvironmentVariableIsSet(env_variable))
+        return QString::fromLatin1(env_variable) + QStringLiteral(" ortam değişkeni");
+    return QStringLiteral("anahtar dosyası ") + key_file_;
 }
 
 QString InstalledKeySource::read_key_file() const {

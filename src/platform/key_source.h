@@ -11,6 +11,9 @@ public:
     virtual ~KeySource() = default;
     // The key for the database at db_path. Throws core::AppError when no key can be had.
     virtual QString database_key(const QString& db_path) = 0;
+    // Where the last key came from, for the message that says it does not open the database:
+    // a place (a variable's name, a file's path), never the key itself.
+    virtual QString key_origin() const { return QStringLiteral("programa verilen anahtar"); }
 };
 
 // The key of this installation: the environment variable SELVOR_DB_KEY when set; otherwise the
@@ -21,6 +24,7 @@ class InstalledKeySource final : public KeySource {
 public:
     explicit InstalledKeySource(QString key_file = default_key_file());
     QString database_key(const QString& db_path) override;
+    QString key_origin() const override;
 
     static QString default_key_file();
     static constexpr const char* env_variable = "SELVOR_DB_KEY";

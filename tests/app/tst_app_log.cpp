@@ -1,6 +1,7 @@
 #include "app/log/app_log.h"
 #include "core/app_error.h"
 #include "core/app_log_channel.h"
+#include "support/file_modes.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,7 @@ private slots:
     void rolls_over_before_reaching_the_limit();
     void keeps_at_most_three_backups();
     void default_file_is_in_the_data_folder();
+    void created_files_are_private();
 
 private:
     static QByteArray read(const QString& path) {
@@ -128,6 +130,19 @@ void TestAppLog::default_file_is_in_the_data_folder() {
     const QString file = app_log::default_log_file();
     saved.isNull() ? qunsetenv("PROGRAMDATA") : qputenv("PROGRAMDATA", saved);
     QCOMPARE(file, dir.filePath(QStringLiteral("Selvor_Revevariz/orvane_app.log")));
+}
+
+void TestAppLog::created_files_are_private() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("orvane_app.log"));
+    app_log::setup(path);
+    QVERIFY(test::is_owner_only(path));
+    // A record of the whole limit rolls the file over: the new file is created private as well.
+    app_log::error(QString(int(app_log::max_bytes), u'x'));
+    app_log::error(QStringLiteral("yeni"));
+    QVERIFY(QFileInfo::exists(path + QStringLiteral(".1")));
+    QVERIFY(read(path).endsWith("orvane_app: yeni\n"));
+    QVERIFY(test::is_owner_only(path));
 }
 
 QTEST_GUILESS_MAIN(TestAppLog)

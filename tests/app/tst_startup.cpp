@@ -9,6 +9,8 @@
 #include "platform/data_folders.h"
 #include "platform/key_source.h"
 #include "scripted_prompter.h"
+#include "support/file_modes.h"
+#include "support/scoped_variable.h"
 #include "support/temp_database.h"
 
 #include <QApplication>
@@ -19,25 +21,14 @@
 
 namespace {
 
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QString& value) : name_(name), saved_(qgetenv(name)) {
-        qputenv(name, value.toUtf8());
-    }
-    ~ScopedVariable() { saved_.isNull() ? qunsetenv(name_) : qputenv(name_, saved_); }
-
-private:
-    const char* name_;
-    QByteArray saved_;
-};
-
 // A machine with an empty PROGRAMDATA and resources folder, the test key, and a prompter that
 // sets the first password and says Yes to the close question. Each start quits by timer.
 struct Machine {
     QTemporaryDir root;
-    ScopedVariable programdata{"PROGRAMDATA", root.filePath(QStringLiteral("programdata"))};
-    ScopedVariable resources{platform::resources_env_variable, root.filePath(QStringLiteral("resources"))};
-    ScopedVariable key{platform::InstalledKeySource::env_variable, test::test_key};
+    test::ScopedVariable programdata{"PROGRAMDATA", root.filePath(QStringLiteral("programdata"))};
+    test::ScopedVariable resources{platform::resources_env_variable,
+                                   root.filePath(QStringLiteral("resources"))};
+    test::ScopedVariable key{platform::InstalledKeySource::env_variable, test::test_key};
     std::shared_ptr<test::ScriptedPrompter> prompter = std::make_shared<test::ScriptedPrompter>();
     ScopedPrompter scoped{prompter};
 
@@ -70,6 +61,23 @@ struct Machine {
     QString setting(const QString& key) { return open(db_path())->get_ayar(key).toString(); }
 };
 
+// Runs the test in another working directory, then goes back.
+class ScopedWorkingDirectory {
+public:
+    explicit ScopedWorkingDirectory(const QString& path) : saved_(QDir::currentPath()) {
+        QDir::setCurrent(path);
+    }
+    ~ScopedWorkingDirectory() { QDir::setCurrent(saved_); }
+
+private:
+    QString saved_;
+};
+
+QString read_text(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -82,6 +90,9 @@ private slots:
     void uncopyable_template_ends_quietly();
     void failing_window_ends_the_start();
     void legacy_settings_are_imported_once();
+    void data_folder_in_the_way_is_reported();
+    void refused_database_is_explained_and_logged_data();
+    void refused_database_is_explained_and_logged();
     void history_is_scored_once_data();
     void history_is_scored_once();
 };
@@ -115,7 +126,11 @@ void TestStartup::template_is_copied_once() {
         tpl->set_ayar(QStringLiteral("demirbas_on_eki"), QStringLiteral("TPL"));
         tpl->set_ayar(QStringLiteral("yedekleme_klasoru"), QStringLiteral(""));
     }
+    // A packaged template is readable by everyone; the library's copy of it is not.
+    QVERIFY(QFile::setPermissions(m.template_path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                         QFile::ReadOther));
     QCOMPARE(m.start(), 0);
+    QVERIFY(test::is_owner_only(m.db_path()));
     QCOMPARE(m.setting(QStringLiteral("demirbas_on_eki")), QStringLiteral("TPL"));
     // An empty backup folder setting means the data folder itself.
     QVERIFY(!QDir(m.data_folder()).entryList({QStringLiteral("selvor.db_*.backup")}).isEmpty());
@@ -172,6 +187,83 @@ void TestStartup::legacy_settings_are_imported_once() {
     QCOMPARE(m.start(), 0);
     QVERIFY(!output.printed().join(u'\n').contains(QStringLiteral("ayar")));
     QCOMPARE(m.setting(QStringLiteral("demirbas_on_eki")), QStringLiteral("YENI"));
+}
+
+void TestStartup::data_folder_in_the_way_is_reported() {
+    Machine m;
+    QVERIFY(QDir().mkpath(QFileInfo(m.data_folder()).absolutePath()));
+    QFile in_the_way(m.data_folder());
+    QVERIFY(in_the_way.open(QIODevice::WriteOnly));
+    in_the_way.close();
+    QTemporaryDir working;
+    const QString log_path = m.root.filePath(QStringLiteral("orvane_app.log"));
+    {
+        ScopedWorkingDirectory cwd(working.path());
+        app_log::setup(log_path);
+        QCOMPARE(m.start(), 0);
+        app_log::shutdown();
+    }
+
+    QVERIFY(!m.prompter->shown.isEmpty());
+    const auto& box = m.prompter->shown.first();
+    QCOMPARE(box.kind, QStringLiteral("warning"));
+    QCOMPARE(box.title, QStringLiteral("Veri Klasörü"));
+    QVERIFY2(box.text.startsWith(QStringLiteral("Veri klasörü oluşturulamadı: ") + m.data_folder() + u'\n'),
+             qPrintable(box.text));
+    QVERIFY(box.text.contains(QStringLiteral("Program bu klasördeki verilerle açılıyor: ") + working.path()));
+    QVERIFY(read_text(log_path).contains(
+        QStringLiteral("[WARNING] orvane_app: Veri klasörü oluşturulamadı: ") + m.data_folder()));
+    QVERIFY(QFileInfo::exists(QDir(working.path()).filePath(QStringLiteral("selvor.db"))));
+    QVERIFY(QFileInfo(m.data_folder()).isFile());
+}
+
+void TestStartup::refused_database_is_explained_and_logged_data() {
+    QTest::addColumn<bool>("empty_file");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("explanation"); // {db} stands for the database's path
+    QTest::newRow("a key that does not open the database")
+        << false << QStringLiteral("yanlış anahtar")
+        << QStringLiteral(
+               "Veritabanı anahtarı bu veritabanını açmıyor: {db}\nAnahtarın kaynağı: SELVOR_DB_KEY "
+               "ortam değişkeni.");
+    QTest::newRow("an empty database file")
+        << true << test::test_key << QStringLiteral("Veritabanı dosyası boş (0 bayt): {db}\n");
+}
+
+void TestStartup::refused_database_is_explained_and_logged() {
+    QFETCH(bool, empty_file);
+    QFETCH(QString, key);
+    QFETCH(QString, explanation);
+    Machine m;
+    if (empty_file) {
+        QVERIFY(QDir().mkpath(m.data_folder()));
+        QFile empty(m.db_path());
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    } else {
+        Machine::open(m.db_path());
+    }
+    QFile db_file(m.db_path());
+    QVERIFY(db_file.open(QIODevice::ReadOnly));
+    const QByteArray before = db_file.readAll();
+    db_file.close();
+    explanation.replace(QStringLiteral("{db}"), m.db_path());
+    test::ScopedVariable key_variable(platform::InstalledKeySource::env_variable, key);
+    const QString log_path = m.root.filePath(QStringLiteral("orvane_app.log"));
+
+    app_log::setup(log_path);
+    QCOMPARE(run_startup(*qApp), 1);
+    app_log::shutdown();
+
+    QCOMPARE(m.prompter->shown.size(), 1);
+    QCOMPARE(m.prompter->shown.first().title, QStringLiteral("Başlatma Hatası"));
+    const QString text = m.prompter->shown.first().text;
+    QVERIFY2(text.startsWith(QStringLiteral("Program başlatılamadı:\n") + explanation), qPrintable(text));
+    const QString log = read_text(log_path);
+    QVERIFY2(log.contains(QStringLiteral("[CRITICAL] orvane_app: Program başlatılamadı\n")), qPrintable(log));
+    QVERIFY(log.contains(explanation));
+    QVERIFY(!text.contains(key) && !log.contains(key));
+    QVERIFY(db_file.open(QIODevice::ReadOnly));
+    QCOMPARE(db_file.readAll(), before);
 }
 
 void TestStartup::history_is_scored_once_data() {

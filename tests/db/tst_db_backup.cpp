@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "core/output.h"
+#include "support/file_modes.h"
 #include "support/raw_sql.h"
 #include "support/temp_database.h"
 
@@ -21,6 +22,12 @@ void write_file(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// A database file of an earlier version, which anyone could read.
+void make_readable_by_all(const QString& path) {
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                            QFile::ReadOther));
 }
 
 // A backup is the encrypted file itself: it opens with the database key and holds the data.
@@ -59,10 +66,12 @@ void TestDbBackup::exit_backup_creates_missing_nested_folder_and_replaces_same_s
     // An earlier backup within the same second is replaced, not kept beside the new one.
     QVERIFY(QDir().mkpath(db->backup_dir));
     write_file(expected, "eski yedek");
+    make_readable_by_all(temp.db_path());
 
     QVERIFY(db->close_and_backup());
     QVERIFY(!test::raw_conn(*db).is_open());
     QCOMPARE(read_all(expected), temp.file_bytes());
+    QVERIFY(test::is_owner_only(expected));
     QCOMPARE(stored_setting(expected, QStringLiteral("yedek_deneme")), QStringLiteral("var"));
     QCOMPARE(QDir(db->backup_dir).entryList(QDir::Files).size(), 1);
 }
@@ -96,6 +105,7 @@ void TestDbBackup::compaction_reports_gain_and_keeps_safety_copy() {
     test::raw_conn(*db).commit();
     const qint64 before = QFileInfo(temp.db_path()).size();
     const QByteArray bytes_before = temp.file_bytes();
+    make_readable_by_all(temp.db_path());
 
     const auto [ok, report] = db->vacuum_database();
 
@@ -111,6 +121,7 @@ void TestDbBackup::compaction_reports_gain_and_keeps_safety_copy() {
     const QString copy =
         QDir(temp.backup_dir()).filePath(QStringLiteral("VACUUM_selvor.db_2025-01-31_17-45-03.backup"));
     QCOMPARE(read_all(copy), bytes_before);
+    QVERIFY(test::is_owner_only(copy));
     // The connection stays usable.
     QVERIFY(db->set_ayar(QStringLiteral("sonra"), 1));
 }

@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "support/file_modes.h"
 #include "support/raw_sql.h"
 #include "support/temp_database.h"
 
@@ -131,7 +132,8 @@ void TestDbIdentity::table_without_unit_is_rebuilt_once() {
             test::raw_conn(*db).execute(QStringLiteral("PRAGMA foreign_keys")).fetchone()->at(0).toInt() ==
             1);
     }
-    // The safety copy is the old file, and opens with the same key.
+    // The safety copy is the old file, and opens with the same key; its owner alone may read it.
+    QVERIFY(test::is_owner_only(QDir(tdb.backup_dir()).filePath(backups_in(tdb).first())));
     sql::Connection copy = sql::Connection::open(QDir(tdb.backup_dir()).filePath(backups_in(tdb).first()));
     copy.apply_key(test::test_key);
     QCOMPARE(copy.execute(QStringLiteral("SELECT count(*) FROM Ogrenciler")).fetchone()->at(0).toInt(), 2);

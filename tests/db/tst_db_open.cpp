@@ -1,7 +1,11 @@
 #include "core/output.h"
+#include "platform/key_source.h"
+#include "support/file_modes.h"
 #include "support/raw_sql.h"
+#include "support/scoped_variable.h"
 #include "support/temp_database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -36,6 +40,46 @@ bool readable_without_key(const test::TempDatabase& tdb) {
     }
 }
 
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Overwrites `length` bytes at `offset` of every page from `first_page` (counted from 1) on.
+void damage_pages(const QString& path, int page_size, int first_page, int offset, int length) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 pages = f.size() / page_size;
+    for (qint64 page = first_page; page <= pages; ++page) {
+        QVERIFY(f.seek((page - 1) * page_size + offset));
+        f.write(QByteArray(length, '\xff'));
+    }
+}
+
+// The page size written in a plain file's header.
+int plain_page_size(const QByteArray& bytes) {
+    const int stored = (quint8(bytes[16]) << 8) | quint8(bytes[17]);
+    return stored == 1 ? 65536 : stored;
+}
+
+// Makes the file the test opens: `fixture` names the damage.
+void make_fixture(const test::TempDatabase& tdb, const QString& fixture) {
+    if (fixture == u"empty") {
+        write_file(tdb.db_path(), QByteArray());
+        return;
+    }
+    if (fixture == u"plain header") {
+        write_file(tdb.db_path(), QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'Z'));
+        return;
+    }
+    { auto db = tdb.open(); }
+    if (fixture == u"cut short")
+        QVERIFY(QFile::resize(tdb.db_path(), 1500));
+    else if (fixture == u"later pages")
+        damage_pages(tdb.db_path(), 1024, 2, 200, 40);
+}
+
 } // namespace
 
 class TestDbOpen : public QObject {
@@ -46,7 +90,9 @@ private slots:
     void wrong_key_fails_and_leaves_the_file_alone();
     void plain_file_is_converted_once();
     void earlier_plain_copy_is_replaced();
-    void empty_file_counts_as_plain();
+    void refused_file_is_left_alone_data();
+    void refused_file_is_left_alone();
+    void failed_conversion_keeps_the_plain_file();
 };
 
 void TestDbOpen::new_file_is_encrypted_and_opens_only_with_its_key() {
@@ -54,6 +100,7 @@ void TestDbOpen::new_file_is_encrypted_and_opens_only_with_its_key() {
     core::OutputCapture capture;
     { auto db = tdb.open(); }
     QVERIFY(capture.printed().isEmpty());
+    QVERIFY(test::is_owner_only(tdb.db_path()));
     QVERIFY(!tdb.file_bytes().startsWith("SQLite format 3"));
     QVERIFY(!readable_without_key(tdb));
     sql::Connection keyed = tdb.open_raw();
@@ -89,6 +136,7 @@ void TestDbOpen::plain_file_is_converted_once() {
                  2);
     }
     QVERIFY(!readable_without_key(tdb));
+    QVERIFY(test::is_owner_only(tdb.db_path()));
     const QString plain_copy = tdb.db_path() + QStringLiteral(".eski_sifresiz.bak");
     QVERIFY(QFile::exists(plain_copy));
     QCOMPARE(QFile::permissions(plain_copy) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
@@ -113,15 +161,83 @@ void TestDbOpen::earlier_plain_copy_is_replaced() {
     QVERIFY(copy.readAll().startsWith("SQLite format 3"));
 }
 
-void TestDbOpen::empty_file_counts_as_plain() {
+void TestDbOpen::refused_file_is_left_alone_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("key_from_environment");
+    // {db} and {key file} stand for this test's paths.
+    QTest::addColumn<QStringList>("message_parts");
+    const QString wrong_key = QStringLiteral("başka anahtar");
+    const QString does_not_open = QStringLiteral("Veritabanı anahtarı bu veritabanını açmıyor: {db}\n");
+    const QString damaged = QStringLiteral("Veritabanı dosyası bozuk: {db}\n");
+
+    QTest::newRow("wrong key from the environment")
+        << "wrong key" << wrong_key << true
+        << QStringList{does_not_open, "Anahtarın kaynağı: SELVOR_DB_KEY ortam değişkeni."};
+    QTest::newRow("wrong key from the key file")
+        << "wrong key" << wrong_key << false
+        << QStringList{does_not_open, "Anahtarın kaynağı: anahtar dosyası {key file}."};
+    QTest::newRow("empty file") << "empty" << test::test_key << false
+                                << QStringList{"Veritabanı dosyası boş (0 bayt): {db}\n"};
+    QTest::newRow("encrypted file cut short")
+        << "cut short" << test::test_key << false << QStringList{damaged};
+    QTest::newRow("pages after the first damaged")
+        << "later pages" << test::test_key << false << QStringList{damaged};
+    QTest::newRow("plain header over damaged pages")
+        << "plain header" << test::test_key << false << QStringList{damaged};
+}
+
+void TestDbOpen::refused_file_is_left_alone() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, key);
+    QFETCH(bool, key_from_environment);
+    QFETCH(QStringList, message_parts);
     test::TempDatabase tdb;
-    QFile f(tdb.db_path());
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.close();
+    make_fixture(tdb, fixture);
+    const QString key_file = QDir(tdb.folder()).filePath(QStringLiteral("veritabani.key"));
+    write_file(key_file, key.toUtf8());
+    test::ScopedVariable environment(platform::InstalledKeySource::env_variable,
+                                     key_from_environment ? key : QString());
+    const QByteArray before = tdb.file_bytes();
+
+    try {
+        DatabaseManager db(tdb.db_path(), tdb.backup_dir(),
+                           std::make_shared<platform::InstalledKeySource>(key_file));
+        QFAIL("the file must be refused");
+    } catch (const core::AppError& e) {
+        for (QString part : message_parts)
+            QVERIFY2(e.message().contains(part.replace(QStringLiteral("{db}"), tdb.db_path())
+                                              .replace(QStringLiteral("{key file}"), key_file)),
+                     qPrintable(e.message()));
+        QVERIFY(!e.message().contains(key));
+    }
+    QCOMPARE(tdb.file_bytes(), before);
+    QVERIFY(!QFile::exists(tdb.db_path() + QStringLiteral(".eski_sifresiz.bak")));
+}
+
+void TestDbOpen::failed_conversion_keeps_the_plain_file() {
+    test::TempDatabase tdb;
+    write_plain_fixture(tdb);
+    // The last page holds rows of Notlar: the check for a plain file reads only the first page,
+    // the conversion reads them all.
+    const QByteArray intact = tdb.file_bytes();
+    damage_pages(tdb.db_path(), plain_page_size(intact), int(intact.size() / plain_page_size(intact)), 0,
+                 plain_page_size(intact));
+    const QByteArray before = tdb.file_bytes();
+
     core::OutputCapture capture;
-    { auto db = tdb.open(); }
-    QCOMPARE(capture.printed(), (QStringList{detected, converted}));
-    QVERIFY(!readable_without_key(tdb));
+    try {
+        auto db = tdb.open();
+        QFAIL("a plain file that cannot be converted must not open");
+    } catch (const core::AppError& e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Şifresiz veritabanı şifreli biçime taşınamadı: ") +
+                                        tdb.db_path()),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(capture.printed(),
+             (QStringList{detected, QStringLiteral("Göç Hatası: database disk image is malformed")}));
+    QCOMPARE(tdb.file_bytes(), before);
+    QCOMPARE(QDir(tdb.folder()).entryList(QDir::Files), QStringList{QStringLiteral("selvor.db")});
 }
 
 QTEST_GUILESS_MAIN(TestDbOpen)

@@ -71,7 +71,8 @@ void TestDataFolders::chooses_the_machine_folder() {
     QCOMPARE(folder, QDir(root.filePath(expected_base)).filePath(QStringLiteral("Selvor_Revevariz")));
     QVERIFY(QFileInfo(folder).isDir());
     // An existing folder is answered unchanged.
-    QCOMPARE(platform::get_data_directory(), folder);
+    QCOMPARE(platform::get_data_directory().path, folder);
+    QCOMPARE(platform::get_data_directory().warning, QString());
 }
 
 void TestDataFolders::refused_permission_falls_back_to_home() {
@@ -83,8 +84,10 @@ void TestDataFolders::refused_permission_falls_back_to_home() {
                                       : platform::create_folder(path);
     };
 
-    const QString folder = platform::_get_data_directory_impl(refuse_machine_folder);
+    const platform::DataFolder chosen = platform::choose_data_folder(refuse_machine_folder);
+    const QString folder = chosen.path;
     QCOMPARE(folder, root.filePath(QStringLiteral("Selvor_Revevariz_Data")));
+    QCOMPARE(chosen.warning, QString());
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(!QFileInfo::exists(machine_folder));
 }
@@ -107,6 +110,13 @@ void TestDataFolders::other_creation_failure_answers_working_directory() {
 
     QCOMPARE(platform::_get_data_directory_impl(), QDir::currentPath());
     QVERIFY(QFileInfo(in_the_way.fileName()).isFile());
+    // The user is told which folder failed, why, and which one is used instead.
+    const QString warning = platform::choose_data_folder().warning;
+    QVERIFY2(
+        warning.startsWith(QStringLiteral("Veri klasörü oluşturulamadı: ") + in_the_way.fileName() + u'\n'),
+        qPrintable(warning));
+    QVERIFY(
+        warning.contains(QStringLiteral("Program bu klasördeki verilerle açılıyor: ") + QDir::currentPath()));
 }
 
 void TestDataFolders::resources_folder_follows_the_override() {

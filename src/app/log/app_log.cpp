@@ -100,6 +100,10 @@ void shutdown() {
     spdlog::drop(logger_name);
 }
 
+void warning(const QString& message, const QString& details) {
+    write(spdlog::level::warn, message, details);
+}
+
 void error(const QString& message, const QString& details) {
     write(spdlog::level::err, message, details);
 }

@@ -25,6 +25,7 @@ void shutdown();
 
 // One record: the message, then the details (an error's kind and text) on the lines below.
 // Throw core::AppError when the record cannot be written; records before setup go nowhere.
+void warning(const QString& message, const QString& details = QString());
 void error(const QString& message, const QString& details = QString());
 void critical(const QString& message, const QString& details = QString());
 

@@ -1,5 +1,7 @@
 #include "app/log/rotating_log_sink.h"
 
+#include "platform/owner_only.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -7,8 +9,16 @@ namespace app_log {
 
 RotatingLogSink::RotatingLogSink(std::string file_name, std::size_t max_bytes, int backup_count)
     : file_name_(std::move(file_name)), max_bytes_(max_bytes), backup_count_(backup_count) {
-    file_.open(file_name_, false);
+    open_file(false);
     current_size_ = file_.size();
+}
+
+void RotatingLogSink::open_file(bool truncate) {
+    const bool creates_file = !std::filesystem::exists(file_name_);
+    file_.open(file_name_, truncate);
+    // The log names students and their loans: a file the program creates is its owner's alone.
+    if (creates_file)
+        platform::restrict_to_owner(QString::fromStdString(file_name_));
 }
 
 std::string RotatingLogSink::backup_name(int index) const {
@@ -39,7 +49,7 @@ void RotatingLogSink::roll_over() {
             fs::rename(backup_name(i), backup_name(i + 1));
     if (backup_count_ > 0)
         fs::rename(file_name_, backup_name(1));
-    file_.open(file_name_, true);
+    open_file(true);
     current_size_ = 0;
 }
 

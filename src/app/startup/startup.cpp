@@ -4,6 +4,8 @@
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "app/startup/template_copy.h"
+#include "core/output.h"
+#include "core/py_text.h"
 #include "db/database_manager.h"
 #include "platform/data_folders.h"
 #include "rules/loan_settings.h"
@@ -47,9 +49,26 @@ void score_history_once(DatabaseManager& db) {
         db.set_ayar(services::program_settings::GECMIS_SENKRONIZE.key, QStringLiteral("True"));
 }
 
+// A data folder other than the intended one is never used silently: the log and a box say which
+// folder could not be created and which one holds the data.
+void warn_about_data_folder(const QString& warning) {
+    try {
+        app_log::warning(warning);
+    } catch (const std::exception& e) {
+        core::log_ignored_error(e);
+    }
+    prompter().warning(nullptr, QStringLiteral("Veri Klasörü"), warning);
+}
+
 void report_failed_start(const std::exception_ptr& error) {
-    const QByteArray details = app_log::error_details(error).toUtf8() + '\n';
-    std::fwrite(details.constData(), 1, size_t(details.size()), stderr);
+    const QString details = app_log::error_details(error);
+    try {
+        app_log::critical(QStringLiteral("Program başlatılamadı"), details);
+    } catch (const std::exception& e) {
+        core::log_ignored_error(e);
+    }
+    const QByteArray details_line = details.toUtf8() + '\n';
+    std::fwrite(details_line.constData(), 1, size_t(details_line.size()), stderr);
     std::fflush(stderr);
     QString text;
     try {
@@ -71,7 +90,10 @@ void report_failed_start(const std::exception_ptr& error) {
 int run_startup(QApplication& app, const StartupOptions& options) {
     try {
         set_application_icon(app);
-        const QDir app_data_dir(platform::get_data_directory());
+        const platform::DataFolder data_folder = platform::get_data_directory();
+        if (!data_folder.warning.isEmpty())
+            warn_about_data_folder(data_folder.warning);
+        const QDir app_data_dir(data_folder.path);
         const QString config_path = app_data_dir.filePath(QStringLiteral("ayarlar.ini"));
         const QString db_path = app_data_dir.filePath(QStringLiteral("selvor.db"));
         if (!handle_db_template_copy(db_path))

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/output.h"
 #include "platform/data_folders.h"
+#include "platform/owner_only.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +29,10 @@ QStringList template_candidates() {
 bool copy_into_place(const QString& source, const QString& db_path) {
     const QString partial = db_path + QStringLiteral(".kopyalaniyor");
     QFile::remove(partial);
-    if (QFile::copy(source, partial) && QFile::rename(partial, db_path))
+    // The copy becomes the library's database: its owner alone may read it, whatever the
+    // template's mode.
+    if (QFile::copy(source, partial) && platform::restrict_to_owner(partial) &&
+        QFile::rename(partial, db_path))
         return true;
     QFile::remove(partial);
     return false;
