@@ -201,10 +201,11 @@ void AnaPencere::islem_ogrenci_anonimlestir() {
         return;
     const ServiceResult result = service_student->anonymize_student(*secili_ogrenci_id);
     if (!result.success) {
-        bildirim_goster(QStringLiteral("KVKK İşlem Hatası: ") + result.message, QStringLiteral("hata"));
+        bildirim_goster(QStringLiteral("KVKK İşlem Hatası: ") + result.message, notice_kind::HATA);
         return;
     }
-    bildirim_goster(result.message, QStringLiteral("basari"));
+    bildirim_goster(result.message, notice_kind::BASARI);
     islem_temizle_ogrenci_formu(false);
     islem_ogrenci_listele();
+    refresh_after_circulation_change();
 }
