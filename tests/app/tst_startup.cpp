@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,6 +85,7 @@ private slots:
     void legacy_settings_are_imported_once();
     void history_is_scored_once_data();
     void history_is_scored_once();
+    void standard_buttons_read_turkish();
 };
 
 void TestStartup::first_start_without_template() {
@@ -216,6 +218,23 @@ void TestStartup::history_is_scored_once() {
     else
         QVERIFY(game_lines.size() == 1 && game_lines.first().startsWith(printed));
     QCOMPARE(m.setting(QStringLiteral("gecmis_senkronize")), flag_after);
+}
+
+void TestStartup::standard_buttons_read_turkish() {
+    Machine m;
+    QCOMPARE(m.start(), 0);
+
+    QMessageBox box;
+    const QList<QMessageBox::StandardButton> buttons{QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok,
+                                                     QMessageBox::Cancel};
+    QStringList texts;
+    for (const QMessageBox::StandardButton button : buttons) {
+        box.addButton(button);
+        texts << box.button(button)->text().remove(u'&');
+    }
+    QCOMPARE(texts, (QStringList{"Evet", "Hayır", "Tamam", "İptal"}));
+    // Only texts are translated: numbers keep their decimal point.
+    QCOMPARE(QLocale().toString(1.5), QStringLiteral("1.5"));
 }
 
 QTEST_MAIN(TestStartup)
