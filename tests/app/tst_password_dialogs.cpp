@@ -12,6 +12,14 @@ namespace {
 
 const QString key = QStringLiteral("admin_sifre");
 
+std::unique_ptr<QDialog> make_dialog(const QString& kind, DatabaseManager& db) {
+    if (kind == QStringLiteral("login"))
+        return std::make_unique<AdminLoginDialog>(db);
+    if (kind == QStringLiteral("first"))
+        return std::make_unique<SifreBelirleDialog>(db);
+    return std::make_unique<SifreDegistirDialog>(db);
+}
+
 QString stored(DatabaseManager& db) {
     const QVariant value = db.get_ayar(key);
     return value.isNull() ? QStringLiteral("<yok>") : value.toString();
@@ -44,6 +52,10 @@ private slots:
     void change();
     void failed_store_keeps_the_dialog_open();
     void layouts_and_titles();
+    void dialogs_fit_their_contents_data();
+    void dialogs_fit_their_contents();
+    void enter_in_the_last_field_confirms_data();
+    void enter_in_the_last_field_confirms();
 
 private:
     void expect_box(const QString& kind, const QString& title, const QString& text) {
@@ -250,12 +262,9 @@ void TestPasswordDialogs::layouts_and_titles() {
     SifreBelirleDialog first(*db);
     SifreDegistirDialog change(*db);
     QCOMPARE(login.windowTitle(), QStringLiteral("Yönetici Girişi"));
-    QCOMPARE(login.size(), QSize(400, 250));
     QCOMPARE(first.windowTitle(), QStringLiteral("Yönetici Şifresi Belirleme - ZORUNLU"));
-    QCOMPARE(first.size(), QSize(400, 300));
     QVERIFY(!(first.windowFlags() & Qt::WindowCloseButtonHint));
     QCOMPARE(change.windowTitle(), QStringLiteral("Yönetici Şifresi Değiştir"));
-    QCOMPARE(change.size(), QSize(400, 350));
     for (QLineEdit* field : {login.txt_sifre, first.txt_sifre, first.txt_tekrar, change.txt_eski,
                              change.txt_yeni, change.txt_tekrar})
         QCOMPARE(field->echoMode(), QLineEdit::Password);
@@ -265,6 +274,64 @@ void TestPasswordDialogs::layouts_and_titles() {
     QTest::keyClick(&first, Qt::Key_Escape);
     QCOMPARE(first.result(), int(QDialog::Rejected));
     QVERIFY(first.isHidden());
+}
+
+void TestPasswordDialogs::dialogs_fit_their_contents_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("least");
+    QTest::newRow("login") << "login" << QSize(400, 250);
+    QTest::newRow("first password") << "first" << QSize(400, 300);
+    QTest::newRow("change") << "change" << QSize(400, 350);
+}
+
+void TestPasswordDialogs::dialogs_fit_their_contents() {
+    QFETCH(QString, kind);
+    QFETCH(QSize, least);
+    const std::unique_ptr<QDialog> dialog = make_dialog(kind, *db);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QSize needed = dialog->sizeHint();
+    QVERIFY2(dialog->width() >= needed.width() && dialog->height() >= needed.height(),
+             qPrintable(QStringLiteral("%1x%2 < %3x%4")
+                            .arg(dialog->width())
+                            .arg(dialog->height())
+                            .arg(needed.width())
+                            .arg(needed.height())));
+    QVERIFY(dialog->width() >= least.width() && dialog->height() >= least.height());
+    QVERIFY(dialog->minimumWidth() >= least.width() && dialog->minimumHeight() >= least.height());
+}
+
+void TestPasswordDialogs::enter_in_the_last_field_confirms_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typed_last"); // the password, or the new one repeated
+    QTest::newRow("login") << "login"
+                           << "abcd";
+    QTest::newRow("change") << "change"
+                            << "yeni1";
+}
+
+void TestPasswordDialogs::enter_in_the_last_field_confirms() {
+    QFETCH(QString, kind);
+    QFETCH(QString, typed_last);
+    db->set_ayar(key, admin_password::digest(QStringLiteral("abcd")));
+    const std::unique_ptr<QDialog> dialog = make_dialog(kind, *db);
+    QLineEdit* last_field = nullptr;
+    if (auto* login = qobject_cast<AdminLoginDialog*>(dialog.get())) {
+        last_field = login->txt_sifre;
+    } else {
+        auto* change = qobject_cast<SifreDegistirDialog*>(dialog.get());
+        QTest::keyClicks(change->txt_eski, QStringLiteral("abcd"));
+        QTest::keyClicks(change->txt_yeni, QStringLiteral("yeni1"));
+        last_field = change->txt_tekrar;
+    }
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    last_field->setFocus();
+    QTest::keyClicks(last_field, typed_last);
+    QTest::keyClick(last_field, Qt::Key_Return);
+
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QVERIFY(dialog->isHidden());
 }
 
 QTEST_MAIN(TestPasswordDialogs)

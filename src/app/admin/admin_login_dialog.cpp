@@ -30,9 +30,12 @@ AdminLoginDialog::AdminLoginDialog(DatabaseManager& db_manager, QWidget* parent)
     giris->setStyleSheet(QStringLiteral("background-color: #2ecc71; color: white;"));
     giris->setCursor(Qt::PointingHandCursor);
     connect(giris, &QPushButton::clicked, this, &AdminLoginDialog::kontrol_et);
+    // Enter in the password field logs in; without this the first button, İptal, would take it.
+    giris->setDefault(true);
     buttons->addWidget(iptal);
     buttons->addWidget(giris);
     layout->addLayout(buttons);
+    fit_password_dialog(*this);
 }
 
 void AdminLoginDialog::kontrol_et() {

@@ -33,6 +33,7 @@ SifreBelirleDialog::SifreBelirleDialog(DatabaseManager& db_manager, QWidget* par
     kaydet_buton->setCursor(Qt::PointingHandCursor);
     connect(kaydet_buton, &QPushButton::clicked, this, &SifreBelirleDialog::kaydet);
     layout->addWidget(kaydet_buton);
+    fit_password_dialog(*this);
 }
 
 void SifreBelirleDialog::kaydet() {

@@ -31,9 +31,12 @@ SifreDegistirDialog::SifreDegistirDialog(DatabaseManager& db_manager, QWidget* p
     auto* degistir_buton = new QPushButton(QStringLiteral("Değiştir"));
     degistir_buton->setStyleSheet(QStringLiteral("background-color: #2ecc71; color: white;"));
     connect(degistir_buton, &QPushButton::clicked, this, &SifreDegistirDialog::degistir);
+    // Enter in a field changes the password, as in the login dialog; İptal would take it otherwise.
+    degistir_buton->setDefault(true);
     buttons->addWidget(iptal);
     buttons->addWidget(degistir_buton);
     layout->addLayout(buttons);
+    fit_password_dialog(*this);
 }
 
 void SifreDegistirDialog::degistir() {
