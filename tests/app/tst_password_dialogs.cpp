@@ -1,16 +1,31 @@
 #include "app/admin/admin_login_dialog.h"
 #include "app/admin/sifre_belirle_dialog.h"
 #include "app/admin/sifre_degistir_dialog.h"
+#include "app/shell/password_text_filter.h"
 #include "db/database_manager.h"
 #include "scripted_prompter.h"
 #include "services/admin_password.h"
 #include "support/temp_database.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 namespace {
 
 const QString key = QStringLiteral("admin_sifre");
+
+// Every text that reached assistive technology in a text event, removed and inserted.
+QStringList delivered_texts;
+
+void record_text_event(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::TextInserted)
+        delivered_texts << static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+    else if (event->type() == QAccessible::TextRemoved)
+        delivered_texts << static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved();
+    else if (event->type() == QAccessible::TextUpdated)
+        delivered_texts << static_cast<QAccessibleTextUpdateEvent*>(event)->textRemoved()
+                        << static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
+}
 
 std::unique_ptr<QDialog> make_dialog(const QString& kind, DatabaseManager& db) {
     if (kind == QStringLiteral("login"))
@@ -31,6 +46,15 @@ class TestPasswordDialogs : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // Qt hands events to the installed handler only while assistive technology is active,
+        // which it never is on a headless display: the filter is taken out again and given the
+        // events a line edit raises, and passes them on to the recorder installed before it.
+        QAccessible::installUpdateHandler(record_text_event);
+        install_password_text_filter();
+        password_filter = QAccessible::installUpdateHandler(nullptr);
+        QVERIFY(password_filter && password_filter != record_text_event);
+    }
     void init() {
         prompter = std::make_shared<test::ScriptedPrompter>();
         scoped = std::make_unique<ScopedPrompter>(prompter);
@@ -56,6 +80,8 @@ private slots:
     void dialogs_fit_their_contents();
     void enter_in_the_last_field_confirms_data();
     void enter_in_the_last_field_confirms();
+    void typed_password_never_reaches_assistive_technology_data();
+    void typed_password_never_reaches_assistive_technology();
 
 private:
     void expect_box(const QString& kind, const QString& title, const QString& text) {
@@ -69,6 +95,7 @@ private:
     std::unique_ptr<DatabaseManager> db;
     std::shared_ptr<test::ScriptedPrompter> prompter;
     std::unique_ptr<ScopedPrompter> scoped;
+    QAccessible::UpdateHandler password_filter = nullptr;
 };
 
 void TestPasswordDialogs::digest_is_lower_case_sha256_of_utf8() {
@@ -332,6 +359,62 @@ void TestPasswordDialogs::enter_in_the_last_field_confirms() {
 
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QVERIFY(dialog->isHidden());
+}
+
+void TestPasswordDialogs::typed_password_never_reaches_assistive_technology_data() {
+    QTest::addColumn<QString>("change"); // as the line edit reports it
+    QTest::addColumn<bool>("password_field");
+    QTest::newRow("typed") << "typed" << true;
+    QTest::newRow("cleared after a wrong password") << "cleared" << true;
+    QTest::newRow("set over an old one") << "replaced" << true;
+    QTest::newRow("plain field keeps its text") << "typed" << false;
+}
+
+void TestPasswordDialogs::typed_password_never_reaches_assistive_technology() {
+    QFETCH(QString, change);
+    QFETCH(bool, password_field);
+    const QString secret = QStringLiteral("gizli");
+    const QString old_secret = QStringLiteral("eski1");
+    AdminLoginDialog login(*db);
+    QLineEdit plain;
+    QLineEdit* field = password_field ? login.txt_sifre : &plain;
+    QTest::keyClicks(field, secret);
+
+    delivered_texts.clear();
+    QStringList raised;
+    if (change == QStringLiteral("typed")) {
+        for (int i = 0; i < secret.size(); ++i) {
+            QAccessibleTextInsertEvent typed(field, i, secret.mid(i, 1));
+            password_filter(&typed);
+            raised << secret.mid(i, 1);
+        }
+    } else if (change == QStringLiteral("cleared")) {
+        QAccessibleTextRemoveEvent cleared(field, 0, secret);
+        password_filter(&cleared);
+        raised << secret;
+    } else {
+        QAccessibleTextUpdateEvent replaced(field, 0, old_secret, secret);
+        password_filter(&replaced);
+        raised << old_secret << secret;
+    }
+
+    if (!password_field) {
+        QCOMPARE(delivered_texts, raised);
+        return;
+    }
+    // As many characters as were typed, none of them the typed ones.
+    const QString delivered = delivered_texts.join(QString());
+    QCOMPARE(delivered.size(), raised.join(QString()).size());
+    for (const QChar c : QString(secret + old_secret))
+        QVERIFY2(!delivered.contains(c), qPrintable(delivered));
+    // The field itself: still a password field to assistive technology, its text masked.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().passwordEdit);
+    const QString exposed =
+        accessible->text(QAccessible::Value) + accessible->textInterface()->text(0, int(secret.size()));
+    for (const QChar c : secret)
+        QVERIFY2(!exposed.contains(c), qPrintable(exposed));
 }
 
 QTEST_MAIN(TestPasswordDialogs)

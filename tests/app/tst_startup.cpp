@@ -11,9 +11,11 @@
 #include "scripted_prompter.h"
 #include "support/temp_database.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -86,6 +88,7 @@ private slots:
     void history_is_scored_once_data();
     void history_is_scored_once();
     void standard_buttons_read_turkish();
+    void password_text_is_masked_from_the_start();
 };
 
 void TestStartup::first_start_without_template() {
@@ -235,6 +238,26 @@ void TestStartup::standard_buttons_read_turkish() {
     QCOMPARE(texts, (QStringList{"Evet", "Hayır", "Tamam", "İptal"}));
     // Only texts are translated: numbers keep their decimal point.
     QCOMPARE(QLocale().toString(1.5), QStringLiteral("1.5"));
+}
+
+void TestStartup::password_text_is_masked_from_the_start() {
+    static QStringList delivered;
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::TextInserted)
+            delivered << static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+    });
+    Machine m;
+    QCOMPARE(m.start(), 0);
+
+    // Qt calls the handler only while assistive technology is active (never on a headless
+    // display), so the installed one is taken out and given a password field's typed text.
+    const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(nullptr);
+    QLineEdit field;
+    field.setEchoMode(QLineEdit::Password);
+    QAccessibleTextInsertEvent typed(&field, 0, QStringLiteral("g"));
+    installed(&typed);
+    QCOMPARE(delivered.size(), 1);
+    QVERIFY(delivered.first() != QStringLiteral("g"));
 }
 
 QTEST_MAIN(TestStartup)

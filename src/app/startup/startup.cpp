@@ -2,6 +2,7 @@
 
 #include "app/log/app_log.h"
 #include "app/shell/ana_pencere.h"
+#include "app/shell/password_text_filter.h"
 #include "app/shell/prompter.h"
 #include "app/startup/qt_translation.h"
 #include "app/startup/template_copy.h"
@@ -75,6 +76,7 @@ void report_failed_start(const std::exception_ptr& error) {
 int run_startup(QApplication& app, const StartupOptions& options) {
     try {
         install_qt_turkish_translation(app);
+        install_password_text_filter();
         set_application_icon(app);
         const QDir app_data_dir(platform::get_data_directory());
         const QString config_path = app_data_dir.filePath(QStringLiteral("ayarlar.ini"));

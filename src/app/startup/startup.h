@@ -12,8 +12,8 @@ struct StartupOptions {
     std::function<std::unique_ptr<AnaPencere>(DatabaseManager&)> make_window;
 };
 
-// The start-up sequence, once the log and the exception hook are set up: Qt's Turkish texts, icon, data
-// folder, template copy, database, legacy settings, backup folder, start-up settings, the one-time history
-// scoring, then the main window and the event loop. Answers the process exit code: the event loop's, or 1
-// after a failed start ("Başlatma Hatası", no backup).
+// The start-up sequence, once the log and the exception hook are set up: Qt's Turkish texts, the
+// password text filter, icon, data folder, template copy, database, legacy settings, backup folder,
+// start-up settings, the one-time history scoring, then the main window and the event loop. Answers
+// the process exit code: the event loop's, or 1 after a failed start ("Başlatma Hatası", no backup).
 int run_startup(QApplication& app, const StartupOptions& options = {});
