@@ -6,10 +6,14 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QMediaDevices>
+#include <QTimer>
 
 namespace platform {
 
 namespace {
+
+// Time for the sound server's queue to play out after a tone's own length.
+constexpr int played_out_margin_ms = 500;
 
 // The device's own rate and channels, in 16-bit samples (what the generator writes).
 QAudioFormat tone_format(const QAudioDevice& device) {
@@ -42,11 +46,13 @@ bool SineTonePlayer::start_on(const QAudioDevice& device, int frequency_hz, int 
     // itself once stopped.
     auto* sink = new QAudioSink(device, format, QCoreApplication::instance());
     QObject::connect(sink, &QAudioSink::stateChanged, sink, [sink](QAudio::State state) {
-        if (state == QAudio::IdleState)
-            sink->stop();
-        else if (state == QAudio::StoppedState)
+        if (state == QAudio::StoppedState)
             sink->deleteLater();
     });
+    // The sink turns idle as soon as the sound server has taken every sample, well before they
+    // have sounded, and stopping it drops what is still queued: it is stopped once the tone is
+    // surely over.
+    QTimer::singleShot(duration_ms + played_out_margin_ms, sink, &QAudioSink::stop);
     auto* samples = new QBuffer(sink);
     samples->setData(
         sine_tone_samples(frequency_hz, duration_ms, format.sampleRate(), format.channelCount()));
