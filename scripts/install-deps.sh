@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config ninja-build clang-format
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
   libqt6charts6-dev libqt6opengl6-dev libqt6svg6-dev
+  qt6-multimedia-dev qt6-translations-l10n
   libgl-dev libglx-dev libxkbcommon-dev
   libsqlcipher-dev sqlcipher
   libzxing-dev

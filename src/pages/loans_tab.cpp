@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "db/database_manager.h"
+#include "pages/button_style.h"
 #include "pages/hosts/loans_page_host.h"
 #include "rules/library_calendar_policy.h"
 
@@ -13,7 +14,7 @@ namespace {
 QPushButton* desk_button(const QString& text, const QString& accessible_name, const QString& style) {
     auto* button = new QPushButton(text);
     button->setAccessibleName(accessible_name);
-    button->setStyleSheet(style);
+    button->setStyleSheet(coloured_button_style(style));
     return button;
 }
 

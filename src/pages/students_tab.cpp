@@ -1,5 +1,6 @@
 #include "pages/students_tab.h"
 
+#include "pages/button_style.h"
 #include "pages/hosts/students_page_host.h"
 #include "pages/result_table.h"
 
@@ -31,7 +32,7 @@ QPushButton* button(const QString& text, const QString& accessible_name, const Q
     auto* b = new QPushButton(text);
     b->setAccessibleName(accessible_name);
     if (!style.isEmpty())
-        b->setStyleSheet(style);
+        b->setStyleSheet(coloured_button_style(style));
     b->setEnabled(enabled);
     return b;
 }

@@ -1,5 +1,7 @@
 #include "platform/tone_player.h"
 
+#include "platform/sine_tone_player.h"
+
 #include <QApplication>
 
 namespace platform {
@@ -7,7 +9,7 @@ namespace platform {
 namespace {
 
 std::shared_ptr<TonePlayer>& installed_player() {
-    static std::shared_ptr<TonePlayer> player = std::make_shared<SystemBell>();
+    static std::shared_ptr<TonePlayer> player = std::make_shared<SineTonePlayer>();
     return player;
 }
 

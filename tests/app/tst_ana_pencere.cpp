@@ -37,6 +37,7 @@ private slots:
     void settings_loader();
     void duty_and_administrator_modes();
     void cancelled_role_switches_change_nothing();
+    void coloured_buttons_look_disabled();
     void close_question_data();
     void close_question();
 };
@@ -322,6 +323,26 @@ void TestAnaPencere::cancelled_role_switches_change_nothing() {
     QCOMPARE(f.prompter->shown.size(), 1);
     QCOMPARE(w.btn_admin_login->text(), QStringLiteral("🔓 Yönetici Çıkışı"));
     QVERIFY(!w.menu_list->item(5)->isHidden());
+}
+
+void TestAnaPencere::coloured_buttons_look_disabled() {
+    test::WindowFixture f;
+    AnaPencere& w = f.build();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (QPushButton* button :
+         {w.odunc_ver_buton.data(), w.iade_al_buton.data(), w.kayip_bildir_buton.data(),
+          w.ogr_kitap_uzat_buton.data(), w.ogr_kaydet_buton.data(), w.ogr_affet_buton.data(),
+          w.ogr_disiplin_sicil_buton.data(), w.ogr_anonim_buton.data()}) {
+        button->setEnabled(true);
+        const QImage enabled = button->grab().toImage();
+        button->setEnabled(false);
+        const QImage disabled = button->grab().toImage();
+        QVERIFY2(disabled != enabled, qPrintable(button->text()));
+        // Beside the label, inside the padding: a grey, not the button's colour.
+        const QColor background = disabled.pixelColor(4, disabled.height() / 2);
+        QVERIFY2(background.hsvSaturation() < 40, qPrintable(button->text() + u' ' + background.name()));
+    }
 }
 
 void TestAnaPencere::close_question_data() {

@@ -83,6 +83,8 @@ private slots:
     void unexpected_error_is_reported_data();
     void unexpected_error_is_reported();
     void new_loan_period_moves_the_due_date();
+    void due_date_is_described_with_its_turkish_month_data();
+    void due_date_is_described_with_its_turkish_month();
 };
 
 void TestLoanDesk::init() {
@@ -355,7 +357,22 @@ void TestLoanDesk::new_loan_period_moves_the_due_date() {
     window_->_varsayilan_son_teslim_tarihini_guncelle();
     QCOMPARE(window_->son_tarih_giris->date(), QDate(2025, 3, 27));
     QCOMPARE(window_->son_tarih_giris->accessibleDescription(),
-             "Yeni son teslim tarihi: " + QDate(2025, 3, 27).toString("dd MMMM yyyy"));
+             QString("Yeni son teslim tarihi: 27 Mart 2025"));
+}
+
+void TestLoanDesk::due_date_is_described_with_its_turkish_month_data() {
+    QTest::addColumn<QDate>("due");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("Ş and a single-digit day") << QDate(2025, 2, 3) << "Yeni son teslim tarihi: 03 Şubat 2025";
+    QTest::newRow("ğ") << QDate(2025, 8, 29) << "Yeni son teslim tarihi: 29 Ağustos 2025";
+    QTest::newRow("dotless ı") << QDate(2026, 12, 31) << "Yeni son teslim tarihi: 31 Aralık 2026";
+}
+
+void TestLoanDesk::due_date_is_described_with_its_turkish_month() {
+    QFETCH(QDate, due);
+    QFETCH(QString, description);
+    window_->guncelle_tarih_aciklamasi(due);
+    QCOMPARE(window_->son_tarih_giris->accessibleDescription(), description);
 }
 
 QTEST_MAIN(TestLoanDesk)

@@ -1,17 +1,40 @@
 #include "app/admin/admin_login_dialog.h"
 #include "app/admin/sifre_belirle_dialog.h"
 #include "app/admin/sifre_degistir_dialog.h"
+#include "app/shell/password_text_filter.h"
 #include "db/database_manager.h"
 #include "scripted_prompter.h"
 #include "services/admin_password.h"
 #include "support/raw_sql.h"
 #include "support/temp_database.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 namespace {
 
 const QString key = QStringLiteral("admin_sifre");
+
+// Every text that reached assistive technology in a text event, removed and inserted.
+QStringList delivered_texts;
+
+void record_text_event(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::TextInserted)
+        delivered_texts << static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+    else if (event->type() == QAccessible::TextRemoved)
+        delivered_texts << static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved();
+    else if (event->type() == QAccessible::TextUpdated)
+        delivered_texts << static_cast<QAccessibleTextUpdateEvent*>(event)->textRemoved()
+                        << static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
+}
+
+std::unique_ptr<QDialog> make_dialog(const QString& kind, DatabaseManager& db) {
+    if (kind == QStringLiteral("login"))
+        return std::make_unique<AdminLoginDialog>(db);
+    if (kind == QStringLiteral("first"))
+        return std::make_unique<SifreBelirleDialog>(db);
+    return std::make_unique<SifreDegistirDialog>(db);
+}
 
 QString stored(DatabaseManager& db) {
     const QVariant value = db.get_ayar(key);
@@ -24,6 +47,15 @@ class TestPasswordDialogs : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // Qt hands events to the installed handler only while assistive technology is active,
+        // which it never is on a headless display: the filter is taken out again and given the
+        // events a line edit raises, and passes them on to the recorder installed before it.
+        QAccessible::installUpdateHandler(record_text_event);
+        install_password_text_filter();
+        password_filter = QAccessible::installUpdateHandler(nullptr);
+        QVERIFY(password_filter && password_filter != record_text_event);
+    }
     void init() {
         prompter = std::make_shared<test::ScriptedPrompter>();
         scoped = std::make_unique<ScopedPrompter>(prompter);
@@ -45,6 +77,12 @@ private slots:
     void change();
     void failed_store_keeps_the_dialog_open();
     void layouts_and_titles();
+    void dialogs_fit_their_contents_data();
+    void dialogs_fit_their_contents();
+    void enter_in_the_last_field_confirms_data();
+    void enter_in_the_last_field_confirms();
+    void typed_password_never_reaches_assistive_technology_data();
+    void typed_password_never_reaches_assistive_technology();
 
 private:
     void expect_box(const QString& kind, const QString& title, const QString& text) {
@@ -58,6 +96,7 @@ private:
     std::unique_ptr<DatabaseManager> db;
     std::shared_ptr<test::ScriptedPrompter> prompter;
     std::unique_ptr<ScopedPrompter> scoped;
+    QAccessible::UpdateHandler password_filter = nullptr;
 };
 
 void TestPasswordDialogs::digest_is_lower_case_sha256_of_utf8() {
@@ -251,12 +290,9 @@ void TestPasswordDialogs::layouts_and_titles() {
     SifreBelirleDialog first(*db);
     SifreDegistirDialog change(*db);
     QCOMPARE(login.windowTitle(), QStringLiteral("Yönetici Girişi"));
-    QCOMPARE(login.size(), QSize(400, 250));
     QCOMPARE(first.windowTitle(), QStringLiteral("Yönetici Şifresi Belirleme - ZORUNLU"));
-    QCOMPARE(first.size(), QSize(400, 300));
     QVERIFY(!(first.windowFlags() & Qt::WindowCloseButtonHint));
     QCOMPARE(change.windowTitle(), QStringLiteral("Yönetici Şifresi Değiştir"));
-    QCOMPARE(change.size(), QSize(400, 350));
     for (QLineEdit* field : {login.txt_sifre, first.txt_sifre, first.txt_tekrar, change.txt_eski,
                              change.txt_yeni, change.txt_tekrar})
         QCOMPARE(field->echoMode(), QLineEdit::Password);
@@ -266,6 +302,120 @@ void TestPasswordDialogs::layouts_and_titles() {
     QTest::keyClick(&first, Qt::Key_Escape);
     QCOMPARE(first.result(), int(QDialog::Rejected));
     QVERIFY(first.isHidden());
+}
+
+void TestPasswordDialogs::dialogs_fit_their_contents_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("least");
+    QTest::newRow("login") << "login" << QSize(400, 250);
+    QTest::newRow("first password") << "first" << QSize(400, 300);
+    QTest::newRow("change") << "change" << QSize(400, 350);
+}
+
+void TestPasswordDialogs::dialogs_fit_their_contents() {
+    QFETCH(QString, kind);
+    QFETCH(QSize, least);
+    const std::unique_ptr<QDialog> dialog = make_dialog(kind, *db);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QSize needed = dialog->sizeHint();
+    QVERIFY2(dialog->width() >= needed.width() && dialog->height() >= needed.height(),
+             qPrintable(QStringLiteral("%1x%2 < %3x%4")
+                            .arg(dialog->width())
+                            .arg(dialog->height())
+                            .arg(needed.width())
+                            .arg(needed.height())));
+    QVERIFY(dialog->width() >= least.width() && dialog->height() >= least.height());
+    QVERIFY(dialog->minimumWidth() >= least.width() && dialog->minimumHeight() >= least.height());
+}
+
+void TestPasswordDialogs::enter_in_the_last_field_confirms_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("typed_last"); // the password, or the new one repeated
+    QTest::newRow("login") << "login"
+                           << "abcd";
+    QTest::newRow("change") << "change"
+                            << "yeni1";
+}
+
+void TestPasswordDialogs::enter_in_the_last_field_confirms() {
+    QFETCH(QString, kind);
+    QFETCH(QString, typed_last);
+    db->set_ayar(key, admin_password::digest(QStringLiteral("abcd")));
+    const std::unique_ptr<QDialog> dialog = make_dialog(kind, *db);
+    QLineEdit* last_field = nullptr;
+    if (auto* login = qobject_cast<AdminLoginDialog*>(dialog.get())) {
+        last_field = login->txt_sifre;
+    } else {
+        auto* change = qobject_cast<SifreDegistirDialog*>(dialog.get());
+        QTest::keyClicks(change->txt_eski, QStringLiteral("abcd"));
+        QTest::keyClicks(change->txt_yeni, QStringLiteral("yeni1"));
+        last_field = change->txt_tekrar;
+    }
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    last_field->setFocus();
+    QTest::keyClicks(last_field, typed_last);
+    QTest::keyClick(last_field, Qt::Key_Return);
+
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QVERIFY(dialog->isHidden());
+}
+
+void TestPasswordDialogs::typed_password_never_reaches_assistive_technology_data() {
+    QTest::addColumn<QString>("change"); // as the line edit reports it
+    QTest::addColumn<bool>("password_field");
+    QTest::newRow("typed") << "typed" << true;
+    QTest::newRow("cleared after a wrong password") << "cleared" << true;
+    QTest::newRow("set over an old one") << "replaced" << true;
+    QTest::newRow("plain field keeps its text") << "typed" << false;
+}
+
+void TestPasswordDialogs::typed_password_never_reaches_assistive_technology() {
+    QFETCH(QString, change);
+    QFETCH(bool, password_field);
+    const QString secret = QStringLiteral("gizli");
+    const QString old_secret = QStringLiteral("eski1");
+    AdminLoginDialog login(*db);
+    QLineEdit plain;
+    QLineEdit* field = password_field ? login.txt_sifre : &plain;
+    QTest::keyClicks(field, secret);
+
+    delivered_texts.clear();
+    QStringList raised;
+    if (change == QStringLiteral("typed")) {
+        for (int i = 0; i < secret.size(); ++i) {
+            QAccessibleTextInsertEvent typed(field, i, secret.mid(i, 1));
+            password_filter(&typed);
+            raised << secret.mid(i, 1);
+        }
+    } else if (change == QStringLiteral("cleared")) {
+        QAccessibleTextRemoveEvent cleared(field, 0, secret);
+        password_filter(&cleared);
+        raised << secret;
+    } else {
+        QAccessibleTextUpdateEvent replaced(field, 0, old_secret, secret);
+        password_filter(&replaced);
+        raised << old_secret << secret;
+    }
+
+    if (!password_field) {
+        QCOMPARE(delivered_texts, raised);
+        return;
+    }
+    // As many characters as were typed, none of them the typed ones.
+    const QString delivered = delivered_texts.join(QString());
+    QCOMPARE(delivered.size(), raised.join(QString()).size());
+    for (const QChar c : QString(secret + old_secret))
+        QVERIFY2(!delivered.contains(c), qPrintable(delivered));
+    // The field itself: still a password field to assistive technology, its text masked.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->state().passwordEdit);
+    const QString exposed =
+        accessible->text(QAccessible::Value) + accessible->textInterface()->text(0, int(secret.size()));
+    for (const QChar c : secret)
+        QVERIFY2(!exposed.contains(c), qPrintable(exposed));
 }
 
 QTEST_MAIN(TestPasswordDialogs)

@@ -13,9 +13,12 @@
 #include "support/scoped_variable.h"
 #include "support/temp_database.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -95,6 +98,8 @@ private slots:
     void refused_database_is_explained_and_logged();
     void history_is_scored_once_data();
     void history_is_scored_once();
+    void standard_buttons_read_turkish();
+    void password_text_is_masked_from_the_start();
 };
 
 void TestStartup::first_start_without_template() {
@@ -308,6 +313,43 @@ void TestStartup::history_is_scored_once() {
     else
         QVERIFY(game_lines.size() == 1 && game_lines.first().startsWith(printed));
     QCOMPARE(m.setting(QStringLiteral("gecmis_senkronize")), flag_after);
+}
+
+void TestStartup::standard_buttons_read_turkish() {
+    Machine m;
+    QCOMPARE(m.start(), 0);
+
+    QMessageBox box;
+    const QList<QMessageBox::StandardButton> buttons{QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok,
+                                                     QMessageBox::Cancel};
+    QStringList texts;
+    for (const QMessageBox::StandardButton button : buttons) {
+        box.addButton(button);
+        texts << box.button(button)->text().remove(u'&');
+    }
+    QCOMPARE(texts, (QStringList{"Evet", "Hayır", "Tamam", "İptal"}));
+    // Only texts are translated: numbers keep their decimal point.
+    QCOMPARE(QLocale().toString(1.5), QStringLiteral("1.5"));
+}
+
+void TestStartup::password_text_is_masked_from_the_start() {
+    static QStringList delivered;
+    QAccessible::installUpdateHandler([](QAccessibleEvent* event) {
+        if (event->type() == QAccessible::TextInserted)
+            delivered << static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+    });
+    Machine m;
+    QCOMPARE(m.start(), 0);
+
+    // Qt calls the handler only while assistive technology is active (never on a headless
+    // display), so the installed one is taken out and given a password field's typed text.
+    const QAccessible::UpdateHandler installed = QAccessible::installUpdateHandler(nullptr);
+    QLineEdit field;
+    field.setEchoMode(QLineEdit::Password);
+    QAccessibleTextInsertEvent typed(&field, 0, QStringLiteral("g"));
+    installed(&typed);
+    QCOMPARE(delivered.size(), 1);
+    QVERIFY(delivered.first() != QStringLiteral("g"));
 }
 
 QTEST_MAIN(TestStartup)

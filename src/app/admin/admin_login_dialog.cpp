@@ -5,6 +5,7 @@
 #include "core/py_text.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
+#include "pages/button_style.h"
 #include "services/admin_password.h"
 
 #include <QHBoxLayout>
@@ -23,16 +24,19 @@ AdminLoginDialog::AdminLoginDialog(DatabaseManager& db_manager, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     auto* iptal = new QPushButton(QStringLiteral("İptal"));
-    iptal->setStyleSheet(QStringLiteral("background-color: #e74c3c; color: white;"));
+    iptal->setStyleSheet(coloured_button_style(QStringLiteral("background-color: #e74c3c; color: white;")));
     iptal->setCursor(Qt::PointingHandCursor);
     connect(iptal, &QPushButton::clicked, this, &QDialog::reject);
     auto* giris = new QPushButton(QStringLiteral("Giriş Yap"));
-    giris->setStyleSheet(QStringLiteral("background-color: #2ecc71; color: white;"));
+    giris->setStyleSheet(coloured_button_style(QStringLiteral("background-color: #2ecc71; color: white;")));
     giris->setCursor(Qt::PointingHandCursor);
     connect(giris, &QPushButton::clicked, this, &AdminLoginDialog::kontrol_et);
+    // Enter in the password field logs in; without this the first button, İptal, would take it.
+    giris->setDefault(true);
     buttons->addWidget(iptal);
     buttons->addWidget(giris);
     layout->addLayout(buttons);
+    fit_password_dialog(*this);
 }
 
 void AdminLoginDialog::kontrol_et() {

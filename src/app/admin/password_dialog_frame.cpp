@@ -7,7 +7,7 @@
 
 QVBoxLayout* build_password_dialog_frame(QDialog& dialog, const QString& title, int width, int height) {
     dialog.setWindowTitle(title);
-    dialog.setFixedSize(width, height);
+    dialog.setMinimumSize(width, height);
     dialog.setStyleSheet(QStringLiteral(
         "QDialog { background-color: #f8f9fa; }\n"
         "QLineEdit { padding: 10px; border: 2px solid #ddd; border-radius: 8px; font-size: 14px; }\n"
@@ -17,6 +17,14 @@ QVBoxLayout* build_password_dialog_frame(QDialog& dialog, const QString& title, 
     layout->setContentsMargins(30, 30, 30, 30);
     layout->setSpacing(15);
     return layout;
+}
+
+void fit_password_dialog(QDialog& dialog) {
+    // The style sheet's fonts (the 48 px symbol, bold lines) count only once polished.
+    dialog.ensurePolished();
+    const QSize size = dialog.minimumSize().expandedTo(dialog.sizeHint());
+    dialog.setMinimumSize(size);
+    dialog.resize(size);
 }
 
 QLineEdit* masked_field(const QString& placeholder) {

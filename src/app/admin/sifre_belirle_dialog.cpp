@@ -4,6 +4,7 @@
 #include "app/shell/prompter.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
+#include "pages/button_style.h"
 #include "services/admin_password.h"
 
 #include <QLabel>
@@ -29,10 +30,12 @@ SifreBelirleDialog::SifreBelirleDialog(DatabaseManager& db_manager, QWidget* par
     layout->addWidget(txt_tekrar);
 
     auto* kaydet_buton = new QPushButton(QStringLiteral("Şifreyi Kaydet ve Başla"));
-    kaydet_buton->setStyleSheet(QStringLiteral("background-color: #3498db; color: white;"));
+    kaydet_buton->setStyleSheet(
+        coloured_button_style(QStringLiteral("background-color: #3498db; color: white;")));
     kaydet_buton->setCursor(Qt::PointingHandCursor);
     connect(kaydet_buton, &QPushButton::clicked, this, &SifreBelirleDialog::kaydet);
     layout->addWidget(kaydet_buton);
+    fit_password_dialog(*this);
 }
 
 void SifreBelirleDialog::kaydet() {

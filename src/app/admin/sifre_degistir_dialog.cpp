@@ -5,6 +5,7 @@
 #include "core/py_text.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
+#include "pages/button_style.h"
 #include "services/admin_password.h"
 
 #include <QHBoxLayout>
@@ -26,14 +27,18 @@ SifreDegistirDialog::SifreDegistirDialog(DatabaseManager& db_manager, QWidget* p
 
     auto* buttons = new QHBoxLayout;
     auto* iptal = new QPushButton(QStringLiteral("İptal"));
-    iptal->setStyleSheet(QStringLiteral("background-color: #e74c3c; color: white;"));
+    iptal->setStyleSheet(coloured_button_style(QStringLiteral("background-color: #e74c3c; color: white;")));
     connect(iptal, &QPushButton::clicked, this, &QDialog::reject);
     auto* degistir_buton = new QPushButton(QStringLiteral("Değiştir"));
-    degistir_buton->setStyleSheet(QStringLiteral("background-color: #2ecc71; color: white;"));
+    degistir_buton->setStyleSheet(
+        coloured_button_style(QStringLiteral("background-color: #2ecc71; color: white;")));
     connect(degistir_buton, &QPushButton::clicked, this, &SifreDegistirDialog::degistir);
+    // Enter in a field changes the password, as in the login dialog; İptal would take it otherwise.
+    degistir_buton->setDefault(true);
     buttons->addWidget(iptal);
     buttons->addWidget(degistir_buton);
     layout->addLayout(buttons);
+    fit_password_dialog(*this);
 }
 
 void SifreDegistirDialog::degistir() {

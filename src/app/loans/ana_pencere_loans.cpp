@@ -10,6 +10,8 @@
 #include "rules/library_calendar_policy.h"
 #include "services/loan_service.h"
 
+#include <QLocale>
+
 namespace {
 
 void after_successful_loan(AnaPencere& w, const ServiceResult& result) {
@@ -115,7 +117,10 @@ void AnaPencere::_varsayilan_son_teslim_tarihini_guncelle() {
     son_tarih_giris->setDate(services::preset_due_date(db, core::clock().today(), varsayilan_odunc_gunu));
 }
 
+// The month is named in Turkish whatever the process locale; day and year stay plain digits.
 void AnaPencere::guncelle_tarih_aciklamasi(const QDate& new_date) {
+    const QString month = QLocale(QLocale::Turkish, QLocale::Turkey).monthName(new_date.month());
     son_tarih_giris->setAccessibleDescription(QStringLiteral("Yeni son teslim tarihi: ") +
-                                              new_date.toString(QStringLiteral("dd MMMM yyyy")));
+                                              new_date.toString(QStringLiteral("dd ")) + month +
+                                              new_date.toString(QStringLiteral(" yyyy")));
 }

@@ -9,6 +9,7 @@
 #include "db/database_manager.h"
 #include "pages/books_tab.h"
 #include "pages/bulk_ops_tab.h"
+#include "pages/button_style.h"
 #include "pages/charts_page.h"
 #include "pages/dashboard_tab.h"
 #include "pages/leaderboard_tab.h"
@@ -165,8 +166,8 @@ QWidget* AnaPencere::_build_settings_page() {
     auto* open_settings = new QPushButton(QStringLiteral("Ayarlar Menüsünü Aç"));
     open_settings->setFixedSize(200, 50);
     open_settings->setCursor(Qt::PointingHandCursor);
-    open_settings->setStyleSheet(QStringLiteral("background-color: #3498db; color: white; font-size: 14px; "
-                                                "font-weight: bold; border-radius: 5px;"));
+    open_settings->setStyleSheet(coloured_button_style(QStringLiteral(
+        "background-color: #3498db; color: white; font-size: 14px; font-weight: bold; border-radius: 5px;")));
     layout->addWidget(open_settings, 0, Qt::AlignCenter);
     return page;
 }

@@ -2,7 +2,9 @@
 
 #include "app/log/app_log.h"
 #include "app/shell/ana_pencere.h"
+#include "app/shell/password_text_filter.h"
 #include "app/shell/prompter.h"
+#include "app/startup/qt_translation.h"
 #include "app/startup/template_copy.h"
 #include "core/output.h"
 #include "core/py_text.h"
@@ -89,6 +91,8 @@ void report_failed_start(const std::exception_ptr& error) {
 
 int run_startup(QApplication& app, const StartupOptions& options) {
     try {
+        install_qt_turkish_translation(app);
+        install_password_text_filter();
         set_application_icon(app);
         const platform::DataFolder data_folder = platform::get_data_directory();
         if (!data_folder.warning.isEmpty())
