@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -84,14 +85,31 @@ QString py_str(const QVariant& value) {
 
 namespace {
 
+// The blanks int() and float() drop around a number: Unicode white space, except the
+// information separators U+001C..U+001F, which str.strip() drops but the number readers refuse.
+bool is_number_blank(char32_t cp) {
+    return is_py_space(cp) && !(cp >= 0x1C && cp <= 0x1F);
+}
+
+bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 // Python reads numbers after turning every Unicode decimal digit into its ASCII digit and
-// stripping white space; underscores may stand singly between digits.
+// dropping the blanks at either end; underscores may stand singly between digits.
 std::optional<std::string> ascii_number_text(const QString& text) {
-    const QString stripped = py_strip(text);
+    const QList<uint> code_points = text.toUcs4();
+    auto begin = code_points.cbegin();
+    auto end = code_points.cend();
+    while (begin != end && is_number_blank(*begin))
+        ++begin;
+    while (end != begin && is_number_blank(*(end - 1)))
+        --end;
     std::string out;
-    out.reserve(size_t(stripped.size()));
+    out.reserve(size_t(end - begin));
     char previous = 0;
-    for (char32_t cp : stripped.toUcs4()) {
+    for (auto it = begin; it != end; ++it) {
+        const char32_t cp = *it;
         char c;
         if (cp < 0x80) {
             c = char(cp);
@@ -100,9 +118,9 @@ std::optional<std::string> ascii_number_text(const QString& text) {
         } else {
             return std::nullopt;
         }
-        if (c == '_' && !(previous >= '0' && previous <= '9'))
+        if (c == '_' && !is_ascii_digit(previous))
             return std::nullopt;
-        if (previous == '_' && !(c >= '0' && c <= '9'))
+        if (previous == '_' && !is_ascii_digit(c))
             return std::nullopt;
         previous = c;
         if (c != '_')
@@ -113,16 +131,78 @@ std::optional<std::string> ascii_number_text(const QString& text) {
     return out;
 }
 
+// The text without its one leading sign; whether that sign was a minus.
+bool take_sign(std::string& s) {
+    if (s.empty() || (s.front() != '+' && s.front() != '-'))
+        return false;
+    const bool negative = s.front() == '-';
+    s.erase(0, 1);
+    return negative;
+}
+
+// Digits with at most one point among or around them, then optionally an exponent (e or E, a
+// sign, digits): the only decimal form float() reads after the sign.
+bool is_decimal_literal(std::string_view s) {
+    size_t i = 0;
+    const auto skip_digits = [&] {
+        const size_t from = i;
+        while (i < s.size() && is_ascii_digit(s[i]))
+            ++i;
+        return i - from;
+    };
+    size_t mantissa_digits = skip_digits();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        mantissa_digits += skip_digits();
+    }
+    if (mantissa_digits == 0)
+        return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+            ++i;
+        if (skip_digits() == 0)
+            return false;
+    }
+    return i == s.size();
+}
+
+// The value of an exponent's text (a sign, then digits), held within a bound past which no
+// answer below changes: the exponent may have any number of digits.
+qint64 bounded_exponent(std::string_view text) {
+    constexpr qint64 bound = 1'000'000'000'000;
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    qint64 value = 0;
+    for (char c : text)
+        value = std::min(bound, value * 10 + (c - '0'));
+    return negative ? -value : value;
+}
+
+// For a decimal literal past the range of a double: whether it lies past the large end (float()
+// gives inf) rather than the small end (0.0). That is whether its value is at least 1: the place
+// of its first significant digit, moved by the exponent, is the units or above.
+bool beyond_largest(std::string_view literal) {
+    const size_t e = std::min(literal.find_first_of("eE"), literal.size());
+    const std::string_view mantissa = literal.substr(0, e);
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return false;
+    const qint64 place = first < point ? qint64(point - first) - 1 : -qint64(first - point);
+    const qint64 exponent = e < literal.size() ? bounded_exponent(literal.substr(e + 1)) : 0;
+    return place + exponent >= 0;
+}
+
 } // namespace
 
 std::optional<qint64> py_int(const QString& text) {
     auto ascii = ascii_number_text(text);
-    if (!ascii || ascii->empty())
+    if (!ascii)
         return std::nullopt;
     std::string s = *ascii;
-    const bool negative = s.front() == '-';
-    if (s.front() == '+' || s.front() == '-')
-        s.erase(0, 1);
+    const bool negative = take_sign(s);
     if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     if (negative)
@@ -136,14 +216,10 @@ std::optional<qint64> py_int(const QString& text) {
 
 std::optional<double> py_float(const QString& text) {
     auto ascii = ascii_number_text(text);
-    if (!ascii || ascii->empty())
+    if (!ascii)
         return std::nullopt;
     std::string s = *ascii;
-    bool negative = false;
-    if (s.front() == '+' || s.front() == '-') {
-        negative = s.front() == '-';
-        s.erase(0, 1);
-    }
+    const bool negative = take_sign(s);
     std::string lower;
     for (char c : s)
         lower += char(c >= 'A' && c <= 'Z' ? c + 32 : c);
@@ -153,19 +229,15 @@ std::optional<double> py_float(const QString& text) {
     } else if (lower == "nan") {
         v = NAN;
     } else {
-        // Digits, at most one point, an optional exponent: nothing else (from_chars alone
-        // would also take "inf" spellings and hex forms Python refuses here).
-        if (s.empty() || s.find_first_not_of("0123456789.eE+-") != std::string::npos)
+        // Checked first: from_chars alone would also take a second sign, "inf" spellings and
+        // hex forms, which Python refuses here.
+        if (!is_decimal_literal(s))
             return std::nullopt;
         const auto res = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-        if (res.ec == std::errc::result_out_of_range) {
-            // Python gives inf or 0.0 for magnitudes past the double range.
-            const auto e = s.find_first_of("eE");
-            const bool tiny = e != std::string::npos && s.find('-', e) != std::string::npos;
-            v = tiny ? 0.0 : INFINITY;
-        } else if (res.ec != std::errc() || res.ptr != s.data() + s.size()) {
+        if (res.ec == std::errc::result_out_of_range)
+            v = beyond_largest(s) ? INFINITY : 0.0; // Python's answers past the double range
+        else if (res.ec != std::errc() || res.ptr != s.data() + s.size())
             return std::nullopt;
-        }
     }
     return negative ? -v : v;
 }
