@@ -276,8 +276,71 @@ std::optional<double> py_float_value(const QVariant& value) {
 
 namespace {
 
+// Python's str.isprintable() for one character: everything but control, format, surrogate,
+// private-use and unassigned characters and the separators (the ASCII space excepted).
+bool is_py_printable(char32_t cp) {
+    switch (QChar::category(cp)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Separator_Space:
+        return cp == u' ';
+    default:
+        return true;
+    }
+}
+
+QString hex_escape(char letter, char32_t cp, int width) {
+    return u'\\' + QChar(QLatin1Char(letter)) + QString::number(cp, 16).rightJustified(width, u'0');
+}
+
+// One character inside a quoted text as repr() writes it.
+QString repr_character(char32_t cp, char16_t quote) {
+    if (cp == quote || cp == u'\\')
+        return u'\\' + QChar(cp);
+    if (cp == u'\t')
+        return QStringLiteral("\\t");
+    if (cp == u'\n')
+        return QStringLiteral("\\n");
+    if (cp == u'\r')
+        return QStringLiteral("\\r");
+    if (cp < 0x20 || cp == 0x7f)
+        return hex_escape('x', cp, 2);
+    if (cp < 0x7f || is_py_printable(cp))
+        return QString::fromUcs4(&cp, 1);
+    if (cp <= 0xff)
+        return hex_escape('x', cp, 2);
+    if (cp <= 0xffff)
+        return hex_escape('u', cp, 4);
+    return hex_escape('U', cp, 8);
+}
+
+// A text as Python's repr() quotes it: in single quotes, or in double quotes when it holds a
+// single quote and no double quote; the quote, backslashes and what does not print escaped.
 QString py_repr_text(const QString& text) {
-    return u'\'' + text + u'\'';
+    const char16_t quote = text.contains(u'\'') && !text.contains(u'"') ? u'"' : u'\'';
+    QString out(quote);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t cp = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        out += repr_character(cp, quote);
+    }
+    return out + quote;
+}
+
+// The first count code points of the text (int()'s message cuts the quoted text at 200).
+QString first_code_points(const QString& text, qsizetype count) {
+    qsizetype end = 0;
+    for (qsizetype taken = 0; taken < count && end < text.size(); ++taken)
+        end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
+    return text.left(end);
 }
 
 } // namespace
@@ -288,11 +351,15 @@ qint64 py_int_or_raise(const QVariant& value) {
     if (is_none(value))
         throw ValueError(QStringLiteral(
             "int() argument must be a string, a bytes-like object or a real number, not 'NoneType'"));
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        throw ValueError(
-            QStringLiteral("cannot convert float %1 to integer").arg(py_float_repr(value.toDouble())));
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        const double d = value.toDouble();
+        const QString shown = std::isnan(d)   ? QStringLiteral("NaN")
+                              : std::isinf(d) ? QStringLiteral("infinity")
+                                              : py_float_repr(d);
+        throw ValueError(QStringLiteral("cannot convert float %1 to integer").arg(shown));
+    }
     throw ValueError(QStringLiteral("invalid literal for int() with base 10: ") +
-                     py_repr_text(value.toString()));
+                     first_code_points(py_repr_text(value.toString()), 200));
 }
 
 double py_float_or_raise(const QVariant& value) {

@@ -43,7 +43,7 @@ std::optional<double> py_float_value(const QVariant& value);
 
 // The same conversions for callers whose failure lines carry the run time's own message:
 // they throw core::ValueError with Python's wording ("invalid literal for int() with base 10:
-// 'abc'", "could not convert string to float: '1,5'").
+// 'abc'", "could not convert string to float: '1,5'", the text quoted as repr() quotes it).
 qint64 py_int_or_raise(const QVariant& value);
 double py_float_or_raise(const QVariant& value);
 

@@ -1,5 +1,7 @@
 #include "core/py_text.h"
 
+#include "core/app_error.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -22,6 +24,8 @@ private slots:
     void python_number_answers_data();
     void python_number_answers();
     void int_of_values();
+    void error_texts_data();
+    void error_texts();
     void texts_ignore_a_comma_locale();
 };
 
@@ -222,6 +226,61 @@ void TestPyText::int_of_values() {
     QCOMPARE(core::py_float_value(QVariant(QStringLiteral("0.5"))).value(), 0.5);
     QCOMPARE(core::py_float_value(QVariant(qint64(3))).value(), 3.0);
     QVERIFY(!core::py_float_value(QVariant()).has_value());
+}
+
+void TestPyText::error_texts_data() {
+    // Python 3.11's messages for int(value) and float(value), asked once by hand with python3:
+    // the text is quoted as repr() quotes it, and int() cuts the quoted text at 200 characters.
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("as_int");
+    QTest::addColumn<QString>("error");
+    const auto int_row = [](const char* name, const QVariant& value, const QString& quoted) {
+        QTest::newRow(name) << value << true << u"invalid literal for int() with base 10: "_s + quoted;
+    };
+    const auto float_row = [](const char* name, const QVariant& value, const QString& quoted) {
+        QTest::newRow(name) << value << false << u"could not convert string to float: "_s + quoted;
+    };
+    int_row("plain", u"abc"_s, u"'abc'"_s);
+    int_row("single quote inside", u"1'5"_s, u"\"1'5\""_s);
+    float_row("double quote inside", u"1\"5"_s, u"'1\"5'"_s);
+    float_row("both quotes", u"a'b\"c"_s, u"'a\\'b\"c'"_s);
+    int_row("backslash", u"x\\y"_s, u"'x\\\\y'"_s);
+    int_row("tab and line end", u"1\t2\n"_s, u"'1\\t2\\n'"_s);
+    float_row("information separator", QString(QChar(0x1c) + u"1"_s), u"'\\x1c1'"_s);
+    float_row("delete", QString(QChar(0x7f)), u"'\\x7f'"_s);
+    int_row("no-break space inside", u"1\u00a02"_s, u"'1\\xa02'"_s);
+    int_row("zero-width space", u"\u200b1"_s, u"'\\u200b1'"_s);
+    int_row("turkish letter", u"ı"_s, u"'ı'"_s);
+    float_row("emoji", u"😀"_s, u"'😀'"_s);
+    int_row("lone surrogate", QString(QChar(0xd800)), u"'\\ud800'"_s);
+    int_row("long text", QString(300, u'a'), u'\'' + QString(199, u'a'));
+    float_row("long text, float", QString(300, u'a'), u'\'' + QString(300, u'a') + u'\'');
+    const auto float_to_int_row = [](const char* name, double value, const QString& error) {
+        QTest::newRow(name) << QVariant(value) << true << error;
+    };
+    float_to_int_row("float nan", std::nan(""), u"cannot convert float NaN to integer"_s);
+    float_to_int_row("float infinity", INFINITY, u"cannot convert float infinity to integer"_s);
+    float_to_int_row("float minus infinity", -INFINITY, u"cannot convert float infinity to integer"_s);
+    QTest::newRow("none, int")
+        << QVariant() << true
+        << u"int() argument must be a string, a bytes-like object or a real number, not 'NoneType'"_s;
+    QTest::newRow("none, float") << QVariant() << false
+                                 << u"float() argument must be a string or a real number, not 'NoneType'"_s;
+}
+
+void TestPyText::error_texts() {
+    QFETCH(QVariant, value);
+    QFETCH(bool, as_int);
+    QFETCH(QString, error);
+    try {
+        if (as_int)
+            core::py_int_or_raise(value);
+        else
+            core::py_float_or_raise(value);
+        QFAIL("the value was read");
+    } catch (const core::ValueError& e) {
+        QCOMPARE(e.message(), error);
+    }
 }
 
 void TestPyText::texts_ignore_a_comma_locale() {
