@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the program and the tests need.
-# Safe to run again: packages already present are left alone.
+# Installs every Debian package the build, the program and the tests need, and the Turkish
+# locale the decimal-comma test runs under. Safe to run again: what is present is left alone.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build clang-format
+  # The second build of the tests: clang with AddressSanitizer and UndefinedBehaviorSanitizer
+  # (their runtimes, and libFuzzer's, are in compiler-rt), llvm-symbolizer for readable reports.
+  clang libclang-rt-dev llvm
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools
-  libqt6charts6-dev libqt6opengl6-dev libqt6svg6-dev
+  qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   qt6-multimedia-dev qt6-translations-l10n
   libgl-dev libglx-dev libxkbcommon-dev
   libsqlcipher-dev sqlcipher
@@ -18,19 +21,39 @@ packages=(
   xvfb xauth
   fonts-dejavu-core fonts-noto-color-emoji
   libspdlog-dev
+  locales
 )
-
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# A locale with a decimal comma, so the test that number texts ignore the locale is not skipped.
+comma_locale="tr_TR.UTF-8"
 
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-# Fresh machines ship without package lists; refresh them when a package is not known yet.
-if ! apt-cache show "${missing[0]}" >/dev/null 2>&1 || [ -z "$(ls /var/lib/apt/lists 2>/dev/null | grep -v -e lock -e partial -e auxfiles)" ]; then
-  $SUDO apt-get update
-fi
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+
+install_missing_packages() {
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  export DEBIAN_FRONTEND=noninteractive
+  # Fresh machines ship without package lists; refresh them when a package is not known yet.
+  if ! apt-cache show "${missing[0]}" >/dev/null 2>&1 ||
+    [ -z "$(ls /var/lib/apt/lists 2>/dev/null | grep -v -e lock -e partial -e auxfiles)" ]; then
+    $SUDO apt-get update
+  fi
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Listed in /etc/locale.gen, so that a later locale-gen keeps it.
+generate_comma_locale() {
+  locale -a 2>/dev/null | grep -qix "${comma_locale/UTF-8/utf8}" && return 0
+  if grep -q "^# *$comma_locale UTF-8" /etc/locale.gen; then
+    $SUDO sed -i "s/^# *\($comma_locale UTF-8\)/\1/" /etc/locale.gen
+  elif ! grep -q "^$comma_locale UTF-8" /etc/locale.gen; then
+    echo "$comma_locale UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen
+}
+
+install_missing_packages
+generate_comma_locale

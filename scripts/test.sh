@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting and the direction of the layers, builds (warnings
-# are errors), and runs every test headless.
+# are errors), and runs every test headless; then builds again with clang and the sanitizers and
+# runs every test there too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,3 +10,4 @@ bash scripts/check_layers.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
+bash scripts/test_sanitized.sh

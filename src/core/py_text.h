@@ -24,12 +24,14 @@ QString py_format_fixed(double value, int decimals);
 // digits, a float by py_float_repr, true/false as "True"/"False", none (null) as "None".
 QString py_str(const QVariant& value);
 
-// A whole number from text: blanks around it and a sign allowed, single underscores between
-// digits allowed, any Unicode decimal digit; "2.5", "" and numbers beyond 64 bits refused.
+// A whole number from text: blanks around it (Unicode white space except the information
+// separators U+001C..U+001F) and one sign allowed, single underscores between digits allowed,
+// any Unicode decimal digit; "2.5", "", "--1" and numbers beyond 64 bits refused.
 std::optional<qint64> py_int(const QString& text);
 
-// A float from text: blanks around it, a sign, "." as the only decimal mark, an exponent,
-// "inf"/"infinity"/"nan" in any letter case; "1,5" and "" refused.
+// A float from text: blanks as py_int takes them, one sign, "." as the only decimal mark, an
+// exponent, "inf"/"infinity"/"nan" in any letter case; magnitudes past the double range give
+// inf or 0.0 as Python does; "1,5", "", "--1" and "1e5." refused.
 std::optional<double> py_float(const QString& text);
 
 // int(value) of any stored value: whole numbers unchanged, floats cut toward zero, true/false
@@ -41,7 +43,7 @@ std::optional<double> py_float_value(const QVariant& value);
 
 // The same conversions for callers whose failure lines carry the run time's own message:
 // they throw core::ValueError with Python's wording ("invalid literal for int() with base 10:
-// 'abc'", "could not convert string to float: '1,5'").
+// 'abc'", "could not convert string to float: '1,5'", the text quoted as repr() quotes it).
 qint64 py_int_or_raise(const QVariant& value);
 double py_float_or_raise(const QVariant& value);
 

@@ -7,8 +7,6 @@
 #include "db/season_setting.h"
 #include "rules/gamification_settings.h"
 
-#include <ranges>
-
 namespace {
 
 const QString badge_separator = QStringLiteral(", ");
@@ -39,10 +37,13 @@ QString with_badge(const QString& badges, const QString& label) {
 // Every badge a reading count reaches, lowest first, joined as stored.
 QString badges_reached(const services::GamificationSettings& settings, qint64 reading_count) {
     QStringList labels;
-    for (const auto& badge : services::GamificationSettings::badges() | std::views::reverse) {
-        const qint64 threshold = settings.*badge.threshold;
+    // Reverse iterators rather than a reversed range view: clang 14 cannot compile the view over
+    // GCC 12's standard library.
+    const auto& badges = services::GamificationSettings::badges();
+    for (auto badge = badges.rbegin(); badge != badges.rend(); ++badge) {
+        const qint64 threshold = settings.*badge->threshold;
         if (threshold > 0 && threshold <= reading_count)
-            labels.append(badge.label);
+            labels.append(badge->label);
     }
     return labels.join(badge_separator);
 }

@@ -129,8 +129,9 @@ constexpr const char* lookup_indexes[] = {
     "CREATE INDEX IF NOT EXISTS ix_ogrenci_no ON Ogrenciler (okul_no)",
     // Holds only loans without a season (normally none), so the backfill at every start reads
     // this empty index instead of the whole loan history.
-    "CREATE INDEX IF NOT EXISTS ix_odunc_sezonsuz ON Odunc_Islemleri (islem_id) WHERE oyunlastirma_sezonu IS "
-    "NULL",
+    // One statement over two lines: the brackets tell the compiler the joined literal is meant.
+    ("CREATE INDEX IF NOT EXISTS ix_odunc_sezonsuz ON Odunc_Islemleri (islem_id) "
+     "WHERE oyunlastirma_sezonu IS NULL"),
 };
 
 } // namespace

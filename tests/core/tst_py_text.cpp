@@ -1,8 +1,12 @@
 #include "core/py_text.h"
 
+#include "core/app_error.h"
+
 #include <QTest>
 
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 class TestPyText : public QObject {
     Q_OBJECT
@@ -17,7 +21,11 @@ private slots:
     void int_reading();
     void float_reading_data();
     void float_reading();
+    void python_number_answers_data();
+    void python_number_answers();
     void int_of_values();
+    void error_texts_data();
+    void error_texts();
     void texts_ignore_a_comma_locale();
 };
 
@@ -139,6 +147,74 @@ void TestPyText::float_reading() {
         QCOMPARE(*read, value);
 }
 
+void TestPyText::python_number_answers_data() {
+    // Each row holds what Python 3.11 answered for the text: repr(int(text)) and
+    // repr(float(text)), or "ValueError" where it raised one (asked once by hand with python3;
+    // the test does not run it).
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("int_answer");
+    QTest::addColumn<QString>("float_answer");
+    const auto row = [](const char* name, const QString& text, const char* int_answer,
+                        const char* float_answer) {
+        QTest::newRow(name) << text << QString::fromLatin1(int_answer) << QString::fromLatin1(float_answer);
+    };
+    const char* refused = "ValueError";
+    const QString zeros(400, u'0');
+    // The information separators, which str.strip() drops and int() and float() do not.
+    const QChar file(0x1c), group(0x1d), record(0x1e), unit(0x1f);
+    row("two minus signs", u"--1"_s, refused, refused);
+    row("plus then minus", u"+-1"_s, refused, refused);
+    row("minus then plus", u"-+1"_s, refused, refused);
+    row("sign after a huge exponent", u"1e999-"_s, refused, refused);
+    row("sign after a small exponent", u"1e-5-"_s, refused, refused);
+    row("point in a huge exponent", u"1e400.5"_s, refused, refused);
+    row("two exponents", u"1e5e5"_s, refused, refused);
+    row("file separator before", file + u"1"_s, refused, refused);
+    row("group separator after", u"1"_s + group, refused, refused);
+    row("record and unit separators", record + u"1"_s + unit, refused, refused);
+    row("separator after arabic-indic digits", u"\u0661\u0662"_s + file, refused, refused);
+    row("next-line blank", u"\u00851"_s, "1", "1.0");
+    row("no-break and ideographic blanks", u"\u00a01\u3000"_s, "1", "1.0");
+    row("line and paragraph separators", u"\u20281\u2029"_s, "1", "1.0");
+    row("ascii control blanks", u"\t1\n\v\f\r"_s, "1", "1.0");
+    row("zero-width space is no blank", u"\u200b1"_s, refused, refused);
+    row("nul after the digit", u"1"_s + QChar(0), refused, refused);
+    row("below the smallest, long", u"0."_s + zeros + u"1"_s, refused, "0.0");
+    row("above the largest, long", u"1"_s + zeros + u"e-10"_s, refused, "inf");
+    row("below the smallest", u"1e-400"_s, refused, "0.0");
+    row("below the smallest, negative", u"-1e-400"_s, refused, "-0.0");
+    row("above the largest, negative", u"-1e400"_s, refused, "-inf");
+    row("zero with a huge exponent", u"0e999999999999999999999"_s, refused, "0.0");
+    row("huge exponent", u"1e999999999999999999999"_s, refused, "inf");
+    row("long mantissa, large exponent", u"0."_s + zeros.left(350) + u"1e360"_s, refused, "1000000000.0");
+    row("point before the exponent", u"1.e5"_s, refused, "100000.0");
+    row("point alone before the exponent", u".e5"_s, refused, refused);
+    row("point alone", u"."_s, refused, refused);
+    row("exponent without digits", u"1e"_s, refused, refused);
+    row("exponent sign without digits", u"1e+"_s, refused, refused);
+    row("underscore in the whole part", u"1_0.5"_s, refused, "10.5");
+    row("underscore in the exponent", u"1e1_0"_s, refused, "10000000000.0");
+    row("underscore after the point", u"1._5"_s, refused, refused);
+    row("underscore before the exponent", u"1_e5"_s, refused, refused);
+    row("arabic-indic decimal", u"\u0661\u0662.\u0665"_s, refused, "12.5");
+    row("negative nan", u"-nan"_s, refused, "nan");
+    row("plus infinity", u"+inf"_s, refused, "inf");
+    row("negative zero", u"-0"_s, "0", "-0.0");
+    row("plus, no leading digit", u"+.5"_s, refused, "0.5");
+    row("zeros with an underscore", u"0_0"_s, "0", "0.0");
+}
+
+void TestPyText::python_number_answers() {
+    QFETCH(QString, text);
+    QFETCH(QString, int_answer);
+    QFETCH(QString, float_answer);
+    const QString refused = QStringLiteral("ValueError");
+    const auto as_int = core::py_int(text);
+    QCOMPARE(as_int ? QString::number(*as_int) : refused, int_answer);
+    const auto as_float = core::py_float(text);
+    QCOMPARE(as_float ? core::py_float_repr(*as_float) : refused, float_answer);
+}
+
 void TestPyText::int_of_values() {
     QCOMPARE(core::py_int_value(QVariant(2.9)).value(), qint64(2));
     QCOMPARE(core::py_int_value(QVariant(-2.9)).value(), qint64(-2));
@@ -150,6 +226,61 @@ void TestPyText::int_of_values() {
     QCOMPARE(core::py_float_value(QVariant(QStringLiteral("0.5"))).value(), 0.5);
     QCOMPARE(core::py_float_value(QVariant(qint64(3))).value(), 3.0);
     QVERIFY(!core::py_float_value(QVariant()).has_value());
+}
+
+void TestPyText::error_texts_data() {
+    // Python 3.11's messages for int(value) and float(value), asked once by hand with python3:
+    // the text is quoted as repr() quotes it, and int() cuts the quoted text at 200 characters.
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("as_int");
+    QTest::addColumn<QString>("error");
+    const auto int_row = [](const char* name, const QVariant& value, const QString& quoted) {
+        QTest::newRow(name) << value << true << u"invalid literal for int() with base 10: "_s + quoted;
+    };
+    const auto float_row = [](const char* name, const QVariant& value, const QString& quoted) {
+        QTest::newRow(name) << value << false << u"could not convert string to float: "_s + quoted;
+    };
+    int_row("plain", u"abc"_s, u"'abc'"_s);
+    int_row("single quote inside", u"1'5"_s, u"\"1'5\""_s);
+    float_row("double quote inside", u"1\"5"_s, u"'1\"5'"_s);
+    float_row("both quotes", u"a'b\"c"_s, u"'a\\'b\"c'"_s);
+    int_row("backslash", u"x\\y"_s, u"'x\\\\y'"_s);
+    int_row("tab and line end", u"1\t2\n"_s, u"'1\\t2\\n'"_s);
+    float_row("information separator", QString(QChar(0x1c) + u"1"_s), u"'\\x1c1'"_s);
+    float_row("delete", QString(QChar(0x7f)), u"'\\x7f'"_s);
+    int_row("no-break space inside", u"1\u00a02"_s, u"'1\\xa02'"_s);
+    int_row("zero-width space", u"\u200b1"_s, u"'\\u200b1'"_s);
+    int_row("turkish letter", u"ı"_s, u"'ı'"_s);
+    float_row("emoji", u"😀"_s, u"'😀'"_s);
+    int_row("lone surrogate", QString(QChar(0xd800)), u"'\\ud800'"_s);
+    int_row("long text", QString(300, u'a'), u'\'' + QString(199, u'a'));
+    float_row("long text, float", QString(300, u'a'), u'\'' + QString(300, u'a') + u'\'');
+    const auto float_to_int_row = [](const char* name, double value, const QString& error) {
+        QTest::newRow(name) << QVariant(value) << true << error;
+    };
+    float_to_int_row("float nan", std::nan(""), u"cannot convert float NaN to integer"_s);
+    float_to_int_row("float infinity", INFINITY, u"cannot convert float infinity to integer"_s);
+    float_to_int_row("float minus infinity", -INFINITY, u"cannot convert float infinity to integer"_s);
+    QTest::newRow("none, int")
+        << QVariant() << true
+        << u"int() argument must be a string, a bytes-like object or a real number, not 'NoneType'"_s;
+    QTest::newRow("none, float") << QVariant() << false
+                                 << u"float() argument must be a string or a real number, not 'NoneType'"_s;
+}
+
+void TestPyText::error_texts() {
+    QFETCH(QVariant, value);
+    QFETCH(bool, as_int);
+    QFETCH(QString, error);
+    try {
+        if (as_int)
+            core::py_int_or_raise(value);
+        else
+            core::py_float_or_raise(value);
+        QFAIL("the value was read");
+    } catch (const core::ValueError& e) {
+        QCOMPARE(e.message(), error);
+    }
 }
 
 void TestPyText::texts_ignore_a_comma_locale() {
