@@ -48,11 +48,11 @@ bool ban_is_running(const QVariant& mahrumiyet_bitis, const QDate& today) {
 
 QString ban_end_to_show(const QVariant& mahrumiyet_bitis, qint64 live_ban_days, const QDate& today) {
     const QString stored = core::is_none(mahrumiyet_bitis) ? QString() : mahrumiyet_bitis.toString();
+    const auto end = stored_day(mahrumiyet_bitis);
     if (live_ban_days <= 0)
-        return stored;
+        return end && *end < today ? QString() : stored;
     if (stored.isEmpty())
         return services::iso_date_text(today.addDays(live_ban_days));
-    const auto end = stored_day(mahrumiyet_bitis);
     if (!end)
         return stored;
     return services::iso_date_text(std::max(*end, today).addDays(live_ban_days));

@@ -20,9 +20,10 @@ qint64 renewal_limit(const QVariant& setting);
 // is no ban.
 bool ban_is_running(const QVariant& mahrumiyet_bitis, const QDate& today);
 
-// The ban end the card shows: the stored text, unless live ban days run; then that many days
-// after the stored end (or after today, when the end is missing or already past). A stored end
-// that is not a day is shown unchanged.
+// The ban end the card shows: the stored text while that day is today or later (an ended ban
+// shows nothing), unless live ban days run; then that many days after the stored end (or after
+// today, when the end is missing or already past). A stored end that is not a day is shown
+// unchanged.
 QString ban_end_to_show(const QVariant& mahrumiyet_bitis, qint64 live_ban_days, const QDate& today);
 
 // The notes after the card's status line: the settled debt, the running fine and the ban, each

@@ -182,8 +182,14 @@ void TestStudentDesk::card_notes_data() {
                                                 << QStringList{"Cezalı (Bitiş: 2025-03-09)"};
     QTest::newRow("live days, no end")
         << QVariant() << QVariant() << 0.0 << qint64(4) << QStringList{"Cezalı (Bitiş: 2025-03-09)"};
-    QTest::newRow("past end shown as stored") << QVariant() << QVariant("2025-02-20") << 0.0 << qint64(0)
-                                              << QStringList{"Cezalı (Bitiş: 2025-02-20)"};
+    // A ban is shown while its last day is today or later; an ended one is no note at all.
+    QTest::newRow("past end") << QVariant() << QVariant("2025-02-20") << 0.0 << qint64(0) << QStringList{};
+    QTest::newRow("ended yesterday") << QVariant() << QVariant("2025-03-04") << 0.0 << qint64(0)
+                                     << QStringList{};
+    QTest::newRow("ends today") << QVariant() << QVariant("2025-03-05") << 0.0 << qint64(0)
+                                << QStringList{"Cezalı (Bitiş: 2025-03-05)"};
+    QTest::newRow("ends tomorrow") << QVariant() << QVariant("2025-03-06") << 0.0 << qint64(0)
+                                   << QStringList{"Cezalı (Bitiş: 2025-03-06)"};
     QTest::newRow("unreadable end unchanged")
         << QVariant() << QVariant("yakında") << 0.0 << qint64(4) << QStringList{"Cezalı (Bitiş: yakında)"};
 }
