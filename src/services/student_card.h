@@ -12,10 +12,6 @@
 // rules over the stored values, kept apart from the widgets so they are checked directly.
 namespace student_card {
 
-// The renewals allowed per loan: the setting's whole-number value when it is ASCII digits only
-// ("0" included), else 1.
-qint64 renewal_limit(const QVariant& setting);
-
 // Whether the stored ban end is a year-month-day day after today; an empty or unreadable one
 // is no ban.
 bool ban_is_running(const QVariant& mahrumiyet_bitis, const QDate& today);

@@ -214,13 +214,18 @@ void TestStudentDesk::renewal_limit_data() {
     QTest::newRow("empty") << QVariant("") << qint64(1);
     QTest::newRow("negative") << QVariant("-1") << qint64(1);
     QTest::newRow("blank around") << QVariant(" 2") << qint64(1);
-    QTest::newRow("arabic-indic digit") << QVariant(QStringLiteral("٣")) << qint64(1);
+    // The card counts renewals by the rule renewing uses: decimal digits of any script.
+    QTest::newRow("arabic-indic digit") << QVariant(QStringLiteral("٣")) << qint64(3);
 }
 
 void TestStudentDesk::renewal_limit() {
     QFETCH(QVariant, setting);
     QFETCH(qint64, limit);
-    QCOMPARE(student_card::renewal_limit(setting), limit);
+    DeskFixture d;
+    d.set(QStringLiteral("uzatma_limiti"), setting.toString());
+    d.look_up(QStringLiteral("101"));
+    const QString renewals = QStringLiteral("0/") + QString::number(limit);
+    QCOMPARE(d.column(d.w().ogr_aktif_odunc_tablo, 3), (QStringList{renewals, renewals}));
 }
 
 void TestStudentDesk::lookup_fills_the_card() {
