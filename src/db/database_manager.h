@@ -182,7 +182,8 @@ public:
     std::optional<sql::Row> find_first_open_loan(const QString& kitap_id);
     // A waiting reservation of the ISBN for the student, unless one waits already.
     TrueOrText create_reservation(const QString& isbn, qint64 ogrenci_id);
-    // The oldest waiting reservation of the ISBN: rez_id, ogrenci_id, ad, soyad, sinif.
+    // The oldest waiting reservation of the ISBN: rez_id, ogrenci_id, ad, soyad, sinif. An empty
+    // ISBN (a copy without one) has none.
     std::optional<sql::Row> find_next_reservation(const QString& isbn);
     // The student's open loans, earliest due first: islem_id, kitap_adi, son_teslim_tarihi,
     // uzatma_sayisi, isbn.

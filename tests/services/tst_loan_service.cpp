@@ -607,6 +607,27 @@ private slots:
                      .arg(code == u"ok" ? done + 1 : done));
     }
 
+    void copy_without_isbn_has_no_queue_data() {
+        QTest::addColumn<QVariant>("isbn");
+        QTest::newRow("no ISBN") << QVariant();
+        QTest::newRow("empty ISBN") << QVariant(QStringLiteral(""));
+    }
+
+    // A stray reservation stored under an empty ISBN names no title: it never holds back a copy
+    // that has none.
+    void copy_without_isbn_has_no_queue() {
+        QFETCH(QVariant, isbn);
+        run(QStringLiteral("UPDATE Kitaplar SET isbn = ? WHERE kitap_id = ?"), {isbn, lent_book});
+        insert(*db_, ReservationRow{1, QStringLiteral(""), 2, QStringLiteral("2024-05-01")});
+
+        QCOMPARE(service_->renew_book(1, 1).code, result_code::OK);
+        const ServiceResult returned = service_->return_book(lent_book);
+        QCOMPARE(returned.code, result_code::OK);
+        QVERIFY(returned.extra.value(extra_key::SIRADAKI).isNull());
+        QCOMPARE(service_->checkout(QStringLiteral("101"), lent_book, QStringLiteral("20.05.2024")).code,
+                 result_code::OK);
+    }
+
     void renewal_failure_answers_exception_and_keeps_the_loan() {
         apply({{QStringLiteral("odunc_gun_sayisi"), QStringLiteral("on beş")}});
         const ServiceResult r = service_->renew_book(1, 1);
