@@ -226,6 +226,7 @@ public:
     // is "1", closed days skipped.
     qint64 hesapla_is_gunu(const QDate& baslangic, const QDate& bitis);
     // (0.0, 0) while fines are off or when the computation fails (reported on standard output).
+    // A loan whose due text cannot be read is reported and left out; the others still count.
     LiveFine get_canli_ceza_durumu(qint64 ogrenci_id);
     // The live fine of every student with an open loan, by student id, in one pass; empty while
     // fines are off or when the computation fails (reported as get_canli_ceza_durumu does).
