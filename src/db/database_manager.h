@@ -238,8 +238,10 @@ public:
     // ---- Debts and bans (db_debts.cpp)
     // The writers commit at once and answer true also for an id that matches no student; a
     // failed write rolls back and answers false.
-    // The student's ceza_borcu and mahrumiyet_bitis; nothing when no student has the id or the
-    // read fails.
+    // The student's ceza_borcu and mahrumiyet_bitis; nothing when no student has the id. A failed
+    // read reaches the caller.
+    std::optional<sql::Row> fine_record(qint64 ogrenci_id);
+    // The same; nothing also when the read fails.
     std::optional<sql::Row> get_ogrenci_ceza_bilgisi(qint64 ogrenci_id);
     // Sets the debt and the ban end ("%Y-%m-%d" text; none stores NULL, lifting the ban).
     bool update_ogrenci_ceza(qint64 ogrenci_id, double ceza_miktari = 0.0,

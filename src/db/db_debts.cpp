@@ -68,13 +68,16 @@ const QString fined_candidates = QStringLiteral(
 
 } // namespace
 
+std::optional<sql::Row> DatabaseManager::fine_record(qint64 ogrenci_id) {
+    return conn
+        .execute(QStringLiteral("SELECT ceza_borcu, mahrumiyet_bitis FROM Ogrenciler WHERE ogrenci_id = ?"),
+                 {ogrenci_id})
+        .fetchone();
+}
+
 std::optional<sql::Row> DatabaseManager::get_ogrenci_ceza_bilgisi(qint64 ogrenci_id) {
     try {
-        return conn
-            .execute(
-                QStringLiteral("SELECT ceza_borcu, mahrumiyet_bitis FROM Ogrenciler WHERE ogrenci_id = ?"),
-                {ogrenci_id})
-            .fetchone();
+        return fine_record(ogrenci_id);
     } catch (const std::exception&) {
         return std::nullopt;
     }
