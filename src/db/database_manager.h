@@ -247,6 +247,11 @@ public:
     bool update_ogrenci_ceza(qint64 ogrenci_id, double ceza_miktari = 0.0,
                              const QVariant& mahrumiyet_bitis_str = QVariant());
     bool ceza_borcu_ekle(qint64 ogrenci_id, double eklenecek_miktar);
+    // Books a fine in one write: `money` TL added to the debt (nothing owed counts as 0), the
+    // ban's new last day when given, and its ledger row (islem_tipi, aciklama, no XP, `money` TL).
+    // All of it is stored or, on a failure that is then thrown, none of it.
+    void book_fine(qint64 ogrenci_id, double money, const std::optional<QDate>& mahrumiyet_bitis,
+                   const QString& islem_tipi, const QString& aciklama);
     // Debt 0.0 and no ban.
     bool borcu_sil_affet(qint64 ogrenci_id);
     // Active students who owe money, are banned or carry a live fine, by class then first name:

@@ -499,6 +499,36 @@ private slots:
         QCOMPARE(query(*db_, ledger_query), QStringList{"Otomatik Ceza|Geciken Kitap İadesi (2 Gün)|0|2"});
     }
 
+    void late_fine_is_booked_whole_or_not_at_all_data() {
+        QTest::addColumn<QString>("senaryo");
+        QTest::addColumn<QString>("refused_write");
+        QTest::newRow("debt refused") << "Para"
+                                      << "UPDATE OF ceza_borcu ON Ogrenciler";
+        QTest::newRow("debt and ban refused") << "Hibrit"
+                                              << "UPDATE OF ceza_borcu ON Ogrenciler";
+        QTest::newRow("ledger row refused") << "Para"
+                                            << "INSERT ON DisiplinKayitlari";
+    }
+
+    // The debt and its "Otomatik Ceza" row are stored together or not at all; the return itself
+    // stands either way.
+    void late_fine_is_booked_whole_or_not_at_all() {
+        QFETCH(QString, senaryo);
+        QFETCH(QString, refused_write);
+        apply({{QStringLiteral("ceza_master_switch"), QStringLiteral("1")},
+               {QStringLiteral("ceza_senaryo"), senaryo}});
+        set_fine_fields(1, 5.0, QVariant());
+        refuse(QStringLiteral("no_fines"), refused_write);
+
+        core::OutputCapture output;
+        const ServiceResult r = service_->return_book(lent_book);
+        QCOMPARE(r.code, result_code::OK);
+        QCOMPARE(copy_state(lent_book), STATUS_RAFTA);
+        QCOMPARE(fine_fields(1), QStringLiteral("5|<null>"));
+        QCOMPARE(query(*db_, ledger_query), QStringList());
+        QCOMPARE(output.printed(), QStringList{QStringLiteral("Ceza hesaplama hatası (İade): engellendi")});
+    }
+
     void unreadable_debt_stops_a_ban_charge_instead_of_wiping_the_debt() {
         apply({{QStringLiteral("ceza_master_switch"), QStringLiteral("1")},
                {QStringLiteral("ceza_senaryo"), QStringLiteral("Hibrit")}});
