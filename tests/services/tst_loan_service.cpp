@@ -126,6 +126,9 @@ private slots:
         const QString bad_date =
             QStringLiteral("Tarih formatı geçersiz. Lütfen 'gün.ay.yıl' (gg.aa.yyyy) şeklinde girin.");
         const QString missing = QStringLiteral("Lütfen Öğrenci Numarası ve Kitap ID alanlarını doldurun.");
+        const QString past_calendar = QStringLiteral(
+            "Son teslim tarihi 31.12.9999 tarihinden sonraya düşüyor ve kaydedilemez. Lütfen ayarlardaki "
+            "tatil günlerini ve ödünç gün sayısını kontrol edin.");
 
         QTest::newRow("date is read before the empty fields")
             << fines_off << QStringList() << QStringList{"", "", ""} << "invalid_date" << bad_date;
@@ -139,6 +142,9 @@ private slots:
         QTest::newRow("unreadable closed days")
             << Settings{{QStringLiteral("ceza_tatiller"), QStringLiteral("yarın")}} << QStringList()
             << QStringList{"101", "K1", "20.05.2024"} << "invalid_date" << bad_date;
+        QTest::newRow("closed to the end of the calendar")
+            << Settings{{QStringLiteral("ceza_tatiller"), QStringLiteral("20.05.2024 - 31.12.9999")}}
+            << QStringList() << QStringList{"101", "K1", "20.05.2024"} << "invalid_date" << past_calendar;
         QTest::newRow("no school number")
             << fines_off << QStringList() << QStringList{"  ", "K1", "20.05.2024"} << "missing_fields"
             << missing;
@@ -656,6 +662,25 @@ private slots:
         QVERIFY(returned.extra.value(extra_key::SIRADAKI).isNull());
         QCOMPARE(service_->checkout(QStringLiteral("101"), lent_book, QStringLiteral("20.05.2024")).code,
                  result_code::OK);
+    }
+
+    void renewal_past_the_calendar_is_refused_data() {
+        QTest::addColumn<Settings>("settings");
+        QTest::newRow("closed to the end of the calendar")
+            << Settings{{QStringLiteral("ceza_tatiller"), QStringLiteral("01.05.2024 - 31.12.9999")}};
+        QTest::newRow("loan period of millions of days")
+            << Settings{{QStringLiteral("odunc_gun_sayisi"), QStringLiteral("3000000")}};
+    }
+
+    void renewal_past_the_calendar_is_refused() {
+        QFETCH(Settings, settings);
+        apply(settings);
+        const ServiceResult r = service_->renew_book(1, 1);
+        QCOMPARE(r.code, result_code::INVALID_DATE);
+        QCOMPARE(r.message, QStringLiteral("Son teslim tarihi 31.12.9999 tarihinden sonraya düşüyor ve "
+                                           "kaydedilemez. Lütfen ayarlardaki tatil günlerini ve ödünç gün "
+                                           "sayısını kontrol edin."));
+        QCOMPARE(loans(), QStringList{"K3|1|2024-05-13|<null>|0"});
     }
 
     void renewal_failure_answers_exception_and_keeps_the_loan() {
