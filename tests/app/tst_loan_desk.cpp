@@ -22,6 +22,7 @@ class TestLoanDesk : public QObject {
     Q_OBJECT
 
 private:
+    std::shared_ptr<core::FixedClock> time_;
     std::unique_ptr<core::ScopedClock> clock_;
     std::unique_ptr<test::WindowFixture> fixture_;
     AnaPencere* window_ = nullptr;
@@ -60,6 +61,14 @@ private:
         return window_->service_loan->reserve_book(QStringLiteral("9789750719387"), ogrenci_id).success;
     }
     QString notice() const { return window_->statusBar()->currentMessage(); }
+    QString stored_due_date(const QString& kitap_id) {
+        return test::raw_conn(db())
+            .execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri WHERE kitap_id = ?"),
+                     {kitap_id})
+            .fetchone()
+            .value()[0]
+            .toString();
+    }
 
 private slots:
     void init();
@@ -83,10 +92,12 @@ private slots:
     void unexpected_error_is_reported_data();
     void unexpected_error_is_reported();
     void new_loan_period_moves_the_due_date();
+    void preset_due_date_follows_the_day();
 };
 
 void TestLoanDesk::init() {
-    clock_ = std::make_unique<core::ScopedClock>(std::make_shared<core::FixedClock>(friday));
+    time_ = std::make_shared<core::FixedClock>(friday);
+    clock_ = std::make_unique<core::ScopedClock>(time_);
     fixture_ = std::make_unique<test::WindowFixture>();
     ayse_ =
         test::add_student(db(), {.okul_no = "100", .okul_birimi = "Lise", .ad = "Ayşe", .soyad = "Yılmaz"});
@@ -356,6 +367,27 @@ void TestLoanDesk::new_loan_period_moves_the_due_date() {
     QCOMPARE(window_->son_tarih_giris->date(), QDate(2025, 3, 27));
     QCOMPARE(window_->son_tarih_giris->accessibleDescription(),
              "Yeni son teslim tarihi: " + QDate(2025, 3, 27).toString("dd MMMM yyyy"));
+}
+
+void TestLoanDesk::preset_due_date_follows_the_day() {
+    // Opened late on Thursday 6 March: fifteen days on is Friday 21 March.
+    time_->set(QDateTime(QDate(2025, 3, 6), QTime(23, 59, 59, 900)));
+    window_ = &fixture_->build();
+    QCOMPARE(window_->son_tarih_giris->date(), QDate(2025, 3, 21));
+
+    // Past midnight the desk offers the new day's preset by itself: from Friday 7 March fifteen
+    // days is a Saturday, so Monday 24 March.
+    time_->set(QDateTime(QDate(2025, 3, 7), QTime(0, 0, 0, 100)));
+    QTRY_COMPARE(window_->son_tarih_giris->date(), QDate(2025, 3, 24));
+
+    // Weeks later, before the next midnight is seen, a lending works the preset out for its own
+    // day: no loan is born overdue.
+    time_->set(QDateTime(QDate(2025, 3, 25), QTime(9, 0)));
+    type_desk("100", "SLV-1");
+    window_->islem_odunc_ver();
+    QVERIFY(notice().contains("Teslim Tarihi: 09.04.2025"));
+    QCOMPARE(stored_due_date("SLV-1"), QString("2025-04-09"));
+    QCOMPARE(window_->son_tarih_giris->date(), QDate(2025, 4, 9));
 }
 
 QTEST_MAIN(TestLoanDesk)

@@ -1,14 +1,18 @@
 // The loan desk: lending with the student lock, the reservation offer for a copy on loan,
-// returning, the smart Enter key of the copy field and the preset due date.
+// returning, the smart Enter key of the copy field and the preset due date, kept to the day.
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "app/shell/safe_focus.h"
 #include "core/clock.h"
+#include "core/output.h"
 #include "core/py_text.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
 #include "rules/library_calendar_policy.h"
 #include "services/loan_service.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -48,6 +52,8 @@ QString with_next_holder(const ServiceResult& result) {
 
 void AnaPencere::islem_odunc_ver() {
     try {
+        // A desk left open for days still shows an older day's preset: lend with today's.
+        _varsayilan_son_teslim_tarihini_guncelle();
         const QString okul_no = core::py_strip(odunc_ogrenci_no_giris->text());
         const QString kitap_id = core::py_strip(odunc_kitap_id_giris->text());
         const QString tarih_str = son_tarih_giris->text();
@@ -113,6 +119,30 @@ void AnaPencere::islem_iade_al() {
 
 void AnaPencere::_varsayilan_son_teslim_tarihini_guncelle() {
     son_tarih_giris->setDate(services::preset_due_date(db, core::clock().today(), varsayilan_odunc_gunu));
+}
+
+void AnaPencere::_start_preset_day_timer() {
+    preset_day_timer = new QTimer(this);
+    preset_day_timer->setSingleShot(true);
+    preset_day_timer->setTimerType(Qt::PreciseTimer);
+    connect(preset_day_timer, &QTimer::timeout, this, [this] {
+        // Nobody may be at the desk at midnight: a failure waits for the next lending to show.
+        try {
+            _varsayilan_son_teslim_tarihini_guncelle();
+        } catch (const std::exception& e) {
+            core::log_ignored_error(e);
+        }
+        _arm_preset_day_timer();
+    });
+    _arm_preset_day_timer();
+}
+
+void AnaPencere::_arm_preset_day_timer() {
+    // Timers count elapsed time, the clock may be moved or the machine asleep: when it fires
+    // early the preset is simply the same day's again.
+    const QDateTime now = core::clock().now();
+    const qint64 wait = now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0)));
+    preset_day_timer->start(int(std::clamp<qint64>(wait, 1, std::numeric_limits<int>::max())));
 }
 
 void AnaPencere::guncelle_tarih_aciklamasi(const QDate& new_date) {
