@@ -93,6 +93,8 @@ private slots:
     void unexpected_error_is_reported();
     void new_loan_period_moves_the_due_date();
     void preset_due_date_follows_the_day();
+    void preset_past_the_calendar_lends_nothing_data();
+    void preset_past_the_calendar_lends_nothing();
 };
 
 void TestLoanDesk::init() {
@@ -388,6 +390,27 @@ void TestLoanDesk::preset_due_date_follows_the_day() {
     QVERIFY(notice().contains("Teslim Tarihi: 09.04.2025"));
     QCOMPARE(stored_due_date("SLV-1"), QString("2025-04-09"));
     QCOMPARE(window_->son_tarih_giris->date(), QDate(2025, 4, 9));
+}
+
+void TestLoanDesk::preset_past_the_calendar_lends_nothing_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("loan period of millions of days") << "odunc_gun_sayisi"
+                                                     << "3000000";
+    QTest::newRow("closed to the end of the calendar") << "ceza_tatiller"
+                                                       << "10.03.2025 - 31.12.9999";
+}
+
+void TestLoanDesk::preset_past_the_calendar_lends_nothing() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QVERIFY(db().set_ayar(key, value));
+    window_ = &fixture_->build();
+    type_desk("100", "SLV-1");
+    window_->islem_odunc_ver();
+    QCOMPARE(notice(), QString("⛔ Son teslim tarihi 31.12.9999 tarihinden sonraya düşüyor ve kaydedilemez. "
+                               "Lütfen ayarlardaki tatil günlerini ve ödünç gün sayısını kontrol edin."));
+    QVERIFY(borrowers("SLV-1").isEmpty());
 }
 
 QTEST_MAIN(TestLoanDesk)

@@ -52,8 +52,12 @@ QString with_next_holder(const ServiceResult& result) {
 
 void AnaPencere::islem_odunc_ver() {
     try {
-        // A desk left open for days still shows an older day's preset: lend with today's.
-        _varsayilan_son_teslim_tarihini_guncelle();
+        // A desk left open for days still shows an older day's preset: lend with today's. The
+        // field stops at 31.12.9999, so a preset past it is refused here, not lent at that day.
+        if (!services::is_storable_due_day(_varsayilan_son_teslim_tarihini_guncelle())) {
+            bildirim_goster(services::DUE_DAY_PAST_CALENDAR, notice_kind::HATA);
+            return;
+        }
         const QString okul_no = core::py_strip(odunc_ogrenci_no_giris->text());
         const QString kitap_id = core::py_strip(odunc_kitap_id_giris->text());
         const QString tarih_str = son_tarih_giris->text();
@@ -117,8 +121,10 @@ void AnaPencere::islem_iade_al() {
     }
 }
 
-void AnaPencere::_varsayilan_son_teslim_tarihini_guncelle() {
-    son_tarih_giris->setDate(services::preset_due_date(db, core::clock().today(), varsayilan_odunc_gunu));
+QDate AnaPencere::_varsayilan_son_teslim_tarihini_guncelle() {
+    const QDate preset = services::preset_due_date(db, core::clock().today(), varsayilan_odunc_gunu);
+    son_tarih_giris->setDate(preset);
+    return preset;
 }
 
 void AnaPencere::_start_preset_day_timer() {

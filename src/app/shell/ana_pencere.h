@@ -126,8 +126,9 @@ public:
     void islem_rezervasyon_yap(const QString& isbn, qint64 ogrenci_id);
     void islem_akilli_enter() override;
     void islem_iade_al() override;
-    // Puts today's preset due date in son_tarih_giris.
-    void _varsayilan_son_teslim_tarihini_guncelle();
+    // Puts today's preset due date in son_tarih_giris and answers it: a day past 31.12.9999,
+    // which the field cannot show, is answered as it is.
+    QDate _varsayilan_son_teslim_tarihini_guncelle();
     void guncelle_tarih_aciklamasi(const QDate& new_date) override;
     // Single shot, just after the coming midnight by the program's clock, then again for the
     // next: a desk left open overnight offers the new day's preset due date.
