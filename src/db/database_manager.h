@@ -182,7 +182,8 @@ public:
     std::optional<sql::Row> find_first_open_loan(const QString& kitap_id);
     // A waiting reservation of the ISBN for the student, unless one waits already.
     TrueOrText create_reservation(const QString& isbn, qint64 ogrenci_id);
-    // The oldest waiting reservation of the ISBN: rez_id, ogrenci_id, ad, soyad, sinif.
+    // The oldest waiting reservation of the ISBN: rez_id, ogrenci_id, ad, soyad, sinif. An empty
+    // ISBN (a copy without one) has none.
     std::optional<sql::Row> find_next_reservation(const QString& isbn);
     // The student's open loans, earliest due first: islem_id, kitap_adi, son_teslim_tarihi,
     // uzatma_sayisi, isbn.
@@ -225,6 +226,7 @@ public:
     // is "1", closed days skipped.
     qint64 hesapla_is_gunu(const QDate& baslangic, const QDate& bitis);
     // (0.0, 0) while fines are off or when the computation fails (reported on standard output).
+    // A loan whose due text cannot be read is reported and left out; the others still count.
     LiveFine get_canli_ceza_durumu(qint64 ogrenci_id);
     // The live fine of every student with an open loan, by student id, in one pass; empty while
     // fines are off or when the computation fails (reported as get_canli_ceza_durumu does).
@@ -236,13 +238,20 @@ public:
     // ---- Debts and bans (db_debts.cpp)
     // The writers commit at once and answer true also for an id that matches no student; a
     // failed write rolls back and answers false.
-    // The student's ceza_borcu and mahrumiyet_bitis; nothing when no student has the id or the
-    // read fails.
+    // The student's ceza_borcu and mahrumiyet_bitis; nothing when no student has the id. A failed
+    // read reaches the caller.
+    std::optional<sql::Row> fine_record(qint64 ogrenci_id);
+    // The same; nothing also when the read fails.
     std::optional<sql::Row> get_ogrenci_ceza_bilgisi(qint64 ogrenci_id);
     // Sets the debt and the ban end ("%Y-%m-%d" text; none stores NULL, lifting the ban).
     bool update_ogrenci_ceza(qint64 ogrenci_id, double ceza_miktari = 0.0,
                              const QVariant& mahrumiyet_bitis_str = QVariant());
     bool ceza_borcu_ekle(qint64 ogrenci_id, double eklenecek_miktar);
+    // Books a fine in one write: `money` TL added to the debt (nothing owed counts as 0), the
+    // ban's new last day when given, and its ledger row (islem_tipi, aciklama, no XP, `money` TL).
+    // All of it is stored or, on a failure that is then thrown, none of it.
+    void book_fine(qint64 ogrenci_id, double money, const std::optional<QDate>& mahrumiyet_bitis,
+                   const QString& islem_tipi, const QString& aciklama);
     // Debt 0.0 and no ban.
     bool borcu_sil_affet(qint64 ogrenci_id);
     // Active students who owe money, are banned or carry a live fine, by class then first name:

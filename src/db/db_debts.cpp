@@ -4,6 +4,7 @@
 
 #include "core/output.h"
 #include "core/py_text.h"
+#include "db/ledger_row.h"
 #include "rules/date_text.h"
 
 namespace {
@@ -15,6 +16,17 @@ bool owes_nothing(const QVariant& stored) {
     if (stored.typeId() == QMetaType::QString)
         return stored.toString().isEmpty();
     return stored.toDouble() == 0.0;
+}
+
+// Adds to the student's debt as stored (nothing owed counts as 0); a debt that is no number
+// throws core::ValueError.
+void add_to_debt(sql::Connection& conn, qint64 ogrenci_id, double amount) {
+    const auto row =
+        conn.execute(QStringLiteral("SELECT ceza_borcu FROM Ogrenciler WHERE ogrenci_id = ?"), {ogrenci_id})
+            .fetchone();
+    const double current = (!row || owes_nothing(row->at(0))) ? 0.0 : core::py_float_or_raise(row->at(0));
+    conn.execute(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?"),
+                 {current + amount, ogrenci_id});
 }
 
 // A ban is in force up to and including its last day; days compare as stored text.
@@ -68,13 +80,16 @@ const QString fined_candidates = QStringLiteral(
 
 } // namespace
 
+std::optional<sql::Row> DatabaseManager::fine_record(qint64 ogrenci_id) {
+    return conn
+        .execute(QStringLiteral("SELECT ceza_borcu, mahrumiyet_bitis FROM Ogrenciler WHERE ogrenci_id = ?"),
+                 {ogrenci_id})
+        .fetchone();
+}
+
 std::optional<sql::Row> DatabaseManager::get_ogrenci_ceza_bilgisi(qint64 ogrenci_id) {
     try {
-        return conn
-            .execute(
-                QStringLiteral("SELECT ceza_borcu, mahrumiyet_bitis FROM Ogrenciler WHERE ogrenci_id = ?"),
-                {ogrenci_id})
-            .fetchone();
+        return fine_record(ogrenci_id);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -97,19 +112,24 @@ bool DatabaseManager::update_ogrenci_ceza(qint64 ogrenci_id, double ceza_miktari
 bool DatabaseManager::ceza_borcu_ekle(qint64 ogrenci_id, double eklenecek_miktar) {
     try {
         sql::WriteGuard guard(conn);
-        const auto row =
-            conn.execute(QStringLiteral("SELECT ceza_borcu FROM Ogrenciler WHERE ogrenci_id = ?"),
-                         {ogrenci_id})
-                .fetchone();
-        const double current = (!row || owes_nothing(row->at(0))) ? 0.0 : core::py_float_or_raise(row->at(0));
-        conn.execute(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?"),
-                     {current + eklenecek_miktar, ogrenci_id});
+        add_to_debt(conn, ogrenci_id, eklenecek_miktar);
         guard.commit();
         return true;
     } catch (const std::exception& e) {
         core::print_line(QStringLiteral("Ceza ekleme hatası: ") + core::error_text(e));
         return false;
     }
+}
+
+void DatabaseManager::book_fine(qint64 ogrenci_id, double money, const std::optional<QDate>& mahrumiyet_bitis,
+                                const QString& islem_tipi, const QString& aciklama) {
+    sql::WriteGuard guard(conn);
+    add_to_debt(conn, ogrenci_id, money);
+    if (mahrumiyet_bitis)
+        conn.execute(QStringLiteral("UPDATE Ogrenciler SET mahrumiyet_bitis = ? WHERE ogrenci_id = ?"),
+                     {services::iso_date_text(*mahrumiyet_bitis), ogrenci_id});
+    db_detail::append_ledger_row(conn, ogrenci_id, islem_tipi, aciklama, 0, money);
+    guard.commit();
 }
 
 bool DatabaseManager::borcu_sil_affet(qint64 ogrenci_id) {

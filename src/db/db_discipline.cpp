@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/output.h"
 #include "core/py_text.h"
+#include "db/ledger_row.h"
 
 #include <algorithm>
 
@@ -25,18 +26,23 @@ bool DatabaseManager::xp_degistir(qint64 ogrenci_id, const QVariant& fark) {
     }
 }
 
+void db_detail::append_ledger_row(sql::Connection& conn, qint64 ogrenci_id, const QVariant& islem_tipi,
+                                  const QVariant& aciklama, const QVariant& xp_degeri,
+                                  const QVariant& tl_degeri) {
+    const QString stamp = core::format_time(core::clock().now_precise(), QStringLiteral("%Y-%m-%d %H:%M:%S"));
+    const double amount = core::py_float_or_raise(tl_degeri);
+    conn.execute(
+        QStringLiteral("INSERT INTO DisiplinKayitlari (ogrenci_id, islem_tarihi, islem_tipi, aciklama, "
+                       "xp_degeri, tl_degeri) VALUES (?, ?, ?, ?, ?, ?)"),
+        {ogrenci_id, stamp, islem_tipi, aciklama, xp_degeri, amount});
+}
+
 bool DatabaseManager::disiplin_kaydi_ekle(qint64 ogrenci_id, const QVariant& islem_tipi,
                                           const QVariant& aciklama, const QVariant& xp_degeri,
                                           const QVariant& tl_degeri) {
     try {
         sql::WriteGuard guard(conn);
-        const QString stamp =
-            core::format_time(core::clock().now_precise(), QStringLiteral("%Y-%m-%d %H:%M:%S"));
-        const double amount = core::py_float_or_raise(tl_degeri);
-        conn.execute(
-            QStringLiteral("INSERT INTO DisiplinKayitlari (ogrenci_id, islem_tarihi, islem_tipi, aciklama, "
-                           "xp_degeri, tl_degeri) VALUES (?, ?, ?, ?, ?, ?)"),
-            {ogrenci_id, stamp, islem_tipi, aciklama, xp_degeri, amount});
+        db_detail::append_ledger_row(conn, ogrenci_id, islem_tipi, aciklama, xp_degeri, tl_degeri);
         guard.commit();
         return true;
     } catch (const std::exception& e) {

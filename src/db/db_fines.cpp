@@ -36,6 +36,15 @@ std::optional<QDate> due_day(const sql::Row& loan) {
     return services::read_date(loan[0].toString(), services::ISO_DATE_FORMAT);
 }
 
+// The due day of one student's loan row; nothing when it has none (NULL or empty). A text not in
+// the stored form throws core::ValueError, so that the loan is named as it is left out.
+std::optional<QDate> stated_due_day(const sql::Row& loan) {
+    const QString text = loan[0].toString();
+    if (text.isEmpty())
+        return std::nullopt;
+    return services::read_date_or_raise(text, services::ISO_DATE_FORMAT);
+}
+
 // The days that count as working days for fines, read from the settings.
 services::LibraryCalendarPolicy fine_calendar(DatabaseManager& db) {
     const bool weekends_count = services::calendar_settings::weekends_open(db);
@@ -74,11 +83,15 @@ DatabaseManager::LiveFine DatabaseManager::get_canli_ceza_durumu(qint64 ogrenci_
         const FineRules rules{fine_settings::tolerance_days(*this), fine_settings::senaryo(*this),
                               fine_settings::daily_fee(*this)};
         for (const sql::Row& loan : loans) {
-            // A due text that cannot be read leaves that loan out; the others still count.
-            if (const auto due = due_day(loan)) {
-                const LiveFine fine = fine_of_loan(hesapla_is_gunu(*due, today), rules);
-                total.money += fine.money;
-                total.ban_days += fine.ban_days;
+            // A due text that cannot be read leaves that loan out, named; the others still count.
+            try {
+                if (const auto due = stated_due_day(loan)) {
+                    const LiveFine fine = fine_of_loan(hesapla_is_gunu(*due, today), rules);
+                    total.money += fine.money;
+                    total.ban_days += fine.ban_days;
+                }
+            } catch (const core::ValueError& e) {
+                core::print_line(QStringLiteral("Canlı ceza hesaplama hatası: ") + e.message());
             }
         }
     } catch (const std::exception& e) {

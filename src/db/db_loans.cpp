@@ -130,6 +130,9 @@ DatabaseManager::TrueOrText DatabaseManager::create_reservation(const QString& i
 }
 
 std::optional<sql::Row> DatabaseManager::find_next_reservation(const QString& isbn) {
+    // A copy without an ISBN belongs to no title's queue, whatever was stored under "".
+    if (isbn.isEmpty())
+        return std::nullopt;
     return conn
         .execute(
             QStringLiteral("SELECT R.rez_id AS rez_id, R.ogrenci_id AS ogrenci_id, O.ad AS ad, "

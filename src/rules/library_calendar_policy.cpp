@@ -139,6 +139,8 @@ qsizetype LibraryCalendarPolicy::reschedule_active_due_dates(OpenLoanStore& loan
             continue; // a due date nobody can read is left for the librarian to correct
         }
         const QDate moved = normalize_due_date(stored);
+        if (!is_storable_due_day(moved))
+            throw core::ValueError(DUE_DAY_PAST_CALENDAR);
         if (moved != stored)
             moves.append({loan.islem_id, moved});
     }

@@ -13,6 +13,18 @@ namespace services {
 
 class OpenLoanStore;
 
+// The last day a due date may fall on: the stored and the shown forms hold four-digit years, so a
+// later day would be stored as an empty text that no rule reads.
+inline const QDate LAST_DUE_DAY{9999, 12, 31};
+// Whether a due day can be stored and shown.
+inline bool is_storable_due_day(const QDate& day) {
+    return day.isValid() && day <= LAST_DUE_DAY;
+}
+// The refusal of a lending, renewal or rescheduling whose due day would fall after LAST_DUE_DAY.
+inline const QString DUE_DAY_PAST_CALENDAR =
+    QStringLiteral("Son teslim tarihi 31.12.9999 tarihinden sonraya düşüyor ve kaydedilemez. Lütfen "
+                   "ayarlardaki tatil günlerini ve ödünç gün sayısını kontrol edin.");
+
 // The one place that knows on which days the library is closed (listed holidays, and Saturdays
 // and Sundays while weekends count as closed) and that turns a start day and a loan period into
 // a due day on an open day. Due days only ever move forward. Built afresh for every operation,
@@ -52,7 +64,8 @@ public:
 
     // Moves every open loan due on a closed day to the next open day, all in one write;
     // answers how many moved. Unreadable stored due dates are skipped; a failed write changes
-    // nothing and is thrown.
+    // nothing and is thrown. A move past LAST_DUE_DAY refuses the whole rescheduling before
+    // anything is written (core::ValueError with DUE_DAY_PAST_CALENDAR).
     qsizetype reschedule_active_due_dates(OpenLoanStore& loans) const;
 
 private:

@@ -9,7 +9,8 @@ ServiceResult FineGate::check(qint64 ogrenci_id, bool manuel_tetikleme) {
     if (!services::fine_settings::switched_on(db))
         return ServiceResult(false, QStringLiteral("Disiplin ve Ceza sistemi şu anda ayarlardan kapalıdır."),
                              result_code::FINES_OFF);
-    const auto fine_record = db.get_ogrenci_ceza_bilgisi(ogrenci_id);
+    // A failed read is the database's failure, never a student that is not there.
+    const auto fine_record = db.fine_record(ogrenci_id);
     if (!fine_record)
         return ServiceResult(false, QStringLiteral("Öğrenci aktif değil veya sistemde bulunamadı."),
                              result_code::STUDENT_NOT_FOUND);

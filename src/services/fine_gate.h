@@ -16,7 +16,8 @@ public:
     // `manuel_tetikleme`: the librarian asked from the student card; otherwise the silent check
     // after a return. Answers success when the dialog is due:
     // - fines switched off: refused, code fines_off, with the text a manual call shows;
-    // - no fine record for the id: refused, code student_not_found, with its text;
+    // - no fine record for the id: refused, code student_not_found, with its text (a failed read
+    //   of the record is thrown, as the database's other failures are);
     // - silent call: success only when something is owed, else refused with nothing_to_settle;
     // - manual call: success, with code confirm_required and the question to ask first when an
     //   overdue copy is still out.

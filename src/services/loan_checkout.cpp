@@ -121,6 +121,8 @@ ServiceResult LoanService::checkout(const QString& okul_no_text, const QString& 
         return refusal(
             QStringLiteral("Tarih formatı geçersiz. Lütfen 'gün.ay.yıl' (gg.aa.yyyy) şeklinde girin."),
             result_code::INVALID_DATE);
+    if (!services::is_storable_due_day(*due))
+        return refusal(services::DUE_DAY_PAST_CALENDAR, result_code::INVALID_DATE);
     const QString tarih_str = due->toString(shown_date_format);
     const QString son_tarih_sql = services::iso_date_text(*due);
 

@@ -44,6 +44,8 @@ ServiceResult renew(DatabaseManager& db, qint64 islem_id, qint64 ogrenci_id) {
     const qint64 period = loan_settings::loan_days(db);
     const QDate current_due = LibraryCalendarPolicy::parse_date((*loan)[u"son_teslim_tarihi"].toString());
     const QDate new_due = LibraryCalendarPolicy::from_db(db).build_due_date(current_due, period);
+    if (!services::is_storable_due_day(new_due))
+        return ServiceResult(false, services::DUE_DAY_PAST_CALENDAR, result_code::INVALID_DATE);
     if (!db.renew_loan(islem_id, period, new_due))
         return ServiceResult(false, QStringLiteral("Veritabanı güncellenirken bir hata oluştu."),
                              result_code::DB_ERROR);

@@ -23,9 +23,8 @@ struct LateCharge {
     qint64 ogrenci_id = 0;
     qint64 net_days = 0;
     LateFine fine;
-    // Set when the charge bans: the ban's new last day and the debt it is stored with.
+    // Set when the charge bans: the ban's new last day.
     std::optional<QDate> ban_end;
-    double stored_debt = 0.0;
 };
 
 void report_fine_failure(const std::exception& e) {
@@ -47,9 +46,8 @@ std::optional<LateCharge> charge_for_late_days(DatabaseManager& db, qint64 ogren
     return charge;
 }
 
-// The ban's new last day, lengthening a ban still running, and the debt it is stored with.
-// The ban is written together with the whole debt, so a debt that could not be read must stop
-// the charge: booking "0 + this fine" would wipe what the student already owes.
+// The ban's new last day, lengthening a ban still running. A fine record that could not be read
+// stops the charge: counting from today would cut short a ban the student is already serving.
 void add_ban_end(DatabaseManager& db, LateCharge& charge, const QDate& today) {
     const auto ceza = db.get_ogrenci_ceza_bilgisi(charge.ogrenci_id);
     if (!ceza)
@@ -57,7 +55,6 @@ void add_ban_end(DatabaseManager& db, LateCharge& charge, const QDate& today) {
     const auto running =
         services::read_date((*ceza)[u"mahrumiyet_bitis"].toString(), services::ISO_DATE_FORMAT);
     charge.ban_end = services::extended_ban_end(running, today, charge.fine.ban_days);
-    charge.stored_debt = services::stored_debt(*ceza);
 }
 
 // What the open loan's return brings, or nothing when it is not late enough, the scenario
@@ -91,17 +88,14 @@ QString charge_description(const LateCharge& charge) {
     return text;
 }
 
-// Books the charge: the debt (and ban), then one ledger entry. Called only once the return is
-// stored, so a failed return retried later is never charged twice.
+// Books the charge, the debt (and ban) with its one ledger entry, all or nothing: a ledger row
+// without its debt, or a debt without its row, would set the two at odds. Called only once the
+// return is stored, so a failed return retried later is never charged twice; a failed booking
+// is reported and leaves the return as it is.
 void book_late_charge(DatabaseManager& db, const LateCharge& charge) {
     try {
-        if (charge.ban_end)
-            db.update_ogrenci_ceza(charge.ogrenci_id, charge.stored_debt + charge.fine.money,
-                                   services::iso_date_text(*charge.ban_end));
-        else if (charge.fine.money > 0)
-            db.ceza_borcu_ekle(charge.ogrenci_id, charge.fine.money);
-        db.disiplin_kaydi_ekle(charge.ogrenci_id, QStringLiteral("Otomatik Ceza"), charge_description(charge),
-                               0, charge.fine.money);
+        db.book_fine(charge.ogrenci_id, charge.fine.money, charge.ban_end, QStringLiteral("Otomatik Ceza"),
+                     charge_description(charge));
     } catch (const std::exception& e) {
         report_fine_failure(e);
     }

@@ -15,7 +15,8 @@ class LoanService {
 public:
     explicit LoanService(DatabaseManager& db_) : db(db_) {}
 
-    // Lends the copy until the typed due date (day.month.year, moved past closed days). With
+    // Lends the copy until the typed due date (day.month.year, moved past closed days; refused
+    // when that falls after 31.12.9999, the last day a due date can be stored). With
     // ogrenci_id the student chosen among several sharing the school number. Errors of the
     // student and copy look-ups reach the caller.
     ServiceResult checkout(const QString& okul_no, const QString& kitap_id, const QString& tarih_str,
@@ -26,7 +27,8 @@ public:
     // the caller.
     ServiceResult return_book(const QString& kitap_id);
 
-    // Extends the student's open loan by one loan period from its current due date.
+    // Extends the student's open loan by one loan period from its current due date; refused
+    // when the new due date would fall after 31.12.9999.
     ServiceResult renew_book(qint64 islem_id, qint64 ogrenci_id);
 
     // Puts the student in the waiting queue of the title.

@@ -16,15 +16,6 @@ std::optional<QDate> stored_day(const QVariant& value) {
     return services::read_date(value.toString(), services::ISO_DATE_FORMAT);
 }
 
-bool is_ascii_digits(const QString& text) {
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 double settled_debt(const sql::Row& fine_record) {
     const QVariant& debt = fine_record[u"ceza_borcu"];
     if (core::is_none(debt))
@@ -34,13 +25,6 @@ double settled_debt(const sql::Row& fine_record) {
 
 } // namespace
 
-qint64 renewal_limit(const QVariant& setting) {
-    const QString text = core::is_none(setting) ? QString() : core::py_str(setting);
-    if (!is_ascii_digits(text))
-        return 1;
-    return core::py_int(text).value_or(1);
-}
-
 bool ban_is_running(const QVariant& mahrumiyet_bitis, const QDate& today) {
     const auto end = stored_day(mahrumiyet_bitis);
     return end && *end > today;
@@ -48,11 +32,11 @@ bool ban_is_running(const QVariant& mahrumiyet_bitis, const QDate& today) {
 
 QString ban_end_to_show(const QVariant& mahrumiyet_bitis, qint64 live_ban_days, const QDate& today) {
     const QString stored = core::is_none(mahrumiyet_bitis) ? QString() : mahrumiyet_bitis.toString();
+    const auto end = stored_day(mahrumiyet_bitis);
     if (live_ban_days <= 0)
-        return stored;
+        return end && *end < today ? QString() : stored;
     if (stored.isEmpty())
         return services::iso_date_text(today.addDays(live_ban_days));
-    const auto end = stored_day(mahrumiyet_bitis);
     if (!end)
         return stored;
     return services::iso_date_text(std::max(*end, today).addDays(live_ban_days));

@@ -12,17 +12,14 @@
 // rules over the stored values, kept apart from the widgets so they are checked directly.
 namespace student_card {
 
-// The renewals allowed per loan: the setting's whole-number value when it is ASCII digits only
-// ("0" included), else 1.
-qint64 renewal_limit(const QVariant& setting);
-
 // Whether the stored ban end is a year-month-day day after today; an empty or unreadable one
 // is no ban.
 bool ban_is_running(const QVariant& mahrumiyet_bitis, const QDate& today);
 
-// The ban end the card shows: the stored text, unless live ban days run; then that many days
-// after the stored end (or after today, when the end is missing or already past). A stored end
-// that is not a day is shown unchanged.
+// The ban end the card shows: the stored text while that day is today or later (an ended ban
+// shows nothing), unless live ban days run; then that many days after the stored end (or after
+// today, when the end is missing or already past). A stored end that is not a day is shown
+// unchanged.
 QString ban_end_to_show(const QVariant& mahrumiyet_bitis, qint64 live_ban_days, const QDate& today);
 
 // The notes after the card's status line: the settled debt, the running fine and the ban, each

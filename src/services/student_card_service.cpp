@@ -20,5 +20,5 @@ StudentCardService::Status StudentCardService::status(const sql::Row& ogrenci, q
 
 StudentCardService::ActiveLoans StudentCardService::active_loans(qint64 ogrenci_id) {
     const sql::Rows loans = db.get_active_loans_by_student(ogrenci_id);
-    return {loans, student_card::renewal_limit(services::loan_settings::RENEWAL_LIMIT.read(db))};
+    return {loans, services::loan_settings::renewal_limit(db)};
 }

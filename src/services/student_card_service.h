@@ -25,7 +25,7 @@ public:
     struct ActiveLoans {
         // islem_id, kitap_adi, son_teslim_tarihi, uzatma_sayisi and isbn, earliest due first.
         sql::Rows loans;
-        // As the card counts it (student_card::renewal_limit).
+        // As renewing counts it (loan_settings::renewal_limit).
         qint64 renewal_limit = 1;
     };
     ActiveLoans active_loans(qint64 ogrenci_id);

@@ -22,6 +22,7 @@ class TestLoanDesk : public QObject {
     Q_OBJECT
 
 private:
+    std::shared_ptr<core::FixedClock> time_;
     std::unique_ptr<core::ScopedClock> clock_;
     std::unique_ptr<test::WindowFixture> fixture_;
     AnaPencere* window_ = nullptr;
@@ -60,6 +61,14 @@ private:
         return window_->service_loan->reserve_book(QStringLiteral("9789750719387"), ogrenci_id).success;
     }
     QString notice() const { return window_->statusBar()->currentMessage(); }
+    QString stored_due_date(const QString& kitap_id) {
+        return test::raw_conn(db())
+            .execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri WHERE kitap_id = ?"),
+                     {kitap_id})
+            .fetchone()
+            .value()[0]
+            .toString();
+    }
 
 private slots:
     void init();
@@ -85,10 +94,14 @@ private slots:
     void new_loan_period_moves_the_due_date();
     void due_date_is_described_with_its_turkish_month_data();
     void due_date_is_described_with_its_turkish_month();
+    void preset_due_date_follows_the_day();
+    void preset_past_the_calendar_lends_nothing_data();
+    void preset_past_the_calendar_lends_nothing();
 };
 
 void TestLoanDesk::init() {
-    clock_ = std::make_unique<core::ScopedClock>(std::make_shared<core::FixedClock>(friday));
+    time_ = std::make_shared<core::FixedClock>(friday);
+    clock_ = std::make_unique<core::ScopedClock>(time_);
     fixture_ = std::make_unique<test::WindowFixture>();
     ayse_ =
         test::add_student(db(), {.okul_no = "100", .okul_birimi = "Lise", .ad = "Ayşe", .soyad = "Yılmaz"});
@@ -373,6 +386,48 @@ void TestLoanDesk::due_date_is_described_with_its_turkish_month() {
     QFETCH(QString, description);
     window_->guncelle_tarih_aciklamasi(due);
     QCOMPARE(window_->son_tarih_giris->accessibleDescription(), description);
+}
+
+void TestLoanDesk::preset_due_date_follows_the_day() {
+    // Opened late on Thursday 6 March: fifteen days on is Friday 21 March.
+    time_->set(QDateTime(QDate(2025, 3, 6), QTime(23, 59, 59, 900)));
+    window_ = &fixture_->build();
+    QCOMPARE(window_->son_tarih_giris->date(), QDate(2025, 3, 21));
+
+    // Past midnight the desk offers the new day's preset by itself: from Friday 7 March fifteen
+    // days is a Saturday, so Monday 24 March.
+    time_->set(QDateTime(QDate(2025, 3, 7), QTime(0, 0, 0, 100)));
+    QTRY_COMPARE(window_->son_tarih_giris->date(), QDate(2025, 3, 24));
+
+    // Weeks later, before the next midnight is seen, a lending works the preset out for its own
+    // day: no loan is born overdue.
+    time_->set(QDateTime(QDate(2025, 3, 25), QTime(9, 0)));
+    type_desk("100", "SLV-1");
+    window_->islem_odunc_ver();
+    QVERIFY(notice().contains("Teslim Tarihi: 09.04.2025"));
+    QCOMPARE(stored_due_date("SLV-1"), QString("2025-04-09"));
+    QCOMPARE(window_->son_tarih_giris->date(), QDate(2025, 4, 9));
+}
+
+void TestLoanDesk::preset_past_the_calendar_lends_nothing_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("loan period of millions of days") << "odunc_gun_sayisi"
+                                                     << "3000000";
+    QTest::newRow("closed to the end of the calendar") << "ceza_tatiller"
+                                                       << "10.03.2025 - 31.12.9999";
+}
+
+void TestLoanDesk::preset_past_the_calendar_lends_nothing() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QVERIFY(db().set_ayar(key, value));
+    window_ = &fixture_->build();
+    type_desk("100", "SLV-1");
+    window_->islem_odunc_ver();
+    QCOMPARE(notice(), QString("⛔ Son teslim tarihi 31.12.9999 tarihinden sonraya düşüyor ve kaydedilemez. "
+                               "Lütfen ayarlardaki tatil günlerini ve ödünç gün sayısını kontrol edin."));
+    QVERIFY(borrowers("SLV-1").isEmpty());
 }
 
 QTEST_MAIN(TestLoanDesk)

@@ -12,6 +12,8 @@
 #include <QStatusBar>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace test;
 
 namespace {
@@ -110,6 +112,8 @@ private slots:
     void automatic_fine_entry_data();
     void automatic_fine_entry();
     void manual_fine_entry_explains_refusals();
+    void failed_fine_record_read_is_a_system_error_data();
+    void failed_fine_record_read_is_a_system_error();
 };
 
 void TestStudentDesk::page_is_built_and_published() {
@@ -182,8 +186,14 @@ void TestStudentDesk::card_notes_data() {
                                                 << QStringList{"Cezalı (Bitiş: 2025-03-09)"};
     QTest::newRow("live days, no end")
         << QVariant() << QVariant() << 0.0 << qint64(4) << QStringList{"Cezalı (Bitiş: 2025-03-09)"};
-    QTest::newRow("past end shown as stored") << QVariant() << QVariant("2025-02-20") << 0.0 << qint64(0)
-                                              << QStringList{"Cezalı (Bitiş: 2025-02-20)"};
+    // A ban is shown while its last day is today or later; an ended one is no note at all.
+    QTest::newRow("past end") << QVariant() << QVariant("2025-02-20") << 0.0 << qint64(0) << QStringList{};
+    QTest::newRow("ended yesterday") << QVariant() << QVariant("2025-03-04") << 0.0 << qint64(0)
+                                     << QStringList{};
+    QTest::newRow("ends today") << QVariant() << QVariant("2025-03-05") << 0.0 << qint64(0)
+                                << QStringList{"Cezalı (Bitiş: 2025-03-05)"};
+    QTest::newRow("ends tomorrow") << QVariant() << QVariant("2025-03-06") << 0.0 << qint64(0)
+                                   << QStringList{"Cezalı (Bitiş: 2025-03-06)"};
     QTest::newRow("unreadable end unchanged")
         << QVariant() << QVariant("yakında") << 0.0 << qint64(4) << QStringList{"Cezalı (Bitiş: yakında)"};
 }
@@ -208,13 +218,18 @@ void TestStudentDesk::renewal_limit_data() {
     QTest::newRow("empty") << QVariant("") << qint64(1);
     QTest::newRow("negative") << QVariant("-1") << qint64(1);
     QTest::newRow("blank around") << QVariant(" 2") << qint64(1);
-    QTest::newRow("arabic-indic digit") << QVariant(QStringLiteral("٣")) << qint64(1);
+    // The card counts renewals by the rule renewing uses: decimal digits of any script.
+    QTest::newRow("arabic-indic digit") << QVariant(QStringLiteral("٣")) << qint64(3);
 }
 
 void TestStudentDesk::renewal_limit() {
     QFETCH(QVariant, setting);
     QFETCH(qint64, limit);
-    QCOMPARE(student_card::renewal_limit(setting), limit);
+    DeskFixture d;
+    d.set(QStringLiteral("uzatma_limiti"), setting.toString());
+    d.look_up(QStringLiteral("101"));
+    const QString renewals = QStringLiteral("0/") + QString::number(limit);
+    QCOMPARE(d.column(d.w().ogr_aktif_odunc_tablo, 3), (QStringList{renewals, renewals}));
 }
 
 void TestStudentDesk::lookup_fills_the_card() {
@@ -629,6 +644,43 @@ void TestStudentDesk::manual_fine_entry_explains_refusals() {
     QCOMPARE(prompter.shown.last().title, QStringLiteral("Dikkat: Gecikmiş Kitap!"));
     prompter.answers = {QMessageBox::Yes};
     QVERIFY(w._goster_ceza_dialog(1, true));
+}
+
+void TestStudentDesk::failed_fine_record_read_is_a_system_error_data() {
+    QTest::addColumn<bool>("manual");
+    QTest::newRow("manual") << true;
+    QTest::newRow("after a return") << false;
+}
+
+void TestStudentDesk::failed_fine_record_read_is_a_system_error() {
+    QFETCH(bool, manual);
+    DeskFixture d;
+    d.set(QStringLiteral("ceza_master_switch"), QStringLiteral("1"));
+    sqlite3* handle = raw_conn(*d.fixture.db).handle();
+    sqlite3_set_authorizer(
+        handle,
+        [](void*, int action, const char* table, const char* column, const char*, const char*) {
+            const bool debt_read = action == SQLITE_READ && table && column &&
+                                   qstrcmp(table, "Ogrenciler") == 0 && qstrcmp(column, "ceza_borcu") == 0;
+            return debt_read ? SQLITE_DENY : SQLITE_OK;
+        },
+        nullptr);
+    core::OutputCapture output;
+    const bool opened = d.w()._goster_ceza_dialog(2, manual);
+    sqlite3_set_authorizer(handle, nullptr, nullptr);
+
+    QVERIFY(!opened);
+    const QString cause = QStringLiteral("access to Ogrenciler.ceza_borcu is prohibited");
+    QCOMPARE(output.printed(), QStringList{QStringLiteral("Disiplin dialog başlatma hatası: ") + cause});
+    if (manual) {
+        QCOMPARE(d.fixture.prompter->shown.size(), 1);
+        QCOMPARE(d.fixture.prompter->shown.first().kind, QStringLiteral("critical"));
+        QCOMPARE(d.fixture.prompter->shown.first().title, QStringLiteral("Sistem Hatası"));
+        QCOMPARE(d.fixture.prompter->shown.first().text,
+                 QStringLiteral("Disiplin diyaloğu başlatılamadı:\n") + cause);
+    } else {
+        QVERIFY(d.fixture.prompter->shown.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestStudentDesk)

@@ -65,6 +65,7 @@ private slots:
     void closed_days_come_from_the_settings();
     void live_fine_data();
     void live_fine();
+    void unreadable_loan_is_skipped_and_named();
     void school_total_counts_working_days_like_each_student();
     void unreadable_fine_settings_report_and_answer_nothing_data();
     void unreadable_fine_settings_report_and_answer_nothing();
@@ -218,7 +219,24 @@ void TestDbFines::live_fine() {
     core::OutputCapture output;
     QCOMPARE(db_->get_canli_ceza_durumu(student), (DatabaseManager::LiveFine{money, ban_days}));
     QCOMPARE(db_->get_toplam_canli_kasa_bekleyen(), school_total);
-    QVERIFY(output.printed().isEmpty());
+    // While fines are on, the student's loan whose due text is not in the stored form is named.
+    const QStringList skipped = {QStringLiteral(
+        "Canlı ceza hesaplama hatası: time data '13.03.2024' does not match format '%Y-%m-%d'")};
+    QCOMPARE(output.printed(), master == u"1" ? skipped : QStringList());
+}
+
+void TestDbFines::unreadable_loan_is_skipped_and_named() {
+    set_fine_settings(*db_, QStringLiteral("1"), QStringLiteral("Hibrit"), QStringLiteral("1.5"),
+                      QStringLiteral("0"));
+    const qint64 student = test::add_student(*db_, {.okul_no = "101"});
+    add_loan(*db_, student, QStringLiteral("2024-03-13"));
+    add_loan(*db_, student, QStringLiteral("yarın"));
+    add_loan(*db_, student, QStringLiteral("2024-03-14"));
+
+    core::OutputCapture output;
+    QCOMPARE(db_->get_canli_ceza_durumu(student), (DatabaseManager::LiveFine{7.5, 5}));
+    QCOMPARE(output.printed(), QStringList{QStringLiteral("Canlı ceza hesaplama hatası: time data 'yarın' "
+                                                          "does not match format '%Y-%m-%d'")});
 }
 
 void TestDbFines::school_total_counts_working_days_like_each_student() {

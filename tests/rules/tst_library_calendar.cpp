@@ -81,6 +81,7 @@ private slots:
     void count_open_days_agrees_with_day_by_day_walk();
     void reschedule_moves_open_loans_off_closed_days();
     void reschedule_with_nothing_to_move_writes_nothing();
+    void reschedule_past_the_calendar_writes_nothing();
     void reschedule_passes_on_a_failed_write();
 };
 
@@ -366,6 +367,16 @@ void TestLibraryCalendar::reschedule_with_nothing_to_move_writes_nothing() {
     MemoryLoans loans;
     loans.loans = {{1, QStringLiteral("2024-11-05")}, {2, QStringLiteral("yarın")}};
     QCOMPARE(LibraryCalendarPolicy(true, QStringLiteral("29.10.2024")).reschedule_active_due_dates(loans), 0);
+    QVERIFY(loans.writes.isEmpty());
+}
+
+void TestLibraryCalendar::reschedule_past_the_calendar_writes_nothing() {
+    MemoryLoans loans;
+    loans.loans = {{1, QStringLiteral("2024-11-02")}, {2, QStringLiteral("2024-11-05")}};
+    const LibraryCalendarPolicy policy(true, QStringLiteral("05.11.2024 - 31.12.9999"));
+    QCOMPARE(invalid_value_message([&] { policy.reschedule_active_due_dates(loans); }),
+             QStringLiteral("Son teslim tarihi 31.12.9999 tarihinden sonraya düşüyor ve kaydedilemez. "
+                            "Lütfen ayarlardaki tatil günlerini ve ödünç gün sayısını kontrol edin."));
     QVERIFY(loans.writes.isEmpty());
 }
 

@@ -126,6 +126,9 @@ private slots:
         const QString bad_date =
             QStringLiteral("Tarih formatı geçersiz. Lütfen 'gün.ay.yıl' (gg.aa.yyyy) şeklinde girin.");
         const QString missing = QStringLiteral("Lütfen Öğrenci Numarası ve Kitap ID alanlarını doldurun.");
+        const QString past_calendar = QStringLiteral(
+            "Son teslim tarihi 31.12.9999 tarihinden sonraya düşüyor ve kaydedilemez. Lütfen ayarlardaki "
+            "tatil günlerini ve ödünç gün sayısını kontrol edin.");
 
         QTest::newRow("date is read before the empty fields")
             << fines_off << QStringList() << QStringList{"", "", ""} << "invalid_date" << bad_date;
@@ -139,6 +142,9 @@ private slots:
         QTest::newRow("unreadable closed days")
             << Settings{{QStringLiteral("ceza_tatiller"), QStringLiteral("yarın")}} << QStringList()
             << QStringList{"101", "K1", "20.05.2024"} << "invalid_date" << bad_date;
+        QTest::newRow("closed to the end of the calendar")
+            << Settings{{QStringLiteral("ceza_tatiller"), QStringLiteral("20.05.2024 - 31.12.9999")}}
+            << QStringList() << QStringList{"101", "K1", "20.05.2024"} << "invalid_date" << past_calendar;
         QTest::newRow("no school number")
             << fines_off << QStringList() << QStringList{"  ", "K1", "20.05.2024"} << "missing_fields"
             << missing;
@@ -499,6 +505,36 @@ private slots:
         QCOMPARE(query(*db_, ledger_query), QStringList{"Otomatik Ceza|Geciken Kitap İadesi (2 Gün)|0|2"});
     }
 
+    void late_fine_is_booked_whole_or_not_at_all_data() {
+        QTest::addColumn<QString>("senaryo");
+        QTest::addColumn<QString>("refused_write");
+        QTest::newRow("debt refused") << "Para"
+                                      << "UPDATE OF ceza_borcu ON Ogrenciler";
+        QTest::newRow("debt and ban refused") << "Hibrit"
+                                              << "UPDATE OF ceza_borcu ON Ogrenciler";
+        QTest::newRow("ledger row refused") << "Para"
+                                            << "INSERT ON DisiplinKayitlari";
+    }
+
+    // The debt and its "Otomatik Ceza" row are stored together or not at all; the return itself
+    // stands either way.
+    void late_fine_is_booked_whole_or_not_at_all() {
+        QFETCH(QString, senaryo);
+        QFETCH(QString, refused_write);
+        apply({{QStringLiteral("ceza_master_switch"), QStringLiteral("1")},
+               {QStringLiteral("ceza_senaryo"), senaryo}});
+        set_fine_fields(1, 5.0, QVariant());
+        refuse(QStringLiteral("no_fines"), refused_write);
+
+        core::OutputCapture output;
+        const ServiceResult r = service_->return_book(lent_book);
+        QCOMPARE(r.code, result_code::OK);
+        QCOMPARE(copy_state(lent_book), STATUS_RAFTA);
+        QCOMPARE(fine_fields(1), QStringLiteral("5|<null>"));
+        QCOMPARE(query(*db_, ledger_query), QStringList());
+        QCOMPARE(output.printed(), QStringList{QStringLiteral("Ceza hesaplama hatası (İade): engellendi")});
+    }
+
     void unreadable_debt_stops_a_ban_charge_instead_of_wiping_the_debt() {
         apply({{QStringLiteral("ceza_master_switch"), QStringLiteral("1")},
                {QStringLiteral("ceza_senaryo"), QStringLiteral("Hibrit")}});
@@ -605,6 +641,46 @@ private slots:
                  QStringLiteral("K3|1|%1|<null>|%2")
                      .arg(code == u"ok" ? QStringLiteral("2024-05-28") : QStringLiteral("2024-05-13"))
                      .arg(code == u"ok" ? done + 1 : done));
+    }
+
+    void copy_without_isbn_has_no_queue_data() {
+        QTest::addColumn<QVariant>("isbn");
+        QTest::newRow("no ISBN") << QVariant();
+        QTest::newRow("empty ISBN") << QVariant(QStringLiteral(""));
+    }
+
+    // A stray reservation stored under an empty ISBN names no title: it never holds back a copy
+    // that has none.
+    void copy_without_isbn_has_no_queue() {
+        QFETCH(QVariant, isbn);
+        run(QStringLiteral("UPDATE Kitaplar SET isbn = ? WHERE kitap_id = ?"), {isbn, lent_book});
+        insert(*db_, ReservationRow{1, QStringLiteral(""), 2, QStringLiteral("2024-05-01")});
+
+        QCOMPARE(service_->renew_book(1, 1).code, result_code::OK);
+        const ServiceResult returned = service_->return_book(lent_book);
+        QCOMPARE(returned.code, result_code::OK);
+        QVERIFY(returned.extra.value(extra_key::SIRADAKI).isNull());
+        QCOMPARE(service_->checkout(QStringLiteral("101"), lent_book, QStringLiteral("20.05.2024")).code,
+                 result_code::OK);
+    }
+
+    void renewal_past_the_calendar_is_refused_data() {
+        QTest::addColumn<Settings>("settings");
+        QTest::newRow("closed to the end of the calendar")
+            << Settings{{QStringLiteral("ceza_tatiller"), QStringLiteral("01.05.2024 - 31.12.9999")}};
+        QTest::newRow("loan period of millions of days")
+            << Settings{{QStringLiteral("odunc_gun_sayisi"), QStringLiteral("3000000")}};
+    }
+
+    void renewal_past_the_calendar_is_refused() {
+        QFETCH(Settings, settings);
+        apply(settings);
+        const ServiceResult r = service_->renew_book(1, 1);
+        QCOMPARE(r.code, result_code::INVALID_DATE);
+        QCOMPARE(r.message, QStringLiteral("Son teslim tarihi 31.12.9999 tarihinden sonraya düşüyor ve "
+                                           "kaydedilemez. Lütfen ayarlardaki tatil günlerini ve ödünç gün "
+                                           "sayısını kontrol edin."));
+        QCOMPARE(loans(), QStringList{"K3|1|2024-05-13|<null>|0"});
     }
 
     void renewal_failure_answers_exception_and_keeps_the_loan() {

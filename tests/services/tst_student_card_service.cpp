@@ -95,8 +95,9 @@ void TestStudentCardService::active_loans_with_the_card_renewal_limit_data() {
     QTest::addColumn<qint64>("limit");
     QTest::newRow("missing: default") << QVariant() << qint64(1);
     QTest::newRow("digits") << QVariant("3") << qint64(3);
-    // Renewing reads this as 3; the card counts ASCII digits only.
-    QTest::newRow("arabic-indic digit") << QVariant(QStringLiteral("٣")) << qint64(1);
+    // Read as renewing reads it: decimal digits of any script.
+    QTest::newRow("arabic-indic digit") << QVariant(QStringLiteral("٣")) << qint64(3);
+    QTest::newRow("blank around") << QVariant(QStringLiteral(" 2")) << qint64(1);
 }
 
 void TestStudentCardService::active_loans_with_the_card_renewal_limit() {

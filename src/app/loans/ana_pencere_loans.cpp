@@ -1,9 +1,10 @@
 // The loan desk: lending with the student lock, the reservation offer for a copy on loan,
-// returning, the smart Enter key of the copy field and the preset due date.
+// returning, the smart Enter key of the copy field and the preset due date, kept to the day.
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "app/shell/safe_focus.h"
 #include "core/clock.h"
+#include "core/output.h"
 #include "core/py_text.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
@@ -11,6 +12,9 @@
 #include "services/loan_service.h"
 
 #include <QLocale>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -50,6 +54,12 @@ QString with_next_holder(const ServiceResult& result) {
 
 void AnaPencere::islem_odunc_ver() {
     try {
+        // A desk left open for days still shows an older day's preset: lend with today's. The
+        // field stops at 31.12.9999, so a preset past it is refused here, not lent at that day.
+        if (!services::is_storable_due_day(_varsayilan_son_teslim_tarihini_guncelle())) {
+            bildirim_goster(services::DUE_DAY_PAST_CALENDAR, notice_kind::HATA);
+            return;
+        }
         const QString okul_no = core::py_strip(odunc_ogrenci_no_giris->text());
         const QString kitap_id = core::py_strip(odunc_kitap_id_giris->text());
         const QString tarih_str = son_tarih_giris->text();
@@ -113,8 +123,34 @@ void AnaPencere::islem_iade_al() {
     }
 }
 
-void AnaPencere::_varsayilan_son_teslim_tarihini_guncelle() {
-    son_tarih_giris->setDate(services::preset_due_date(db, core::clock().today(), varsayilan_odunc_gunu));
+QDate AnaPencere::_varsayilan_son_teslim_tarihini_guncelle() {
+    const QDate preset = services::preset_due_date(db, core::clock().today(), varsayilan_odunc_gunu);
+    son_tarih_giris->setDate(preset);
+    return preset;
+}
+
+void AnaPencere::_start_preset_day_timer() {
+    preset_day_timer = new QTimer(this);
+    preset_day_timer->setSingleShot(true);
+    preset_day_timer->setTimerType(Qt::PreciseTimer);
+    connect(preset_day_timer, &QTimer::timeout, this, [this] {
+        // Nobody may be at the desk at midnight: a failure waits for the next lending to show.
+        try {
+            _varsayilan_son_teslim_tarihini_guncelle();
+        } catch (const std::exception& e) {
+            core::log_ignored_error(e);
+        }
+        _arm_preset_day_timer();
+    });
+    _arm_preset_day_timer();
+}
+
+void AnaPencere::_arm_preset_day_timer() {
+    // Timers count elapsed time, the clock may be moved or the machine asleep: when it fires
+    // early the preset is simply the same day's again.
+    const QDateTime now = core::clock().now();
+    const qint64 wait = now.msecsTo(QDateTime(now.date().addDays(1), QTime(0, 0)));
+    preset_day_timer->start(int(std::clamp<qint64>(wait, 1, std::numeric_limits<int>::max())));
 }
 
 // The month is named in Turkish whatever the process locale; day and year stay plain digits.

@@ -79,6 +79,7 @@ AnaPencere::AnaPencere(DatabaseManager& db_manager) : SharedState(db_manager), Q
     content_area = new QStackedWidget;
     content_area->setStyleSheet(QStringLiteral("background-color: #ecf0f1;"));
     _build_pages();
+    _start_preset_day_timer();
     main_layout->addWidget(sidebar_container);
     main_layout->addWidget(content_area);
     sekme_yapisi = content_area;

@@ -126,8 +126,13 @@ public:
     void islem_rezervasyon_yap(const QString& isbn, qint64 ogrenci_id);
     void islem_akilli_enter() override;
     void islem_iade_al() override;
-    void _varsayilan_son_teslim_tarihini_guncelle();
+    // Puts today's preset due date in son_tarih_giris and answers it: a day past 31.12.9999,
+    // which the field cannot show, is answered as it is.
+    QDate _varsayilan_son_teslim_tarihini_guncelle();
     void guncelle_tarih_aciklamasi(const QDate& new_date) override;
+    // Single shot, just after the coming midnight by the program's clock, then again for the
+    // next: a desk left open overnight offers the new day's preset due date.
+    QTimer* preset_day_timer = nullptr;
     // For a "student_ambiguous" answer, asks which of the students sharing the school number is
     // meant; answers the chosen id, or none when cancelled or for any other answer.
     std::optional<qint64> _belirsiz_ogrenciyi_sec(const ServiceResult& result);
@@ -146,4 +151,6 @@ private:
     void _fill_student_card(const sql::Row& ogrenci, qint64 loan_count);
     void _write_student_status(const sql::Row& ogrenci, qint64 loan_count);
     void _list_active_loans();
+    void _start_preset_day_timer();
+    void _arm_preset_day_timer();
 };
