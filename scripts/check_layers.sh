@@ -3,7 +3,8 @@
 # - a module includes a header of a module above it
 #   (core <- platform <- rules <- db <- services <- catalogue/documents/roster/tools <- pages <- app);
 # - the window or a page reaches the database connection or a cursor instead of a method;
-# - a module below the pages includes a widget header (platform's desktop stand-ins excepted).
+# - a module below the pages includes a widget header (the sources of platform_gui, platform's
+#   desktop stand-ins, excepted: they are read from its target in src/platform/CMakeLists.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=${1:-src}
@@ -31,8 +32,10 @@ while IFS= read -r hit; do
 done < <(grep -rnE '(\bdb|db_manager|->db|\.db)(\.|->)(conn|cursor)\b' "$root/app" "$root/pages" 2>/dev/null || true)
 
 # Widgets stay at the top: below the pages only platform's desktop stand-ins may use them.
+gui_sources=" $(sed -n '/add_library(platform_gui/,/)/p' "$root/platform/CMakeLists.txt" | tr -s ' \n' ' ') "
 while IFS= read -r hit; do
-  case "$hit" in "$root"/platform/tone_player.* | "$root"/platform/desktop_shell.*) continue ;; esac
+  file=${hit%%:*}
+  [[ "$gui_sources" == *" ${file#"$root"/platform/} "* ]] && continue
   fail "$hit: a widget header below the pages"
 done < <(grep -rnE '#\s*include\s*<(QtWidgets/|Q(Widget|Dialog|MainWindow|PushButton|Label|LineEdit|TableWidget|MessageBox|Application)\b)' \
            "$root/core" "$root/platform" "$root/rules" "$root/db" "$root/services" 2>/dev/null || true)

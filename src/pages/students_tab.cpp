@@ -76,10 +76,10 @@ void StudentsTab::build_card(QFormLayout* form_layout) {
     id_layout->addWidget(main->ogr_bul_buton);
     form_layout->addRow(main->ogr_bul_etiket, id_widget);
 
-    // Names come from the register: shown as plain text, never as markup.
-    main->ogr_durum_bilgi = new QLabel(QStringLiteral("Bilgi bekliyor..."));
-    main->ogr_durum_bilgi->setTextFormat(Qt::PlainText);
-    main->ogr_durum_bilgi->setAccessibleName(QStringLiteral("Öğrenci Durum Bilgisi"));
+    // Names come from the register: shown as plain text, never as markup. Screen readers get
+    // the debt, ban and loan count the line shows as its description.
+    main->ogr_durum_bilgi =
+        new StatusLine(QStringLiteral("Bilgi bekliyor..."), QStringLiteral("Öğrenci Durum Bilgisi"));
     form_layout->addRow(main->ogr_durum_bilgi);
 
     main->ogr_ad_giris = line_edit(QStringLiteral("Öğrenci Adı"));

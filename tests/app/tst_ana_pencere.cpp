@@ -1,5 +1,6 @@
 #include "app/admin/admin_login_dialog.h"
 #include "app/admin/sifre_belirle_dialog.h"
+#include "app/shell/menu_rows.h"
 #include "core/clock.h"
 #include "core/output.h"
 #include "db/database_manager.h"
@@ -14,6 +15,7 @@
 #include "support/raw_sql.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -33,6 +35,8 @@ private slots:
     void menu_rows_show_their_pages();
     void menu_rows_hidden_per_role_data();
     void menu_rows_hidden_per_role();
+    void screen_readers_see_the_shown_menu_rows_data();
+    void screen_readers_see_the_shown_menu_rows();
     void settings_loader_data();
     void settings_loader();
     void duty_and_administrator_modes();
@@ -200,6 +204,51 @@ void TestAnaPencere::menu_rows_hidden_per_role() {
         if (w.menu_list->item(row)->isHidden())
             hidden_rows << row;
     QCOMPARE(hidden_rows, hidden);
+}
+
+void TestAnaPencere::screen_readers_see_the_shown_menu_rows_data() {
+    QTest::addColumn<QStringList>("roles"); // set in turn after construction, each one applied
+    QTest::addColumn<QStringList>("rows");
+    const QStringList duty{"🏠 Anasayfa (Dashboard)", "📚 Kitap İşlemleri",       "👥 Öğrenci İşlemleri",
+                           "🔄 Ödünç / İade",         "📊 İstatistik Metrikleri", "💬 WhatsApp",
+                           "🏆 Liderlik Tablosu",     "📈 Grafiksel Analiz"};
+    QStringList all;
+    for (const MenuRow& row : menu_rows())
+        all << row.text;
+    QTest::newRow("duty mode at start") << QStringList{} << duty;
+    QTest::newRow("administrator") << QStringList{"ADMIN"} << all;
+    QTest::newRow("duty mode again") << QStringList{"ADMIN", "NOBETCI"} << duty;
+}
+
+void TestAnaPencere::screen_readers_see_the_shown_menu_rows() {
+    QFETCH(QStringList, roles);
+    QFETCH(QStringList, rows);
+    test::WindowFixture f;
+    AnaPencere& w = f.build();
+    for (const QString& role : roles) {
+        w.yetki_seviyesi = role;
+        w.ui_kisitlamalarini_uygula();
+    }
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(w.menu_list);
+    QVERIFY(menu);
+    QCOMPARE(menu->role(), QAccessible::List);
+    QStringList seen;
+    for (int index = 0; index < menu->childCount(); ++index) {
+        QAccessibleInterface* row = menu->child(index);
+        QVERIFY(row);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QCOMPARE(row->parent(), menu);
+        QCOMPARE(menu->indexOfChild(row), index);
+        seen << row->text(QAccessible::Name);
+    }
+    QCOMPARE(seen, rows);
+    QVERIFY(!menu->child(rows.size()));
+
+    // The row on screen is the one readers are told is selected.
+    const int shown_index = rows.indexOf(QStringLiteral("💬 WhatsApp"));
+    w.menu_list->setCurrentRow(6);
+    QVERIFY(menu->child(shown_index)->state().selected);
+    QVERIFY(!menu->child(0)->state().selected);
 }
 
 void TestAnaPencere::settings_loader_data() {

@@ -1,9 +1,11 @@
+#include "app/admin/admin_login_dialog.h"
 #include "app/log/app_log.h"
 #include "app/shell/accessibility_events.h"
 #include "app/shell/toast_notifier.h"
 #include "core/app_error.h"
 #include "core/output.h"
 #include "db/database_manager.h"
+#include "platform/screen_reader_announcer.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -24,14 +26,28 @@ void record_event(QAccessibleEvent* event) {
     recorded_events << EventRecord{event->object(), event->type()};
 }
 
+// The texts handed to the screen readers' announcer, with the widget each was spoken for.
+class RecordingAnnouncer final : public platform::ScreenReaderAnnouncer {
+public:
+    QList<QPair<QWidget*, QString>> announced;
+    void announce(QWidget* source, const QString& text) override { announced << qMakePair(source, text); }
+};
+const auto announcer = std::make_shared<RecordingAnnouncer>();
+
 } // namespace
 
 class TestFeedback : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { set_accessibility_updater(record_event); }
-    void init() { recorded_events.clear(); }
+    void initTestCase() {
+        set_accessibility_updater(record_event);
+        platform::set_screen_reader_announcer(announcer);
+    }
+    void init() {
+        recorded_events.clear();
+        announcer->announced.clear();
+    }
 
     void notice_kinds_data();
     void notice_kinds();
@@ -39,6 +55,8 @@ private slots:
     void tone_that_fails_never_hides_the_message();
     void blank_result_changes_nothing();
     void announcement_is_delivered_from_the_event_loop();
+    void results_are_spoken_data();
+    void results_are_spoken();
     void handle_exception_logs_and_shows_data();
     void handle_exception_logs_and_shows();
     void toast_path();
@@ -162,6 +180,63 @@ void TestFeedback::announcement_is_delivered_from_the_event_loop() {
                                                                   {bar, QAccessible::NameChanged},
                                                                   {bar, QAccessible::Alert}};
     QCOMPARE(events, one_delivery + one_delivery);
+}
+
+void TestFeedback::results_are_spoken_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("spoken");
+    QTest::newRow("success notice") << "notice"
+                                    << "Kitap verildi" << QStringList{"✅ Kitap verildi"};
+    QTest::newRow("error notice") << "error notice"
+                                  << "Öğrenci bulunamadı" << QStringList{"⛔ Öğrenci bulunamadı"};
+    QTest::newRow("result with blanks") << "result"
+                                        << "  Kaydedildi  " << QStringList{"Kaydedildi"};
+    QTest::newRow("blank result") << "result"
+                                  << " \t " << QStringList{};
+    QTest::newRow("toast") << "toast"
+                           << "Sezon sıfırlandı" << QStringList{"Sezon sıfırlandı"};
+    QTest::newRow("screen reader only") << "reader"
+                                        << "Liste yenilendi" << QStringList{"Liste yenilendi"};
+    // The password typed at the login is never handed on.
+    QTest::newRow("administrator login") << "login"
+                                         << "abcd" << QStringList{};
+}
+
+void TestFeedback::results_are_spoken() {
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(QStringList, spoken);
+    test::WindowFixture f;
+    AnaPencere& w = f.build();
+    f.prompter->on_dialog = [&](QDialog& dialog) {
+        auto& login = dynamic_cast<AdminLoginDialog&>(dialog);
+        login.txt_sifre->setText(text);
+        login.kontrol_et();
+        return login.result();
+    };
+
+    if (how == "notice")
+        w.bildirim_goster(text);
+    else if (how == "error notice")
+        w.bildirim_goster(text, QStringLiteral("hata"));
+    else if (how == "result")
+        w._islem_sonucunu_duyur(text);
+    else if (how == "toast")
+        w.show_toast_notification(text);
+    else if (how == "reader")
+        w._ekran_okuyucu_anonsu_yap(text);
+    else
+        w.toggle_admin_mode();
+    QVERIFY(announcer->announced.isEmpty());
+    if (how == "login")
+        QCOMPARE(w.yetki_seviyesi, QStringLiteral("ADMIN"));
+
+    QCoreApplication::processEvents();
+    QList<QPair<QWidget*, QString>> expected;
+    for (const QString& line : spoken)
+        expected << qMakePair(static_cast<QWidget*>(w.statusBar()), line);
+    QCOMPARE(announcer->announced, expected);
 }
 
 void TestFeedback::handle_exception_logs_and_shows_data() {

@@ -1,6 +1,8 @@
 #include "app/loans/student_selection_dialog.h"
+#include "app/shell/accessibility_events.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QtTest>
@@ -26,6 +28,21 @@ ServiceResult ambiguous(const sql::Rows& candidates) {
                          "student_ambiguous", {{"candidates", QVariant::fromValue(candidates)}});
 }
 
+// What screen readers were told: each event's kind and the name of the row it is about.
+QList<QPair<QAccessible::Event, QString>> presented;
+
+void record_presentation(QAccessibleEvent* event) {
+    const QAccessibleInterface* about = event->accessibleInterface();
+    presented << qMakePair(event->type(), about ? about->text(QAccessible::Name) : QString());
+}
+
+// Records what readers are told for the life of the guard.
+struct ScopedPresentationRecorder {
+    ScopedPresentationRecorder() { presented.clear(); }
+    ~ScopedPresentationRecorder() { set_accessibility_updater(previous); }
+    AccessibilityUpdater previous = set_accessibility_updater(record_presentation);
+};
+
 } // namespace
 
 class TestStudentChoiceDialog : public QObject {
@@ -40,6 +57,8 @@ private slots:
     void confirming_answers_the_current_row();
     void rejecting_answers_none_after_moving();
     void enter_without_rows_does_nothing();
+    void readers_hear_the_current_candidate_data();
+    void readers_hear_the_current_candidate();
     void other_answers_open_no_dialog_data();
     void other_answers_open_no_dialog();
     void window_answers_the_chosen_id();
@@ -138,6 +157,45 @@ void TestStudentChoiceDialog::enter_without_rows_does_nothing() {
     QVERIFY(dialog.isVisible());
     QVERIFY(!dialog.select_button->isEnabled());
     QVERIFY(!dialog.selected_student_id);
+}
+
+void TestStudentChoiceDialog::readers_hear_the_current_candidate_data() {
+    QTest::addColumn<int>("current_before_opening"); // -1: none
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QList<int>>("heard"); // rows, in order
+    QTest::addColumn<qint64>("enter_answers");
+    QTest::newRow("opening") << -1 << QList<int>{} << QList<int>{0} << qint64(7);
+    QTest::newRow("down") << -1 << QList<int>{Qt::Key_Down} << QList<int>{0, 1} << qint64(4);
+    QTest::newRow("down and up") << -1 << QList<int>{Qt::Key_Down, Qt::Key_Up} << QList<int>{0, 1, 0}
+                                 << qint64(7);
+    QTest::newRow("chosen before opening") << 1 << QList<int>{} << QList<int>{1} << qint64(4);
+}
+
+void TestStudentChoiceDialog::readers_hear_the_current_candidate() {
+    QFETCH(int, current_before_opening);
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<int>, heard);
+    QFETCH(qint64, enter_answers);
+    ScopedPresentationRecorder recorder;
+    StudentSelectionDialog dialog(two_candidates());
+    dialog.list_widget->setCurrentRow(current_before_opening);
+    QVERIFY(presented.isEmpty());
+
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_VERIFY(!presented.isEmpty());
+    for (const int key : keys)
+        QTest::keyClick(dialog.list_widget, Qt::Key(key));
+    QCoreApplication::processEvents();
+
+    QList<QPair<QAccessible::Event, QString>> expected;
+    for (const int row : heard)
+        expected << qMakePair(QAccessible::Focus, dialog.list_widget->item(row)->text())
+                 << qMakePair(QAccessible::Selection, dialog.list_widget->item(row)->text());
+    QCOMPARE(presented, expected);
+    // Enter takes the candidate heard last.
+    QTest::keyClick(dialog.list_widget, Qt::Key_Return);
+    QCOMPARE(dialog.selected_student_id, std::optional<qint64>(enter_answers));
 }
 
 void TestStudentChoiceDialog::other_answers_open_no_dialog_data() {

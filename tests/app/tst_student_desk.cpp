@@ -8,6 +8,7 @@
 #include "support/raw_sql.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QStatusBar>
 #include <QtTest>
@@ -94,6 +95,8 @@ private slots:
     void lookup_buttons_follow_the_role_data();
     void lookup_buttons_follow_the_role();
     void status_line_turns_plain_for_a_student_without_notes();
+    void screen_readers_get_the_status_line_data();
+    void screen_readers_get_the_status_line();
     void failed_lookup_keeps_the_number_for_a_new_student();
     void shared_number_asks_which_student();
     void clearing_empties_the_card();
@@ -302,6 +305,34 @@ void TestStudentDesk::status_line_turns_plain_for_a_student_without_notes() {
     QCOMPARE(d.w().ogr_durum_bilgi->text(),
              QStringLiteral("'Ali' bilgileri yüklendi. Üzerinde 0 kitap var."));
     QCOMPARE(d.w().ogr_durum_bilgi->styleSheet(), QString());
+}
+
+void TestStudentDesk::screen_readers_get_the_status_line_data() {
+    QTest::addColumn<QString>("okul_no"); // empty: no lookup yet
+    QTest::addColumn<QString>("line");
+    QTest::newRow("before any lookup") << ""
+                                       << "Bilgi bekliyor...";
+    QTest::newRow("debt and ban") << "101"
+                                  << "'Ayşe' bilgileri yüklendi. Üzerinde 2 kitap var. | "
+                                     "Kesinleşmiş Borç: 5.0 TL - Cezalı (Bitiş: 2025-03-10)";
+    QTest::newRow("nothing owed") << "102"
+                                  << "'Ali' bilgileri yüklendi. Üzerinde 0 kitap var.";
+    QTest::newRow("unknown number") << "103"
+                                    << "Yeni öğrenci eklemek için bilgileri doldurup 'Kaydet'e basın.";
+}
+
+void TestStudentDesk::screen_readers_get_the_status_line() {
+    QFETCH(QString, okul_no);
+    QFETCH(QString, line);
+    DeskFixture d;
+    QVERIFY(d.fixture.db->update_ogrenci_ceza(1, 5.0, QStringLiteral("2025-03-10")));
+    if (!okul_no.isEmpty())
+        d.look_up(okul_no);
+    QAccessibleInterface* status = QAccessible::queryAccessibleInterface(d.w().ogr_durum_bilgi);
+    QVERIFY(status);
+    QCOMPARE(d.w().ogr_durum_bilgi->text(), line);
+    QCOMPARE(status->text(QAccessible::Description), line);
+    QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Öğrenci Durum Bilgisi"));
 }
 
 void TestStudentDesk::failed_lookup_keeps_the_number_for_a_new_student() {

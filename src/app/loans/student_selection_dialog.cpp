@@ -1,9 +1,13 @@
 #include "app/loans/student_selection_dialog.h"
 
+#include "app/shell/accessibility_events.h"
+
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,13 +53,43 @@ StudentSelectionDialog::StudentSelectionDialog(const sql::Rows& candidates, QWid
     connect(list_widget, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* current, QListWidgetItem*) {
                 select_button->setEnabled(current != nullptr);
+                if (list_widget->hasFocus())
+                    _present_current_candidate();
             });
     connect(list_widget, &QListWidget::itemDoubleClicked, this, [this] { _accept_selection(); });
     connect(buttons, &QDialogButtonBox::accepted, this, &StudentSelectionDialog::_accept_selection);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
+    list_widget->installEventFilter(this);
     list_widget->setFocus();
+}
+
+// Enter accepts the current row, so the list opens on a candidate the reader can announce.
+void StudentSelectionDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!list_widget->currentItem() && list_widget->count() > 0)
+        list_widget->setCurrentRow(0);
+    list_widget->setFocus();
+}
+
+// The toolkit announces the list itself after its focus-in, which would drown the candidate made
+// current meanwhile; so the candidate follows once the event loop turns.
+bool StudentSelectionDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_widget && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, this, &StudentSelectionDialog::_present_current_candidate);
+    return QDialog::eventFilter(watched, event);
+}
+
+void StudentSelectionDialog::_present_current_candidate() {
+    const int row = list_widget->currentRow();
+    if (row < 0 || !list_widget->hasFocus())
+        return;
+    for (const QAccessible::Event kind : {QAccessible::Focus, QAccessible::Selection}) {
+        QAccessibleEvent event(list_widget, kind);
+        event.setChild(row);
+        post_accessibility_event(event);
+    }
 }
 
 QString StudentSelectionDialog::item_text(const sql::Row& candidate) {

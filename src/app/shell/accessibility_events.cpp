@@ -1,5 +1,7 @@
 #include "app/shell/accessibility_events.h"
 
+#include "platform/screen_reader_announcer.h"
+
 #include <QAccessible>
 
 #include <utility>
@@ -19,4 +21,11 @@ void post_accessibility_event(QAccessibleEvent& event) {
 
 AccessibilityUpdater set_accessibility_updater(AccessibilityUpdater updater) {
     return std::exchange(current_updater, updater);
+}
+
+void post_accessibility_announcement(QWidget* source, const QString& text) {
+    try {
+        platform::screen_reader_announcer().announce(source, text);
+    } catch (...) {
+    }
 }

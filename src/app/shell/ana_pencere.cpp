@@ -3,6 +3,7 @@
 #include "app/admin/sifre_belirle_dialog.h"
 #include "app/shell/menu_rows.h"
 #include "app/shell/prompter.h"
+#include "app/shell/side_menu_list.h"
 #include "app/shell/toast_notifier.h"
 #include "core/output.h"
 #include "core/py_text.h"
@@ -125,7 +126,7 @@ void AnaPencere::_build_sidebar() {
     title->setStyleSheet(QStringLiteral("margin-top: 20px; margin-bottom: 20px; color: #ecf0f1;"));
     sidebar_layout->addWidget(title);
 
-    menu_list = new QListWidget;
+    menu_list = new SideMenuList;
     menu_list->setStyleSheet(menu_style);
     for (const MenuRow& row : menu_rows())
         menu_list->addItem(row.text);

@@ -75,11 +75,7 @@ void AnaPencere::_anonsu_gonder(const QString& mesaj) {
     _erisebilir_anons_label->setAccessibleDescription(mesaj);
     statusBar()->setAccessibleName(mesaj);
     statusBar()->setAccessibleDescription(mesaj);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent announcement(statusBar(), mesaj);
-    announcement.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
-    post_accessibility_event(announcement);
-#endif
+    post_accessibility_announcement(statusBar(), mesaj);
     for (QObject* target :
          {static_cast<QObject*>(_erisebilir_anons_label), static_cast<QObject*>(statusBar())})
         for (const QAccessible::Event kind : {QAccessible::NameChanged, QAccessible::Alert}) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pages/status_line.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -16,7 +18,7 @@ public:
     QPointer<QLabel> ogr_bul_etiket;
     QPointer<QLineEdit> ogr_bul_no_giris;
     QPointer<QPushButton> ogr_bul_buton;
-    QPointer<QLabel> ogr_durum_bilgi;
+    QPointer<StatusLine> ogr_durum_bilgi;
     QPointer<QLineEdit> ogr_ad_giris;
     QPointer<QLineEdit> ogr_soyad_giris;
     QPointer<QLineEdit> ogr_sinif_giris;
