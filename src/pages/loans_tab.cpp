@@ -1,6 +1,7 @@
 #include "pages/loans_tab.h"
 
 #include "core/clock.h"
+#include "core/text_rules.h"
 #include "db/database_manager.h"
 #include "pages/button_style.h"
 #include "pages/hosts/loans_page_host.h"
@@ -108,11 +109,14 @@ void LoansTab::_build_buttons(QFormLayout* form) {
         QStringLiteral("Sadece Kitap ID ile iade alır. Sonuç ekranın altındaki durum çubuğunda okunur."));
     connect(main->iade_al_buton, &QPushButton::clicked, this, [this] { main->islem_iade_al(); });
 
-    // Marking a copy lost belongs to the catalogue desk, which connects this button.
+    // Marking a copy lost is the catalogue desk's operation; this button hands it the copy typed
+    // here.
     main->kayip_bildir_buton = desk_button(
         QStringLiteral("KAYIP BİLDİR"),
         QStringLiteral("Okutulan kitabı kayıp olarak işaretle ve opsiyonel ceza kes"),
         QStringLiteral("background-color: #ff9800; color: white; font-weight: bold; padding: 10px;"));
+    connect(main->kayip_bildir_buton, &QPushButton::clicked, this,
+            [this] { main->islem_durum_kayip_yap(core::py_strip(main->odunc_kitap_id_giris->text())); });
 
     auto* row = new QHBoxLayout;
     row->addWidget(main->iade_al_buton);

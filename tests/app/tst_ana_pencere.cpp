@@ -382,7 +382,8 @@ void TestAnaPencere::coloured_buttons_look_disabled() {
     for (QPushButton* button :
          {w.odunc_ver_buton.data(), w.iade_al_buton.data(), w.kayip_bildir_buton.data(),
           w.ogr_kitap_uzat_buton.data(), w.ogr_kaydet_buton.data(), w.ogr_affet_buton.data(),
-          w.ogr_disiplin_sicil_buton.data(), w.ogr_anonim_buton.data()}) {
+          w.ogr_disiplin_sicil_buton.data(), w.ogr_anonim_buton.data(), w.kitap_kaydet_buton.data(),
+          w.kitap_sil_buton.data(), w.kitap_kayip_buton.data()}) {
         button->setEnabled(true);
         const QImage enabled = button->grab().toImage();
         button->setEnabled(false);

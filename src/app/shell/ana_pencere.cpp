@@ -26,6 +26,7 @@
 
 #include <QCloseEvent>
 #include <QStatusBar>
+#include <QThread>
 
 namespace {
 
@@ -97,7 +98,19 @@ AnaPencere::AnaPencere(DatabaseManager& db_manager) : SharedState(db_manager), Q
 }
 
 AnaPencere::~AnaPencere() {
+    _stop_workers();
+    // The pages go while the window is whole: a field losing the focus as the window goes away
+    // finishes its editing, and its handler must not find the window half destroyed.
+    delete takeCentralWidget();
     delete toast;
+}
+
+void AnaPencere::_stop_workers() {
+    const QList<QThread*> workers = findChildren<QThread*>(Qt::FindDirectChildrenOnly);
+    for (QThread* worker : workers)
+        worker->requestInterruption();
+    for (QThread* worker : workers)
+        worker->wait();
 }
 
 void AnaPencere::_build_live_region() {
@@ -213,6 +226,7 @@ void AnaPencere::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    _stop_workers();
     if (!db.close_and_backup())
         prompter().warning(this, QStringLiteral("Yedekleme Hatası"),
                            QStringLiteral("Veritabanı yedeklenirken bir hata oluştu."));

@@ -6,6 +6,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -21,6 +22,7 @@ class BooksTab;
 class BulkOpsTab;
 class ChartsPage;
 class DashboardTab;
+class ImageDownloader;
 class LeaderboardTab;
 class LoanService;
 class LoansTab;
@@ -83,7 +85,7 @@ public:
     // which the loan and student desks call instead of keeping lists of their own. In order: the
     // home page at once, the book list 50 ms later, the leaderboard 100 ms later, so the desk's
     // own answer is on screen before the longer lists are read again. A page joins the list when
-    // it gains content; the three are still empty, so for now nothing is refreshed.
+    // it gains content: so far the book list has.
     void refresh_after_circulation_change();
 
     // ---- Result tables and the student lists (ana_pencere_tables.cpp)
@@ -121,6 +123,43 @@ public:
                            const QString& extra_log_message = QString());
     void show_toast_notification(const QString& msg);
 
+    // ---- Book desk: the copy form (app/books/ana_pencere_book_form.cpp)
+    // Both flags off empties the whole form for a new copy; keep_id keeps the id field as it is
+    // (text, read-only state, placeholder), keep_isbn keeps the ISBN field.
+    void islem_temizle_kitap_formu(bool keep_id = false, bool keep_isbn = false) override;
+    // Shows a copy row in the form and starts its cover; the form state stays as it is.
+    void islem_doldur_kitap_formu(const sql::Row& kitap);
+    void islem_kitap_bul() override;
+    // A new copy whose typed ISBN is catalogued already takes that copy's fields.
+    void islem_isbn_kontrol_ve_doldur() override;
+    void islem_kitap_tablodan_sec(int row, int col) override;
+
+    // ---- Book desk: saving and deleting (app/books/ana_pencere_book_records.cpp)
+    void islem_kitap_kaydet() override;
+    void islem_kitap_sil() override;
+
+    // ---- Book desk: marking a copy lost (app/books/ana_pencere_book_lost.cpp)
+    // The copy `hedef_kitap_id` (the loan page's), or without one the book form's copy.
+    void islem_durum_kayip_yap(const std::optional<QString>& hedef_kitap_id = std::nullopt) override;
+
+    // ---- Book desk: the book list and its live search (app/books/ana_pencere_book_list.cpp)
+    void islem_kitap_listele();
+    void islem_kitap_gelismis_arama() override;
+
+    // ---- Book desk: the cover (app/books/ana_pencere_covers.cpp)
+    // Starts the download of the cover at `url`; only the download started last reaches the label.
+    void islem_kapak_yukle(const QString& url);
+    // Shows the downloaded cover, or "Kapak indirilemedi." for a null image.
+    void islem_kapak_goster(const QImage& image);
+    // The download started last, or none.
+    QPointer<ImageDownloader> image_thread;
+
+    // ---- Book desk: what later work brings (app/books/ana_pencere_book_pending.cpp)
+    void islem_isbn_tara() override;
+    void islem_kunye_getir() override;
+    void islem_seri_isbn_modu() override;
+    void islem_etiket_secilenler_pdf() override;
+
     // ---- Loan desk (ana_pencere_loans.cpp; the student choice in ana_pencere_student_choice.cpp)
     void islem_odunc_ver() override;
     void islem_rezervasyon_yap(const QString& isbn, qint64 ogrenci_id);
@@ -153,4 +192,15 @@ private:
     void _list_active_loans();
     void _start_preset_day_timer();
     void _arm_preset_day_timer();
+    // Asks the workers the window started (downloads, lookups) to stop and waits for them: a
+    // thread must never be destroyed while it runs.
+    void _stop_workers();
+    void _show_book_rows(const ServiceResult& result);
+    void _show_record_result(const ServiceResult& result);
+    // The charge for a lent copy marked lost: 0 when none is given or the text is no amount.
+    double _ask_lost_charge();
+    // Whatever the running download delivers from now on is not shown.
+    void _abandon_cover_download();
+    quint64 _cover_request = 0;
+    bool _isbn_prefill_running = false;
 };

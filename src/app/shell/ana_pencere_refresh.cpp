@@ -1,7 +1,14 @@
 // The pages refreshed after a desk action changes loans or students.
 #include "app/shell/ana_pencere.h"
 
+namespace {
+
+constexpr int book_list_delay_ms = 50;
+
+} // namespace
+
 void AnaPencere::refresh_after_circulation_change() {
-    // The home page, the book list (after 50 ms) and the leaderboard (after 100 ms) are
-    // refreshed here once they have content; none has any yet.
+    // The home page (at once) and the leaderboard (after 100 ms) join here once they have
+    // content. The book list waits a moment so that the desk's own answer is on screen first.
+    QTimer::singleShot(book_list_delay_ms, this, [this] { islem_kitap_listele(); });
 }

@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QString>
+
+#include <optional>
 
 // What the lend-and-return page (LoansTab) publishes on the window, and the loan-desk handlers
 // its buttons and keys start. The page reads the shared state for the preset due date.
@@ -29,4 +32,6 @@ public:
     virtual void islem_akilli_enter() = 0;
     virtual void islem_iade_al() = 0;
     virtual void guncelle_tarih_aciklamasi(const QDate& new_date) = 0;
+    // "KAYIP BİLDİR": the catalogue desk's marking of a copy lost, for the copy typed here.
+    virtual void islem_durum_kayip_yap(const std::optional<QString>& hedef_kitap_id) = 0;
 };

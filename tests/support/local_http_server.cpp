@@ -1,0 +1,84 @@
+#include "support/local_http_server.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace test {
+
+namespace {
+
+QByteArray reason(int status) {
+    switch (status) {
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+} // namespace
+
+LocalHttpServer::LocalHttpServer() {
+    server_.listen(QHostAddress::LocalHost, 0);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = server_.nextPendingConnection())
+            serve(socket);
+    });
+}
+
+void LocalHttpServer::route(const QString& path, const Answer& answer) {
+    routes_.insert(path, answer);
+}
+
+QString LocalHttpServer::url(const QString& path) const {
+    return QStringLiteral("http://127.0.0.1:") + QString::number(server_.serverPort()) + path;
+}
+
+void LocalHttpServer::serve(QTcpSocket* socket) {
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    // The request's head (its line and headers) is read up to the empty line that ends it.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+        QByteArray head = socket->property("head").toByteArray() + socket->readAll();
+        socket->setProperty("head", head);
+        if (socket->property("answered").toBool() || !head.contains("\r\n\r\n"))
+            return;
+        socket->setProperty("answered", true);
+        QList<QByteArray> lines = head.left(head.indexOf("\r\n\r\n")).split('\n');
+        const QList<QByteArray> request_line = lines.takeFirst().trimmed().split(' ');
+        last_headers_.clear();
+        for (const QByteArray& line : lines)
+            if (const qsizetype colon = line.indexOf(':'); colon > 0)
+                last_headers_.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        const QString target = request_line.size() > 1 ? QString::fromUtf8(request_line[1]) : QString();
+        requests_ << target;
+        answer(socket, target);
+    });
+}
+
+void LocalHttpServer::answer(QTcpSocket* socket, const QString& target) {
+    Answer canned{404, "text/plain", "not found"};
+    if (routes_.contains(target))
+        canned = routes_.value(target);
+    else if (routes_.contains(target.section(u'?', 0, 0)))
+        canned = routes_.value(target.section(u'?', 0, 0));
+    if (canned.never)
+        return;
+    const QPointer<QTcpSocket> guarded(socket);
+    QTimer::singleShot(canned.delay_ms, this, [guarded, canned] {
+        if (!guarded)
+            return;
+        guarded->write("HTTP/1.1 " + QByteArray::number(canned.status) + ' ' + reason(canned.status) +
+                       "\r\nContent-Type: " + canned.content_type +
+                       "\r\nContent-Length: " + QByteArray::number(canned.body.size()) +
+                       "\r\nConnection: close\r\n\r\n" + canned.body);
+        guarded->disconnectFromHost();
+    });
+}
+
+} // namespace test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTcpServer>
+
+namespace test {
+
+// A small HTTP server on 127.0.0.1 with canned answers, served by the thread that made it (the
+// test's own, whose event loop must run while a request is waited for). Every answer closes its
+// connection. An unknown path is answered 404.
+class LocalHttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Answer {
+        int status = 200;
+        QByteArray content_type = "text/plain";
+        QByteArray body;
+        int delay_ms = 0;   // the answer is sent this long after the request arrived
+        bool never = false; // the request is read and never answered
+    };
+    // An answer that never comes.
+    static Answer silence() {
+        Answer answer;
+        answer.never = true;
+        return answer;
+    }
+
+    LocalHttpServer();
+
+    // Answers requests for `path` (with its query, if any) with `answer`.
+    void route(const QString& path, const Answer& answer);
+    // "http://127.0.0.1:<port>" followed by the path.
+    QString url(const QString& path) const;
+    // The request targets received so far, in order.
+    QStringList requests() const { return requests_; }
+    // The value of a header of the last request (name in any letter case), empty when absent.
+    QByteArray last_header(const QByteArray& name) const { return last_headers_.value(name.toLower()); }
+
+private:
+    void serve(class QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const QString& target);
+
+    QTcpServer server_;
+    QHash<QString, Answer> routes_;
+    QStringList requests_;
+    QHash<QByteArray, QByteArray> last_headers_;
+};
+
+} // namespace test
