@@ -19,10 +19,8 @@ namespace bench {
 
 namespace {
 
-const QString bench_key = QStringLiteral("selvor-bench");
-
 std::shared_ptr<platform::KeySource> keys() {
-    return std::make_shared<platform::FixedKeySource>(bench_key);
+    return std::make_shared<platform::FixedKeySource>(QString::fromUtf8(seeded_school_key));
 }
 
 // Registers a benchmark whose every iteration is one call of `body`, reported in milliseconds
@@ -48,6 +46,8 @@ DeskBench::DeskBench(int scale) {
     db_ = std::make_unique<DatabaseManager>(db_path_, QDir(dir_.path()).filePath(QStringLiteral("yedekler")),
                                             keys());
     school_ = seed_school(*db_, scale);
+    // Scores of this season's history, as the first start of the program gives them.
+    db_->gecmis_verileri_oyunlastir();
 }
 
 DeskBench::~DeskBench() = default;
