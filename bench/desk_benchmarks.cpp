@@ -25,35 +25,35 @@ std::shared_ptr<platform::KeySource> keys() {
 
 // Registers a benchmark whose every iteration is one call of `body`, reported in milliseconds
 // as the median of several repetitions.
-void add(const char* name, std::function<void(benchmark::State&)> body) {
-    benchmark::RegisterBenchmark(name, std::move(body))
+benchmark::internal::Benchmark* add(const char* name, std::function<void(benchmark::State&)> body) {
+    return benchmark::RegisterBenchmark(name, std::move(body))
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
 }
 
-// A desk action measured in pairs: each round times one bare transaction and then the action,
-// so that both meet the same disk and the same load. The benchmark's own time is the action's.
+// Rounds of one bare transaction and then the action, so that both meet the same disk and the
+// same load. The iteration's time is the action's.
+void run_pairs(benchmark::State& state, const char* name, double (DeskActions::*action)(),
+               DeskActions& actions, PairedSamples& pairs) {
+    for (auto _ : state) {
+        try {
+            const double bare_ms = actions.bare_transaction();
+            const double action_ms = (actions.*action)();
+            pairs.add(name, bare_ms, action_ms);
+            state.SetIterationTime(action_ms / 1000.0);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+}
+
 void add_paired(const char* name, double (DeskActions::*action)(), DeskActions& actions,
                 PairedSamples& pairs) {
-    benchmark::RegisterBenchmark(name,
-                                 [name, action, &actions, &pairs](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         try {
-                                             const double bare_ms = actions.bare_transaction();
-                                             const double action_ms = (actions.*action)();
-                                             pairs.add(name, bare_ms, action_ms);
-                                             state.SetIterationTime(action_ms / 1000.0);
-                                         } catch (const std::exception& e) {
-                                             state.SkipWithError(e.what());
-                                             break;
-                                         }
-                                     }
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Repetitions(5)
-        ->ReportAggregatesOnly(true);
+    add(name, [name, action, &actions, &pairs](benchmark::State& state) {
+        run_pairs(state, name, action, actions, pairs);
+    })->UseManualTime();
 }
 
 template <typename F> void add_simple(const char* name, F call) {
