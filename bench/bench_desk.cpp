@@ -1,7 +1,7 @@
 // Times what a librarian waits on, through the code the desk uses, on a seeded school:
 //   bench_desk [--scale N] [google benchmark flags]
 // Prints one line per figure (the median of several repetitions) and, for each desk action,
-// its ratio to one bare encrypted transaction on the same file.
+// its ratio to one bare encrypted transaction on the same file, the two timed in turn.
 #include "desk_benchmarks.h"
 #include "median_reporter.h"
 
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     bench::DeskBench desk(scale);
     desk.register_all();
     benchmark::Initialize(&argc, argv);
-    bench::MedianReporter reporter(scale);
+    bench::MedianReporter reporter(scale, desk.pairs());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -42,9 +42,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int scale = scale_from(argc, argv);
     QTemporaryDir dir;
-    DatabaseManager db(QDir(dir.path()).filePath(QStringLiteral("selvor.db")),
-                       QDir(dir.path()).filePath(QStringLiteral("yedekler")),
-                       std::make_shared<platform::FixedKeySource>(QStringLiteral("selvor-bench")));
+    DatabaseManager db(
+        QDir(dir.path()).filePath(QStringLiteral("selvor.db")),
+        QDir(dir.path()).filePath(QStringLiteral("yedekler")),
+        std::make_shared<platform::FixedKeySource>(QString::fromUtf8(bench::seeded_school_key)));
     bench::seed_school(db, scale);
     const auto rows = BookService(db).list_all_books().extra.value(QStringLiteral("data")).value<sql::Rows>();
 

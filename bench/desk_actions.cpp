@@ -3,23 +3,34 @@
 #include "core/clock.h"
 #include "db/database_manager.h"
 #include "rules/date_text.h"
-#include "services/loan_service.h"
 #include "support/raw_sql.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace bench {
 
 namespace {
 
-void expect(const ServiceResult& result, benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Milliseconds the call takes; a refused action throws with the service's message.
+template <typename Action> double timed_ms(Action&& action) {
+    const auto start = Clock::now();
+    const ServiceResult result = action();
+    const double ms = ms_since(start);
     if (!result.success)
-        state.SkipWithError(result.message.toUtf8().constData());
+        throw std::runtime_error(result.message.toStdString());
+    return ms;
 }
 
 } // namespace
 
-DeskActions::DeskActions(DatabaseManager& db) : db_(db) {
+DeskActions::DeskActions(DatabaseManager& db) : db_(db), loans_(db) {
     // Copies on the shelf whose title nobody waits for, and students with no debt, no ban and
     // a school number of their own, so that every action takes its full successful road.
     for (const sql::Row& row :
@@ -72,64 +83,53 @@ void DeskActions::take_back(const QString& kitap_id) {
     test::raw_conn(db_).commit();
 }
 
-void DeskActions::checkout(benchmark::State& state) {
-    LoanService loans(db_);
+double DeskActions::bare_transaction() {
+    const auto start = Clock::now();
+    test::raw_conn(db_).execute(QStringLiteral("UPDATE Kitaplar SET raf_no = ? WHERE kitap_id = 'SLV00001'"),
+                                {QStringLiteral("R-%1").arg(++bare_rounds_ % 40)});
+    test::raw_conn(db_).execute(
+        QStringLiteral("INSERT INTO DisiplinKayitlari (ogrenci_id, islem_tarihi, islem_tipi) "
+                       "VALUES (1, '2026-01-01 10:00:00', 'Ölçüm')"));
+    test::raw_conn(db_).commit();
+    return ms_since(start);
+}
+
+double DeskActions::checkout() {
     const QString due = core::clock().today().addDays(15).toString(QStringLiteral("dd.MM.yyyy"));
-    for (auto _ : state) {
-        const QString copy = next_copy();
-        const Borrower& student = next_borrower();
-        expect(loans.checkout(student.okul_no, copy, due), state);
-        state.PauseTiming();
-        take_back(copy);
-        state.ResumeTiming();
-    }
+    const QString copy = next_copy();
+    const Borrower& student = next_borrower();
+    const double ms = timed_ms([&] { return loans_.checkout(student.okul_no, copy, due); });
+    take_back(copy);
+    return ms;
 }
 
-void DeskActions::return_with_fine_and_award(benchmark::State& state) {
-    LoanService loans(db_);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString copy = next_copy();
-        open_late_loan(copy, next_borrower().id);
-        state.ResumeTiming();
-        expect(loans.return_book(copy), state);
-    }
+double DeskActions::return_with_fine_and_award() {
+    const QString copy = next_copy();
+    open_late_loan(copy, next_borrower().id);
+    return timed_ms([&] { return loans_.return_book(copy); });
 }
 
-void DeskActions::renewal(benchmark::State& state) {
-    LoanService loans(db_);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString copy = next_copy();
-        const Borrower& student = next_borrower();
-        const qint64 loan = open_late_loan(copy, student.id);
-        test::raw_conn(db_).execute(
-            QStringLiteral("UPDATE Odunc_Islemleri SET son_teslim_tarihi = ? WHERE islem_id = ?"),
-            {services::iso_date_text(core::clock().today().addDays(3)), loan});
-        test::raw_conn(db_).commit();
-        state.ResumeTiming();
-        expect(loans.renew_book(loan, student.id), state);
-        state.PauseTiming();
-        take_back(copy);
-        state.ResumeTiming();
-    }
+double DeskActions::renewal() {
+    const QString copy = next_copy();
+    const Borrower& student = next_borrower();
+    const qint64 loan = open_late_loan(copy, student.id);
+    test::raw_conn(db_).execute(
+        QStringLiteral("UPDATE Odunc_Islemleri SET son_teslim_tarihi = ? WHERE islem_id = ?"),
+        {services::iso_date_text(core::clock().today().addDays(3)), loan});
+    test::raw_conn(db_).commit();
+    const double ms = timed_ms([&] { return loans_.renew_book(loan, student.id); });
+    take_back(copy);
+    return ms;
 }
 
-void DeskActions::reservation(benchmark::State& state) {
-    LoanService loans(db_);
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString isbn = db_.find_book_by_id(next_copy()).value()[u"isbn"].toString();
-        const Borrower& student = next_borrower();
-        state.ResumeTiming();
-        expect(loans.reserve_book(isbn, student.id), state);
-        state.PauseTiming();
-        test::raw_conn(db_).execute(
-            QStringLiteral("DELETE FROM Rezervasyonlar WHERE isbn = ? AND ogrenci_id = ?"),
-            {isbn, student.id});
-        test::raw_conn(db_).commit();
-        state.ResumeTiming();
-    }
+double DeskActions::reservation() {
+    const QString isbn = db_.find_book_by_id(next_copy()).value()[u"isbn"].toString();
+    const Borrower& student = next_borrower();
+    const double ms = timed_ms([&] { return loans_.reserve_book(isbn, student.id); });
+    test::raw_conn(db_).execute(
+        QStringLiteral("DELETE FROM Rezervasyonlar WHERE isbn = ? AND ogrenci_id = ?"), {isbn, student.id});
+    test::raw_conn(db_).commit();
+    return ms;
 }
 
 } // namespace bench

@@ -1,24 +1,28 @@
 #pragma once
 
+#include "services/loan_service.h"
+
 #include <QString>
 #include <QStringList>
-
-#include <benchmark/benchmark.h>
 
 class DatabaseManager;
 
 namespace bench {
 
-// The four desk actions a librarian repeats all day, timed through LoanService on a seeded
-// school. Each iteration's set-up and undo run with the timer paused.
+// The four desk actions a librarian repeats all day, through LoanService on a seeded school, and
+// the bare transaction they are compared with. Each call is one round: an action's set-up and
+// undo run around it untimed, and the call answers the milliseconds of the action alone. An
+// action the service refuses throws std::runtime_error with the service's message.
 class DeskActions {
 public:
     explicit DeskActions(DatabaseManager& db);
 
-    void checkout(benchmark::State& state);
-    void return_with_fine_and_award(benchmark::State& state);
-    void renewal(benchmark::State& state);
-    void reservation(benchmark::State& state);
+    // One UPDATE, one INSERT and a commit on the same file: what any desk action pays at least.
+    double bare_transaction();
+    double checkout();
+    double return_with_fine_and_award();
+    double renewal();
+    double reservation();
 
 private:
     QString next_copy();
@@ -31,10 +35,12 @@ private:
     void take_back(const QString& kitap_id);
 
     DatabaseManager& db_;
+    LoanService loans_;
     QStringList shelf_copies_;
     QList<Borrower> borrowers_;
     qsizetype next_copy_ = 0;
     qsizetype next_borrower_ = 0;
+    qint64 bare_rounds_ = 0;
 };
 
 } // namespace bench

@@ -19,19 +19,41 @@ namespace bench {
 
 namespace {
 
-const QString bench_key = QStringLiteral("selvor-bench");
-
 std::shared_ptr<platform::KeySource> keys() {
-    return std::make_shared<platform::FixedKeySource>(bench_key);
+    return std::make_shared<platform::FixedKeySource>(QString::fromUtf8(seeded_school_key));
 }
 
 // Registers a benchmark whose every iteration is one call of `body`, reported in milliseconds
 // as the median of several repetitions.
-void add(const char* name, std::function<void(benchmark::State&)> body) {
-    benchmark::RegisterBenchmark(name, std::move(body))
+benchmark::internal::Benchmark* add(const char* name, std::function<void(benchmark::State&)> body) {
+    return benchmark::RegisterBenchmark(name, std::move(body))
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
+}
+
+// Rounds of one bare transaction and then the action, so that both meet the same disk and the
+// same load. The iteration's time is the action's.
+void run_pairs(benchmark::State& state, const char* name, double (DeskActions::*action)(),
+               DeskActions& actions, PairedSamples& pairs) {
+    for (auto _ : state) {
+        try {
+            const double bare_ms = actions.bare_transaction();
+            const double action_ms = (actions.*action)();
+            pairs.add(name, bare_ms, action_ms);
+            state.SetIterationTime(action_ms / 1000.0);
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+}
+
+void add_paired(const char* name, double (DeskActions::*action)(), DeskActions& actions,
+                PairedSamples& pairs) {
+    add(name, [name, action, &actions, &pairs](benchmark::State& state) {
+        run_pairs(state, name, action, actions, pairs);
+    })->UseManualTime();
 }
 
 template <typename F> void add_simple(const char* name, F call) {
@@ -48,6 +70,9 @@ DeskBench::DeskBench(int scale) {
     db_ = std::make_unique<DatabaseManager>(db_path_, QDir(dir_.path()).filePath(QStringLiteral("yedekler")),
                                             keys());
     school_ = seed_school(*db_, scale);
+    // Scores of this season's history, as the first start of the program gives them.
+    db_->gecmis_verileri_oyunlastir();
+    actions_ = std::make_unique<DeskActions>(*db_);
 }
 
 DeskBench::~DeskBench() = default;
@@ -66,18 +91,7 @@ void DeskBench::register_database() {
             benchmark::DoNotOptimize(test::raw_conn(opened).is_open());
         }
     });
-    add(bare_transaction_name, [this](benchmark::State& state) {
-        qint64 n = 0;
-        for (auto _ : state) {
-            test::raw_conn(*db_).execute(
-                QStringLiteral("UPDATE Kitaplar SET raf_no = ? WHERE kitap_id = 'SLV00001'"),
-                {QStringLiteral("R-%1").arg(++n % 40)});
-            test::raw_conn(*db_).execute(
-                QStringLiteral("INSERT INTO DisiplinKayitlari (ogrenci_id, islem_tarihi, islem_tipi) "
-                               "VALUES (1, '2026-01-01 10:00:00', 'Ölçüm')"));
-            test::raw_conn(*db_).commit();
-        }
-    });
+    add_simple("bare_transaction", [this] { return actions_->bare_transaction(); });
     add_simple("resolve_student",
                [this] { return resolve_student(*db_, school_.sample_okul_no).student.has_value(); });
     add_simple("inventory_id_allocation",
@@ -85,12 +99,10 @@ void DeskBench::register_database() {
 }
 
 void DeskBench::register_desk_actions() {
-    actions_ = std::make_unique<DeskActions>(*db_);
-    add("checkout", [this](benchmark::State& state) { actions_->checkout(state); });
-    add("return_with_fine_and_award",
-        [this](benchmark::State& state) { actions_->return_with_fine_and_award(state); });
-    add("renewal", [this](benchmark::State& state) { actions_->renewal(state); });
-    add("reservation", [this](benchmark::State& state) { actions_->reservation(state); });
+    add_paired("checkout", &DeskActions::checkout, *actions_, pairs_);
+    add_paired("return_with_fine_and_award", &DeskActions::return_with_fine_and_award, *actions_, pairs_);
+    add_paired("renewal", &DeskActions::renewal, *actions_, pairs_);
+    add_paired("reservation", &DeskActions::reservation, *actions_, pairs_);
 }
 
 void DeskBench::register_dashboard() {

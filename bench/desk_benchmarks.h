@@ -1,5 +1,6 @@
 #pragma once
 
+#include "paired_samples.h"
 #include "school_seed.h"
 
 #include <QTemporaryDir>
@@ -12,10 +13,6 @@ namespace bench {
 
 class DeskActions;
 
-inline constexpr const char* bare_transaction_name = "bare_transaction";
-inline constexpr const char* desk_action_names[] = {"checkout", "return_with_fine_and_award", "renewal",
-                                                    "reservation"};
-
 // A seeded school in a temporary folder with its own key, and the benchmarks that run on it.
 class DeskBench {
 public:
@@ -23,6 +20,8 @@ public:
     ~DeskBench();
 
     void register_all();
+    // Each desk action against the bare transaction taken just before it.
+    const PairedSamples& pairs() const { return pairs_; }
 
 private:
     void register_database();
@@ -35,6 +34,7 @@ private:
     std::unique_ptr<DatabaseManager> db_;
     SeededSchool school_;
     std::unique_ptr<DeskActions> actions_;
+    PairedSamples pairs_;
 };
 
 } // namespace bench

@@ -1,7 +1,5 @@
 #include "median_reporter.h"
 
-#include "desk_benchmarks.h"
-
 #include <cstdio>
 
 namespace bench {
@@ -13,28 +11,31 @@ bool MedianReporter::ReportContext(const Context&) {
 
 void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
+        if (run.error_occurred) {
+            std::printf("%-34s failed: %s\n", run.run_name.function_name.c_str(), run.error_message.c_str());
+            continue;
+        }
         if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")
             continue;
         const double ms = run.GetAdjustedRealTime() *
                           benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
                           benchmark::GetTimeUnitMultiplier(run.time_unit);
-        const std::string name = run.run_name.function_name;
-        medians_ms_[name] = ms;
-        std::printf("%-34s %10.3f ms\n", name.c_str(), ms);
-        std::fflush(stdout);
+        std::printf("%-34s %10.3f ms\n", run.run_name.function_name.c_str(), ms);
     }
+    std::fflush(stdout);
 }
 
 void MedianReporter::Finalize() {
-    const auto bare = medians_ms_.find(bare_transaction_name);
-    if (bare == medians_ms_.end() || bare->second <= 0)
+    if (pairs_.actions().empty())
         return;
-    std::printf("Desk actions against one bare transaction (%.3f ms):\n", bare->second);
-    for (const char* action : desk_action_names) {
-        const auto found = medians_ms_.find(action);
-        if (found != medians_ms_.end())
-            std::printf("%-34s %10.2f x\n", action, found->second / bare->second);
+    std::printf("Desk actions, each right after one bare transaction (bare, action, bare, action, ...):\n");
+    std::printf("%-34s %7s %10s %10s %12s\n", "", "pairs", "bare ms", "action ms", "action/bare");
+    for (const std::string& action : pairs_.actions()) {
+        const PairedSamples::Summary s = pairs_.summary(action);
+        std::printf("%-34s %7zu %10.3f %10.3f %11.2fx\n", action.c_str(), s.pairs, s.bare_ms, s.action_ms,
+                    s.ratio);
     }
+    std::printf("(action/bare: the median of each action's time over its own bare transaction's)\n");
 }
 
 } // namespace bench

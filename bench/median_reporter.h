@@ -1,17 +1,16 @@
 #pragma once
 
-#include <benchmark/benchmark.h>
+#include "paired_samples.h"
 
-#include <map>
-#include <string>
+#include <benchmark/benchmark.h>
 
 namespace bench {
 
-// Prints one line per benchmark with its median, then each desk action's ratio to the bare
-// transaction, so the figures of two scales can be laid side by side.
+// Prints one line per benchmark with its median, so the figures of two scales can be laid side
+// by side, then each desk action against the bare transaction taken just before it.
 class MedianReporter : public benchmark::BenchmarkReporter {
 public:
-    explicit MedianReporter(int scale) : scale_(scale) {}
+    MedianReporter(int scale, const PairedSamples& pairs) : scale_(scale), pairs_(pairs) {}
 
     bool ReportContext(const Context&) override;
     void ReportRuns(const std::vector<Run>& runs) override;
@@ -19,7 +18,7 @@ public:
 
 private:
     int scale_;
-    std::map<std::string, double> medians_ms_;
+    const PairedSamples& pairs_;
 };
 
 } // namespace bench

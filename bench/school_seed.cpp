@@ -177,8 +177,6 @@ SeededSchool seed_school(DatabaseManager& db, int scale) {
     insert_reservations_and_ledger(db, rng, scale, school);
     test::raw_conn(db).commit();
     set_school_settings(db);
-    // Scores of this season's history, as the first start of the program would give them.
-    db.gecmis_verileri_oyunlastir();
     return school;
 }
 

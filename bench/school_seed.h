@@ -8,6 +8,9 @@ class DatabaseManager;
 
 namespace bench {
 
+// The key of every seeded database (benchmark data, no secret).
+inline constexpr const char* seeded_school_key = "selvor-bench";
+
 // What a seeded school holds, for the benchmarks to pick from.
 struct SeededSchool {
     int students = 0;
@@ -22,7 +25,8 @@ struct SeededSchool {
 // students over three units and about 60 classes, 20,000 copies over about 8,000 ISBNs,
 // 100,000 loans over three school years of which about 400 are open, 300 waiting reservations,
 // 5,000 ledger rows, fines on under "Hibrit" and a school year's closed days). Deterministic:
-// the same scale gives the same data.
+// the same scale gives the same data. The loan history is left unscored, as in a school that has
+// not yet started this version of the program.
 SeededSchool seed_school(DatabaseManager& db, int scale);
 
 } // namespace bench

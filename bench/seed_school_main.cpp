@@ -1,6 +1,9 @@
 // Writes a seeded school database for trying the program or a query by hand:
-//   seed_school [--scale N] [--out FOLDER]
-// The database opens with the key "selvor-bench" (benchmark data, no secret).
+//   seed_school [--scale N] [--out FOLDER] [--ready]
+// The database opens with the key "selvor-bench" (benchmark data, no secret). With --ready the
+// program opens it as it stands: the administrator password is "selvor-yonetici" and the loan
+// history is scored; the time that scoring takes is what a school's first start waits.
+#include "ready_school.h"
 #include "school_seed.h"
 
 #include "db/database_manager.h"
@@ -13,6 +16,33 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <exception>
+
+namespace {
+
+std::unique_ptr<DatabaseManager> open_school(const QString& folder) {
+    return std::make_unique<DatabaseManager>(
+        QDir(folder).filePath(QStringLiteral("selvor.db")), QDir(folder).filePath(QStringLiteral("yedekler")),
+        std::make_shared<platform::FixedKeySource>(QString::fromUtf8(bench::seeded_school_key)));
+}
+
+void seed(const QString& folder, int scale) {
+    QElapsedTimer timer;
+    timer.start();
+    const bench::SeededSchool school = bench::seed_school(*open_school(folder), scale);
+    std::printf("%s: %d students, %d copies, %d loans (%d open) in %.1f s\n",
+                qPrintable(QDir(folder).filePath(QStringLiteral("selvor.db"))), school.students,
+                school.copies, school.loans, school.open_loans, double(timer.elapsed()) / 1000.0);
+}
+
+// Opened afresh, as the program opens it at its first start.
+void make_ready(const QString& folder) {
+    const double seconds = bench::make_ready(*open_school(folder));
+    std::printf("ready to open: loan history scored in %.2f s, administrator password \"%s\"\n", seconds,
+                bench::ready_admin_password);
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -22,6 +52,9 @@ int main(int argc, char** argv) {
                       QStringLiteral("1")});
     parser.addOption(
         {QStringLiteral("out"), QStringLiteral("Folder for selvor.db."), QStringLiteral("FOLDER")});
+    parser.addOption({QStringLiteral("ready"),
+                      QStringLiteral("Store the administrator password and score the loan history, so that "
+                                     "the program opens the school without a question.")});
     parser.process(app);
 
     QString folder = parser.value(QStringLiteral("out"));
@@ -31,14 +64,13 @@ int main(int argc, char** argv) {
         folder = temp.path();
     }
     QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(QStringLiteral("selvor.db"));
-    QElapsedTimer timer;
-    timer.start();
-    DatabaseManager db(path, QDir(folder).filePath(QStringLiteral("yedekler")),
-                       std::make_shared<platform::FixedKeySource>(QStringLiteral("selvor-bench")));
-    const bench::SeededSchool school = bench::seed_school(db, parser.value(QStringLiteral("scale")).toInt());
-    std::printf("%s: %d students, %d copies, %d loans (%d open) in %.1f s\n", qPrintable(path),
-                school.students, school.copies, school.loans, school.open_loans,
-                double(timer.elapsed()) / 1000.0);
+    try {
+        seed(folder, parser.value(QStringLiteral("scale")).toInt());
+        if (parser.isSet(QStringLiteral("ready")))
+            make_ready(folder);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "seed_school: %s\n", e.what());
+        return 1;
+    }
     return 0;
 }

@@ -152,21 +152,28 @@ bool DatabaseManager::gecmis_verileri_oyunlastir() {
         // Both reads may store a missing key, which commits: they come before the first write.
         const qint64 season = db_detail::current_season(*this);
         const auto settings = services::GamificationSettings::from_db(*this);
+        // One sequential pass over the loans, grouped in memory. Led by the student index the
+        // engine would fetch every loan row at random, which took seconds on a large school's
+        // history at its first start, with no window yet on the screen.
         const sql::Rows counts =
             conn.execute(QStringLiteral("SELECT ogrenci_id, COUNT(DISTINCT kitap_id) "
-                                        "FROM Odunc_Islemleri WHERE teslim_tarihi IS NOT NULL "
+                                        "FROM Odunc_Islemleri NOT INDEXED WHERE teslim_tarihi IS NOT NULL "
                                         "AND oyunlastirma_sezonu = ? GROUP BY ogrenci_id"),
                          {season})
                 .fetchall();
-        // All students or none: a half-scored history would never be scored again.
-        sql::WriteGuard guard(conn);
+        QList<sql::Params> scores;
+        scores.reserve(counts.size());
         for (const sql::Row& student : counts) {
             const qint64 copies = student[1].toLongLong();
-            conn.execute(
-                QStringLiteral("UPDATE Ogrenciler SET okunan_kitap_sayisi = ?, xp = ?, rozetler = ? "
-                               "WHERE ogrenci_id = ?"),
+            scores.append(
                 {copies, copies * settings.xp_per_unique_book, badges_reached(settings, copies), student[0]});
         }
+        // All students or none: a half-scored history would never be scored again.
+        sql::WriteGuard guard(conn);
+        conn.cursor().executemany(
+            QStringLiteral(
+                "UPDATE Ogrenciler SET okunan_kitap_sayisi = ?, xp = ?, rozetler = ? WHERE ogrenci_id = ?"),
+            scores);
         guard.commit();
         core::print_line(
             QStringLiteral("Geçmiş veriler oyunlaştırma sistemine başarıyla senkronize edildi."));

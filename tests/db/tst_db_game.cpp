@@ -13,6 +13,7 @@ namespace {
 const QString bronze = QStringLiteral("🥉 Bronz Okur");
 const QString silver = QStringLiteral("🥈 Gümüş Okur");
 const QString gold = QStringLiteral("🥇 Altın Okur");
+const QString diamond = QStringLiteral("💎 Elmas Okur");
 
 using Award = DatabaseManager::ReturnGamificationResult;
 
@@ -44,6 +45,7 @@ private slots:
     void skipped_badges_come_on_later_returns();
     void award_raises_on_unreadable_season();
     void history_scoring();
+    void history_scoring_matches_each_students_own_count();
     void history_scoring_failure_writes_nothing();
     void season_reset_clears_every_student();
     void season_reset_failure_changes_nothing_data();
@@ -238,6 +240,63 @@ void TestDbGame::history_scoring() {
     db->set_ayar(QStringLiteral("gumus_rozet_esigi"), QStringLiteral("0"));
     QVERIFY(db->gecmis_verileri_oyunlastir());
     QCOMPARE(scores(reader), QStringList{"600|12|" + bronze + "|eski"});
+}
+
+// A small school's season, scored in one pass, against each student counted on his own: the
+// distinct copies he returned this season, 50 points each, the default badges from 3, 10, 25 and
+// 50. Students with no return this season keep what they had.
+void TestDbGame::history_scoring_matches_each_students_own_count() {
+    db->set_ayar(QStringLiteral("oyunlastirma_sezonu"), QStringLiteral("2"));
+    QList<sql::Params> copies;
+    for (int c = 1; c <= 70; ++c)
+        copies.append({QStringLiteral("K%1").arg(c), QStringLiteral("Sefiller")});
+    QList<sql::Params> loans;
+    for (qint64 s = 1; s <= 60; ++s) {
+        test::add_student(*db, {.ogrenci_id = s, .durum = s % 7 == 0 ? "Arsiv" : "Aktif"});
+        for (int j = 0; s % 10 != 5 && j < s; ++j) {
+            const QString copy = QStringLiteral("K%1").arg(1 + (s * 7 + j * 3) % 70);
+            const QVariant returned = j % 13 == 0 ? QVariant() : QVariant(QStringLiteral("2024-03-01"));
+            const int season = j % 9 == 0 ? 1 : 2;
+            loans.append({copy, s, returned, season});
+            if (j % 4 == 0)
+                loans.append({copy, s, QStringLiteral("2024-03-05"), 2});
+        }
+    }
+    sql::Cursor c = test::raw_conn(*db).cursor();
+    c.executemany(QStringLiteral("INSERT INTO Kitaplar (kitap_id, kitap_adi) VALUES (?, ?)"), copies);
+    c.executemany(QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, "
+                                 "son_teslim_tarihi, teslim_tarihi, oyunlastirma_sezonu) "
+                                 "VALUES (?, ?, '2024-02-01', '2024-02-16', ?, ?)"),
+                  loans);
+    c.execute(QStringLiteral("UPDATE Ogrenciler SET xp = 7, okunan_kitap_sayisi = 1, rozetler = 'eski'"));
+    test::raw_conn(*db).commit();
+
+    QStringList expected;
+    for (qint64 s = 1; s <= 60; ++s) {
+        const qint64 read =
+            test::raw_conn(*db)
+                .execute(QStringLiteral(
+                             "SELECT COUNT(DISTINCT kitap_id) FROM Odunc_Islemleri WHERE ogrenci_id = ? "
+                             "AND teslim_tarihi IS NOT NULL AND oyunlastirma_sezonu = 2"),
+                         {s})
+                .fetchone()
+                ->at(0)
+                .toLongLong();
+        QStringList badges;
+        for (const auto& [threshold, label] : {std::pair{3, bronze}, {10, silver}, {25, gold}, {50, diamond}})
+            if (read >= threshold)
+                badges.append(label);
+        expected.append(read == 0
+                            ? QStringLiteral("7|1|eski|")
+                            : QStringLiteral("%1|%2|%3|").arg(read * 50).arg(read).arg(badges.join(", ")));
+    }
+    QVERIFY(expected.last().contains(diamond));
+
+    QVERIFY(db->gecmis_verileri_oyunlastir());
+    QStringList scored;
+    for (qint64 s = 1; s <= 60; ++s)
+        scored.append(scores(s).value(0));
+    QCOMPARE(scored, expected);
 }
 
 void TestDbGame::history_scoring_failure_writes_nothing() {
