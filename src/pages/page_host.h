@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/hosts/books_page_host.h"
+#include "pages/hosts/leaderboard_page_host.h"
 #include "pages/hosts/loans_page_host.h"
 #include "pages/hosts/shared_state.h"
 #include "pages/hosts/students_page_host.h"
@@ -13,4 +14,5 @@
 class PageHost : public virtual SharedState,
                  public BooksPageHost,
                  public StudentsPageHost,
-                 public LoansPageHost {};
+                 public LoansPageHost,
+                 public LeaderboardPageHost {};

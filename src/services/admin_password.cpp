@@ -1,5 +1,7 @@
 #include "services/admin_password.h"
 
+#include "core/text_rules.h"
+
 #include <QCryptographicHash>
 
 namespace admin_password {
@@ -17,6 +19,10 @@ bool digest_equals(const QString& computed, const QString& stored) {
     for (qsizetype i = 0; i < a.size(); ++i)
         difference |= static_cast<unsigned char>(a[i] ^ b[i]);
     return difference == 0;
+}
+
+bool typed_password_matches(const QString& typed, const QString& stored) {
+    return digest_equals(digest(core::py_strip(typed)), stored);
 }
 
 } // namespace admin_password

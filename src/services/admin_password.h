@@ -17,4 +17,9 @@ QString digest(const QString& text);
 // time that does not depend on where they differ.
 bool digest_equals(const QString& computed, const QString& stored);
 
+// Whether a typed password is the stored one: the typed text is trimmed of surrounding white
+// space first, as it was when the password was set, so the login and every later check agree.
+// An empty stored value matches nothing.
+bool typed_password_matches(const QString& typed, const QString& stored);
+
 } // namespace admin_password

@@ -40,7 +40,6 @@ AdminLoginDialog::AdminLoginDialog(DatabaseManager& db_manager, QWidget* parent)
 }
 
 void AdminLoginDialog::kontrol_et() {
-    const QString ozet = admin_password::digest(core::py_strip(txt_sifre->text()));
     const QVariant kayitli = db.get_ayar(admin_password::setting_key);
     if (core::is_none(kayitli) || kayitli.toString().isEmpty()) {
         prompter().critical(this, QStringLiteral("Hata"),
@@ -48,7 +47,7 @@ void AdminLoginDialog::kontrol_et() {
         reject();
         return;
     }
-    if (admin_password::digest_equals(ozet, kayitli.toString())) {
+    if (admin_password::typed_password_matches(txt_sifre->text(), kayitli.toString())) {
         accept();
         return;
     }

@@ -205,8 +205,11 @@ void AnaPencere::sayfa_degistir(int index) {
         return;
     // An action row leaves the page on screen; its one action, the parent reminders, comes with
     // its dialog.
-    if (const auto* page = std::get_if<StackPage>(&menu_rows()[index].target))
+    const MenuRow& row = menu_rows()[index];
+    if (const auto* page = std::get_if<StackPage>(&row.target))
         content_area->setCurrentIndex(static_cast<int>(*page));
+    if (row.on_show)
+        row.on_show(*this);
 }
 
 void AnaPencere::goster_karsilama_mesaji() {

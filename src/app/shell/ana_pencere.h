@@ -85,7 +85,7 @@ public:
     // which the loan and student desks call instead of keeping lists of their own. In order: the
     // home page at once, the book list 50 ms later, the leaderboard 100 ms later, so the desk's
     // own answer is on screen before the longer lists are read again. A page joins the list when
-    // it gains content: so far the book list has.
+    // it gains content: so far the book list and the leaderboard have.
     void refresh_after_circulation_change();
 
     // ---- Result tables and the student lists (ana_pencere_tables.cpp)
@@ -176,11 +176,26 @@ public:
     // meant; answers the chosen id, or none when cancelled or for any other answer.
     std::optional<qint64> _belirsiz_ogrenciyi_sec(const ServiceResult& result);
 
+    // ---- Reading game: the leaderboard (app/reading_game/ana_pencere_leaderboard.cpp)
+    void islem_liderlik_guncelle() override;
+    // ---- Reading game: the season reset and its archive (ana_pencere_season_reset.cpp)
+    void islem_sezonu_sifirla() override;
+    // ---- Reading game: the certificates (ana_pencere_certificates.cpp)
+    void islem_sertifikalari_bas() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void _build_live_region();
+    // The text typed into a modal input box (masked for a password), or none when cancelled.
+    std::optional<QString> _ask_text(const QString& title, const QString& label, bool masked = false);
+    // The school name the certificates carry: the stored one, else asked for (and stored); none
+    // when the librarian gave none.
+    std::optional<QString> _certificate_school_name();
+    // Writes the season's leaderboard into a new archive workbook; false after the warning when
+    // it could not.
+    bool _archive_season();
     void _build_sidebar();
     void _build_pages();
     QWidget* _build_settings_page();

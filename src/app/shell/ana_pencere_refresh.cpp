@@ -4,11 +4,13 @@
 namespace {
 
 constexpr int book_list_delay_ms = 50;
+constexpr int leaderboard_delay_ms = 100;
 
 } // namespace
 
 void AnaPencere::refresh_after_circulation_change() {
-    // The home page (at once) and the leaderboard (after 100 ms) join here once they have
-    // content. The book list waits a moment so that the desk's own answer is on screen first.
+    // The home page (at once) joins here once it has content. The lists wait a moment so that
+    // the desk's own answer is on screen first.
     QTimer::singleShot(book_list_delay_ms, this, [this] { islem_kitap_listele(); });
+    QTimer::singleShot(leaderboard_delay_ms, this, [this] { islem_liderlik_guncelle(); });
 }

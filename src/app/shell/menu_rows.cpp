@@ -1,5 +1,7 @@
 #include "app/shell/menu_rows.h"
 
+#include "app/shell/ana_pencere.h"
+
 const QList<MenuRow>& menu_rows() {
     static const QList<MenuRow> rows{
         {QStringLiteral("🏠 Anasayfa (Dashboard)"), StackPage::dashboard},
@@ -10,7 +12,10 @@ const QList<MenuRow>& menu_rows() {
         {QStringLiteral("📥 Toplu İşlemler"), StackPage::bulk_ops, true},
         {QStringLiteral("💬 WhatsApp"), MenuAction::parent_reminders},
         {QStringLiteral("⚙️ Ayarlar"), StackPage::settings, true},
-        {QStringLiteral("🏆 Liderlik Tablosu"), StackPage::leaderboard},
+        {QStringLiteral("🏆 Liderlik Tablosu"), StackPage::leaderboard, false,
+         [](AnaPencere& window) {
+             window.islem_liderlik_guncelle();
+         }},
         {QStringLiteral("📈 Grafiksel Analiz"), StackPage::charts},
     };
     return rows;

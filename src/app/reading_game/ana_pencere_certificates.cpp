@@ -1,0 +1,83 @@
+// Certificate printing: the certificates of every badge not certified yet, as one HTML file
+// opened in the browser, and the badges recorded as certified.
+#include "app/shell/ana_pencere.h"
+#include "app/shell/prompter.h"
+#include "core/text_rules.h"
+#include "db/database_manager.h"
+#include "documents/certificate_service.h"
+#include "platform/desktop_shell.h"
+
+#include <QDir>
+#include <QTemporaryFile>
+
+#include <stdexcept>
+
+namespace {
+
+// Writes the document into a new file of the temporary folder, never over an existing one, and
+// answers its path. The file stays for the browser; nobody deletes it.
+QString write_certificate_file(const QString& html) {
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("selvor_sertifikalar_XXXXXX.html")));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw std::runtime_error(file.errorString().toStdString());
+    const QByteArray bytes = html.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw std::runtime_error(file.errorString().toStdString());
+    return QFileInfo(file.fileName()).absoluteFilePath();
+}
+
+} // namespace
+
+std::optional<QString> AnaPencere::_certificate_school_name() {
+    QString name = db.get_ayar(QStringLiteral("okul_adi"), QString()).toString();
+    if (name.isEmpty())
+        name = db.get_ayar(QStringLiteral("cloud_okul_adi"), QString()).toString();
+    name = core::py_strip(name);
+    if (!name.isEmpty())
+        return name;
+    const auto typed = _ask_text(QStringLiteral("Okul Adı"),
+                                 QStringLiteral("Sertifikalarda görünecek resmi okul adını yazın:"));
+    const QString typed_name = core::py_strip(typed.value_or(QString()));
+    if (typed_name.isEmpty()) {
+        const QString cancelled = QStringLiteral("Okul adı girilmediği için sertifika hazırlanmadı.");
+        prompter().information(this, QStringLiteral("İşlem İptal Edildi"), cancelled);
+        _islem_sonucunu_duyur(cancelled);
+        return std::nullopt;
+    }
+    db.set_ayar(QStringLiteral("okul_adi"), typed_name);
+    return typed_name;
+}
+
+void AnaPencere::islem_sertifikalari_bas() {
+    try {
+        const auto school = _certificate_school_name();
+        if (!school)
+            return;
+        CertificateService service(db);
+        const CertificateBuildResult result = service.build_new_certificates(*school);
+        if (result.html_content.isEmpty()) {
+            const QString nothing = QStringLiteral("Basılacak yeni sertifika bulunmuyor.");
+            prompter().information(this, QStringLiteral("Bilgi"), nothing);
+            _islem_sonucunu_duyur(nothing);
+            return;
+        }
+        const QString path = write_certificate_file(result.html_content);
+        service.mark_as_printed(result.printed_updates);
+        QString message =
+            QStringLiteral("%1 öğrenci için %2 yeni sertifika A4 yatay basıma hazırlandı. Yazdırırken "
+                           "ölçeği 'Sayfaya sığdır' olarak seçin.")
+                .arg(result.student_count)
+                .arg(result.certificate_count);
+        // The badges are certified now; when no browser took the file the librarian must know
+        // where it is, or the certificates could never be printed.
+        if (!platform::desktop_shell().open_url(QUrl::fromLocalFile(path)))
+            message +=
+                QStringLiteral("\nBelge açılamadı; dosyayı kendiniz açın: ") + QDir::toNativeSeparators(path);
+        prompter().information(this, QStringLiteral("Sertifikalar Hazır"), message);
+        _islem_sonucunu_duyur(message);
+    } catch (const std::exception& e) {
+        _handle_exception(QStringLiteral("Sertifika Hatası"),
+                          QStringLiteral("Sertifika üretimi sırasında hata oluştu."), e);
+    }
+}
