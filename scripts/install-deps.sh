@@ -21,6 +21,8 @@ packages=(
   xvfb xauth
   fonts-dejavu-core fonts-noto-color-emoji
   libspdlog-dev
+  # tests only: the certificate document is printed to PDF by a real browser
+  chromium
   locales
 )
 # A locale with a decimal comma, so the test that number texts ignore the locale is not skipped.
