@@ -1,0 +1,95 @@
+// The reading game's leaderboard at school scale, through the window the librarian uses:
+//   bench_leaderboard [--scale N] [--runs N] [--shots DIR]
+// Prints medians of: the board filled when its menu row is chosen (from the click to the 50
+// rows on screen) and its refresh button. With --shots it also writes a screenshot of the page
+// into DIR; run it under a display (xvfb-run) for a real window.
+#include "school_seed.h"
+
+#include "app/shell/ana_pencere.h"
+#include "db/database_manager.h"
+#include "platform/key_source.h"
+#include "ready_school.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QString option(int argc, char** argv, const char* name) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    return QString();
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+double median_ms(int runs, const std::function<void()>& before, const std::function<void()>& action) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        before();
+        settle();
+        QElapsedTimer clock;
+        clock.start();
+        action();
+        settle();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int scale = std::max(1, option(argc, argv, "--scale").toInt());
+    const QString shots = option(argc, argv, "--shots");
+    const int runs =
+        option(argc, argv, "--runs").isEmpty() ? 9 : std::max(1, option(argc, argv, "--runs").toInt());
+    QTemporaryDir dir;
+    DatabaseManager db(
+        QDir(dir.path()).filePath(QStringLiteral("selvor.db")),
+        QDir(dir.path()).filePath(QStringLiteral("yedekler")),
+        std::make_shared<platform::FixedKeySource>(QString::fromLatin1(bench::seeded_school_key)));
+    bench::seed_school(db, scale);
+    bench::make_ready(db);
+
+    AnaPencere window(db);
+    window.guncelleme_zamanlayicisi->stop();
+    window.resize(1366, 768);
+    window.show();
+    settle();
+    const int leaderboard_row = 8;
+    const double open = median_ms(
+        runs, [&] { window.menu_list->setCurrentRow(0); },
+        [&] { window.menu_list->setCurrentRow(leaderboard_row); });
+    const double refresh = median_ms(
+        runs, [] {}, [&] { window.islem_liderlik_guncelle(); });
+
+    std::printf("Leaderboard, scale x%d, %d rows (medians of %d runs)\n", scale,
+                window.liderlik_tablo->rowCount(), runs);
+    std::printf("%-40s %10.3f ms\n", "leaderboard_open_from_menu", open);
+    std::printf("%-40s %10.3f ms\n", "leaderboard_refresh", refresh);
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        const QString path = QDir(shots).filePath(QStringLiteral("liderlik_tablosu.png"));
+        window.grab().save(path);
+        std::printf("screenshot %s\n", qPrintable(path));
+    }
+    window.hide();
+    return 0;
+}
