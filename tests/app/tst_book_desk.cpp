@@ -33,7 +33,7 @@ struct Copy {
 
 // Four copies of one ISBN (stored in three spellings, two of them differing from SLV0001 in a
 // shared field), a lent copy, a copy without a usable ISBN and a copy with a closed loan.
-const QList<Copy> catalogue = {
+const QList<Copy> catalogue_copies = {
     {QStringLiteral("SLV0001"), QStringLiteral("9789750719387"), pm,
      QStringLiteral("Antoine de Saint-Exupéry")},
     {QStringLiteral("SLV0002"), QStringLiteral("978-975-07-1938-7"), pm, QStringLiteral("Exupery"),
@@ -176,7 +176,7 @@ void TestBookDesk::init() {
     clock_ = std::make_unique<core::ScopedClock>(std::make_shared<core::FixedClock>(friday));
     fixture_ = std::make_unique<WindowFixture>();
     ayse_ = add_student(db(), {.okul_no = "100", .ad = "Ayşe", .soyad = "Yılmaz"});
-    for (const Copy& c : catalogue)
+    for (const Copy& c : catalogue_copies)
         QVERIFY(db().add_book(c.id, c.isbn, c.title, c.author, QStringLiteral("Can"), QStringLiteral("2015"),
                               c.category, QString(), QStringLiteral("96"), QStringLiteral("Türkçe"), c.shelf,
                               c.cover)
