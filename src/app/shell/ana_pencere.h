@@ -170,8 +170,15 @@ public:
     // The running lookup, or none.
     QPointer<BookInfoFetcher> book_info_thread;
 
-    // ---- Book desk: what later work brings (app/books/ana_pencere_book_pending.cpp)
+    // ---- Book desk: the ISBN of a photographed barcode (app/books/ana_pencere_isbn_scan.cpp)
+    // Asks for a photo and reads it in the helper process `barcode_reader_program` (empty: the
+    // helper beside the program).
     void islem_isbn_tara() override;
+    // The scan's answer: the ISBN goes into the form and is checked; the empty text is a warning.
+    void _islem_isbn_tarandi(const QString& isbn);
+    QString barcode_reader_program;
+
+    // ---- Book desk: what later work brings (app/books/ana_pencere_book_pending.cpp)
     void islem_seri_isbn_modu() override;
     void islem_etiket_secilenler_pdf() override;
 
