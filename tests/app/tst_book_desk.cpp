@@ -865,10 +865,6 @@ void TestBookDesk::closing_stops_a_running_download() {
 void TestBookDesk::buttons_of_later_work_say_so_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("text");
-    QTest::newRow("lookup") << "ol_getir_buton"
-                            << "İnternetten künye getirme henüz kullanılamıyor; bu sürümde bulunmuyor.";
-    QTest::newRow("photo scan") << "isbn_tara_buton"
-                                << "Fotoğraftan barkod okuma henüz kullanılamıyor; bu sürümde bulunmuyor.";
     QTest::newRow("serial ISBN mode") << "seri_ekle_buton"
                                       << "Seri ISBN modu henüz kullanılamıyor; bu sürümde bulunmuyor.";
     QTest::newRow("labels")
@@ -880,9 +876,7 @@ void TestBookDesk::buttons_of_later_work_say_so() {
     QFETCH(QString, button);
     QFETCH(QString, text);
     w().isbn_giris->setText(QStringLiteral("9789750719387"));
-    const QHash<QString, QPushButton*> buttons{{"ol_getir_buton", w().ol_getir_buton},
-                                               {"isbn_tara_buton", w().isbn_tara_buton},
-                                               {"seri_ekle_buton", w().seri_ekle_buton},
+    const QHash<QString, QPushButton*> buttons{{"seri_ekle_buton", w().seri_ekle_buton},
                                                {"btn_secili_etiket", w().btn_secili_etiket}};
     buttons.value(button)->click();
     QCOMPARE(shown(), QStringList{"information|Bilgi|" + text});
