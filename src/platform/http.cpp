@@ -34,12 +34,27 @@ QUrl Client::resolve(const QString& address) const {
 }
 
 Reply Client::get(const QString& address, const Headers& headers) const {
+    return send(address, headers, [](QNetworkAccessManager& manager, const QNetworkRequest& request) {
+        return manager.get(request);
+    });
+}
+
+Reply Client::post_json(const QString& address, const QByteArray& json_body, const Headers& headers) const {
+    Headers with_type = headers;
+    with_type.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    return send(address, with_type,
+                [&json_body](QNetworkAccessManager& manager, const QNetworkRequest& request) {
+                    return manager.post(request, json_body);
+                });
+}
+
+Reply Client::send(const QString& address, const Headers& headers, const Sender& start) const {
     QNetworkAccessManager manager;
     QNetworkRequest request(resolve(address));
     request.setTransferTimeout(int(timeout_.count()));
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    std::unique_ptr<QNetworkReply> reply(start(manager, request));
 
     QEventLoop loop;
     bool interrupted = false;

@@ -9,6 +9,11 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
 
 // A small blocking HTTP client for worker threads (cover downloads, bibliographic lookups). Each
 // request runs its own event loop on the calling thread, so a client is made and used on one
@@ -42,9 +47,15 @@ public:
     // to stop (QThread::requestInterruption).
     Reply get(const QString& address, const Headers& headers = {}) const;
 
+    // One POST of a JSON body (sent with its content type); answers and fails as `get` does.
+    Reply post_json(const QString& address, const QByteArray& json_body, const Headers& headers = {}) const;
+
     QUrl resolve(const QString& address) const;
 
 private:
+    using Sender = std::function<QNetworkReply*(QNetworkAccessManager&, const QNetworkRequest&)>;
+    Reply send(const QString& address, const Headers& headers, const Sender& start) const;
+
     QUrl base_address_;
     std::chrono::milliseconds timeout_;
 };

@@ -47,6 +47,12 @@ public:
         shown << Shown{QStringLiteral("question"), title, text, default_button};
         return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
     }
+    // The paths the file dialogs answer, in turn; the empty text (cancelled) once they run out.
+    QStringList file_answers;
+    QString open_file_name(QWidget*, const QString& title, const QString&, const QString& filter) override {
+        shown << Shown{QStringLiteral("file"), title, filter};
+        return file_answers.isEmpty() ? QString() : file_answers.takeFirst();
+    }
     int exec(QDialog& dialog) override {
         shown << Shown{QStringLiteral("dialog"), dialog.windowTitle(), QString()};
         if (!on_dialog)

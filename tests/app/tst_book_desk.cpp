@@ -33,7 +33,7 @@ struct Copy {
 
 // Four copies of one ISBN (stored in three spellings, two of them differing from SLV0001 in a
 // shared field), a lent copy, a copy without a usable ISBN and a copy with a closed loan.
-const QList<Copy> catalogue = {
+const QList<Copy> catalogue_copies = {
     {QStringLiteral("SLV0001"), QStringLiteral("9789750719387"), pm,
      QStringLiteral("Antoine de Saint-Exupéry")},
     {QStringLiteral("SLV0002"), QStringLiteral("978-975-07-1938-7"), pm, QStringLiteral("Exupery"),
@@ -176,7 +176,7 @@ void TestBookDesk::init() {
     clock_ = std::make_unique<core::ScopedClock>(std::make_shared<core::FixedClock>(friday));
     fixture_ = std::make_unique<WindowFixture>();
     ayse_ = add_student(db(), {.okul_no = "100", .ad = "Ayşe", .soyad = "Yılmaz"});
-    for (const Copy& c : catalogue)
+    for (const Copy& c : catalogue_copies)
         QVERIFY(db().add_book(c.id, c.isbn, c.title, c.author, QStringLiteral("Can"), QStringLiteral("2015"),
                               c.category, QString(), QStringLiteral("96"), QStringLiteral("Türkçe"), c.shelf,
                               c.cover)
@@ -865,10 +865,6 @@ void TestBookDesk::closing_stops_a_running_download() {
 void TestBookDesk::buttons_of_later_work_say_so_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("text");
-    QTest::newRow("lookup") << "ol_getir_buton"
-                            << "İnternetten künye getirme henüz kullanılamıyor; bu sürümde bulunmuyor.";
-    QTest::newRow("photo scan") << "isbn_tara_buton"
-                                << "Fotoğraftan barkod okuma henüz kullanılamıyor; bu sürümde bulunmuyor.";
     QTest::newRow("serial ISBN mode") << "seri_ekle_buton"
                                       << "Seri ISBN modu henüz kullanılamıyor; bu sürümde bulunmuyor.";
     QTest::newRow("labels")
@@ -880,9 +876,7 @@ void TestBookDesk::buttons_of_later_work_say_so() {
     QFETCH(QString, button);
     QFETCH(QString, text);
     w().isbn_giris->setText(QStringLiteral("9789750719387"));
-    const QHash<QString, QPushButton*> buttons{{"ol_getir_buton", w().ol_getir_buton},
-                                               {"isbn_tara_buton", w().isbn_tara_buton},
-                                               {"seri_ekle_buton", w().seri_ekle_buton},
+    const QHash<QString, QPushButton*> buttons{{"seri_ekle_buton", w().seri_ekle_buton},
                                                {"btn_secili_etiket", w().btn_secili_etiket}};
     buttons.value(button)->click();
     QCOMPARE(shown(), QStringList{"information|Bilgi|" + text});

@@ -40,6 +40,7 @@ private slots:
     void error_statuses_are_raised_on_request();
     void sends_the_given_headers();
     void relative_addresses_resolve_against_the_base_address();
+    void posts_a_json_body_with_its_type();
     void no_answer_is_an_error_without_the_address_data();
     void no_answer_is_an_error_without_the_address();
     void works_on_a_worker_thread_and_stops_when_asked();
@@ -95,6 +96,19 @@ void TestHttp::relative_addresses_resolve_against_the_base_address() {
     // An absolute address goes where it says.
     QCOMPARE(client.resolve(QStringLiteral("https://example.org/a")),
              QUrl(QStringLiteral("https://example.org/a")));
+}
+
+void TestHttp::posts_a_json_body_with_its_type() {
+    test::LocalHttpServer server;
+    server.route(QStringLiteral("/api/"), {201, "application/json", R"({"ok":true})"});
+    const auto reply = Client().post_json(server.url(QStringLiteral("/api/")), R"({"isbn":"978"})",
+                                          {{"User-Agent", "Selvor-Revevariz-Desktop/1.6"}});
+    QCOMPARE(reply.status, 201);
+    QCOMPARE(reply.body, QByteArray(R"({"ok":true})"));
+    QCOMPARE(server.last_method(), QByteArray("POST"));
+    QCOMPARE(server.last_body(), QByteArray(R"({"isbn":"978"})"));
+    QCOMPARE(server.last_header("content-type"), QByteArray("application/json"));
+    QCOMPARE(server.last_header("user-agent"), QByteArray("Selvor-Revevariz-Desktop/1.6"));
 }
 
 void TestHttp::no_answer_is_an_error_without_the_address_data() {

@@ -42,19 +42,27 @@ QString LocalHttpServer::url(const QString& path) const {
 void LocalHttpServer::serve(QTcpSocket* socket) {
     socket->setParent(this);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    // The request's head (its line and headers) is read up to the empty line that ends it.
+    // The request's head (its line and headers) is read up to the empty line that ends it, then
+    // the body its Content-Length announces.
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-        QByteArray head = socket->property("head").toByteArray() + socket->readAll();
-        socket->setProperty("head", head);
-        if (socket->property("answered").toBool() || !head.contains("\r\n\r\n"))
+        QByteArray received = socket->property("head").toByteArray() + socket->readAll();
+        socket->setProperty("head", received);
+        const qsizetype head_end = received.indexOf("\r\n\r\n");
+        if (socket->property("answered").toBool() || head_end < 0)
             return;
-        socket->setProperty("answered", true);
-        QList<QByteArray> lines = head.left(head.indexOf("\r\n\r\n")).split('\n');
+        QList<QByteArray> lines = received.left(head_end).split('\n');
         const QList<QByteArray> request_line = lines.takeFirst().trimmed().split(' ');
-        last_headers_.clear();
+        QHash<QByteArray, QByteArray> headers;
         for (const QByteArray& line : lines)
             if (const qsizetype colon = line.indexOf(':'); colon > 0)
-                last_headers_.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+                headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+        const QByteArray body = received.mid(head_end + 4);
+        if (body.size() < headers.value("content-length", "0").toLongLong())
+            return;
+        socket->setProperty("answered", true);
+        last_headers_ = headers;
+        last_body_ = body;
+        last_method_ = request_line.value(0);
         const QString target = request_line.size() > 1 ? QString::fromUtf8(request_line[1]) : QString();
         requests_ << target;
         answer(socket, target);

@@ -39,6 +39,9 @@ public:
     QStringList requests() const { return requests_; }
     // The value of a header of the last request (name in any letter case), empty when absent.
     QByteArray last_header(const QByteArray& name) const { return last_headers_.value(name.toLower()); }
+    // The method and the body of the last request.
+    QByteArray last_method() const { return last_method_; }
+    QByteArray last_body() const { return last_body_; }
 
 private:
     void serve(class QTcpSocket* socket);
@@ -48,6 +51,8 @@ private:
     QHash<QString, Answer> routes_;
     QStringList requests_;
     QHash<QByteArray, QByteArray> last_headers_;
+    QByteArray last_method_;
+    QByteArray last_body_;
 };
 
 } // namespace test

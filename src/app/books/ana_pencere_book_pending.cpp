@@ -1,5 +1,5 @@
-// The book page's buttons whose work comes with later parts of the program: the bibliographic
-// lookup and the photo scan, the serial ISBN intake and the label sheets. Until then each says
+// The book page's buttons whose work comes with later parts of the program: the
+// serial ISBN intake and the label sheets. Until then each says
 // so plainly instead of doing nothing.
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
@@ -12,14 +12,6 @@ void not_available_yet(QWidget* parent, const QString& feature) {
 }
 
 } // namespace
-
-void AnaPencere::islem_isbn_tara() {
-    not_available_yet(this, QStringLiteral("Fotoğraftan barkod okuma"));
-}
-
-void AnaPencere::islem_kunye_getir() {
-    not_available_yet(this, QStringLiteral("İnternetten künye getirme"));
-}
 
 void AnaPencere::islem_seri_isbn_modu() {
     not_available_yet(this, QStringLiteral("Seri ISBN modu"));

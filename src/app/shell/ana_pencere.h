@@ -22,7 +22,12 @@ class BooksTab;
 class BulkOpsTab;
 class ChartsPage;
 class DashboardTab;
+class BookInfoFetcher;
 class ImageDownloader;
+namespace catalogue {
+class BookInfo;
+class MasterCatalogClient;
+} // namespace catalogue
 class LeaderboardTab;
 class LoanService;
 class LoansTab;
@@ -154,9 +159,26 @@ public:
     // The download started last, or none.
     QPointer<ImageDownloader> image_thread;
 
-    // ---- Book desk: what later work brings (app/books/ana_pencere_book_pending.cpp)
-    void islem_isbn_tara() override;
+    // ---- Book desk: the lookup of the typed ISBN (app/books/ana_pencere_book_lookup.cpp)
+    // Runs a BookInfoFetcher on a thread of its own; a click while one runs is ignored.
     void islem_kunye_getir() override;
+    // A new client of the central catalogue at the address the settings hold now.
+    std::shared_ptr<const catalogue::MasterCatalogClient> _master_catalog_client();
+    void _islem_kunye_sonuclari_goster(const catalogue::BookInfo& data);
+    void _islem_kunye_hata(const QString& hata_mesaji);
+    void _islem_kunye_thread_bitti();
+    // The running lookup, or none.
+    QPointer<BookInfoFetcher> book_info_thread;
+
+    // ---- Book desk: the ISBN of a photographed barcode (app/books/ana_pencere_isbn_scan.cpp)
+    // Asks for a photo and reads it in the helper process `barcode_reader_program` (empty: the
+    // helper beside the program).
+    void islem_isbn_tara() override;
+    // The scan's answer: the ISBN goes into the form and is checked; the empty text is a warning.
+    void _islem_isbn_tarandi(const QString& isbn);
+    QString barcode_reader_program;
+
+    // ---- Book desk: what later work brings (app/books/ana_pencere_book_pending.cpp)
     void islem_seri_isbn_modu() override;
     void islem_etiket_secilenler_pdf() override;
 

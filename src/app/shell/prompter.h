@@ -26,6 +26,9 @@ public:
                                                  QMessageBox::StandardButton default_button) = 0;
     // Runs the dialog modally; answers its result (QDialog::Accepted or Rejected).
     virtual int exec(QDialog& dialog) = 0;
+    // A file to open, chosen in the file dialog; the empty text when cancelled.
+    virtual QString open_file_name(QWidget* parent, const QString& title, const QString& folder,
+                                   const QString& filter) = 0;
 };
 
 // The real Qt message boxes and dialogs.
@@ -38,6 +41,8 @@ public:
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton default_button) override;
     int exec(QDialog& dialog) override;
+    QString open_file_name(QWidget* parent, const QString& title, const QString& folder,
+                           const QString& filter) override;
 };
 
 // The prompter of the process: the real one unless another is installed.

@@ -1,0 +1,188 @@
+#include "catalogue/public_book_services.h"
+#include "support/local_http_server.h"
+
+#include <QtTest>
+
+using catalogue::PublicBookServices;
+using catalogue::PublicServiceHosts;
+using catalogue::SourceBookInfo;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString books = QStringLiteral("/api/books");
+const QString search = QStringLiteral("/search.json");
+const QString volumes = QStringLiteral("/books/v1/volumes");
+
+test::LocalHttpServer::Answer json(const QByteArray& body, int status = 200) {
+    return {status, "application/json", body};
+}
+
+PublicBookServices services_on(const test::LocalHttpServer& server,
+                               std::chrono::milliseconds timeout = 3000ms) {
+    const QString host = server.url(QString());
+    return PublicBookServices(PublicServiceHosts{host, QStringLiteral("https://covers.example"), host},
+                              timeout);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(test::LocalHttpServer::Answer)
+
+class TestPublicBookServices : public QObject {
+    Q_OBJECT
+
+private slots:
+    void books_endpoint_maps_the_book_under_its_isbn_key();
+    void books_endpoint_without_the_isbn_is_nothing();
+    void search_endpoint_maps_the_first_result();
+    void search_year_falls_back_to_the_first_listed_year();
+    void volumes_endpoint_maps_the_first_volume();
+    void volumes_year_and_cover_data();
+    void volumes_year_and_cover();
+    void volumes_key_only_when_given_and_values_encoded();
+    void every_failure_is_nothing_data();
+    void every_failure_is_nothing();
+};
+
+void TestPublicBookServices::books_endpoint_maps_the_book_under_its_isbn_key() {
+    test::LocalHttpServer server;
+    server.route(books, json(R"({"ISBN:9780141439600":{"title":"A Tale of Two Cities ",
+        "authors":[{"name":" Charles Dickens "},{"url":"x"},{"name":""},{"name":"Hablot Browne"}],
+        "publishers":[{"name":"Penguin"},{"name":"Classics"}],"publish_date":"March 2003",
+        "number_of_pages":489,"subjects":[{"name":"History"},{"name":"  "},{"name":" French Revolution "},{"url":"y"}]}})"));
+    const SourceBookInfo info = services_on(server).fetch_openlibrary_data("9780141439600");
+    QVERIFY(info.found);
+    QCOMPARE(info.title, QString("A Tale of Two Cities "));
+    QCOMPARE(info.authors, QString("Charles Dickens, Hablot Browne"));
+    QCOMPARE(info.publisher, QString("Penguin, Classics"));
+    QCOMPARE(info.publish_date, QString("March 2003"));
+    QCOMPARE(info.pages, QString("489"));
+    QCOMPARE(info.categories, (QStringList{"History", "French Revolution"}));
+    QCOMPARE(info.cover_url, QString("https://covers.example/b/isbn/9780141439600-L.jpg"));
+    QCOMPARE(server.requests().value(0),
+             QString("/api/books?bibkeys=ISBN:9780141439600&format=json&jscmd=data"));
+}
+
+void TestPublicBookServices::books_endpoint_without_the_isbn_is_nothing() {
+    test::LocalHttpServer server;
+    server.route(books, json("{}"));
+    QVERIFY(!services_on(server).fetch_openlibrary_data("978").found);
+    // Known but without a title: a full record with the built cover.
+    server.route(books, json(R"({"ISBN:978":{}})"));
+    const SourceBookInfo info = services_on(server).fetch_openlibrary_data("978");
+    QVERIFY(info.found);
+    QCOMPARE(info.title, QString());
+    QCOMPARE(info.cover_url, QString("https://covers.example/b/isbn/978-L.jpg"));
+}
+
+void TestPublicBookServices::search_endpoint_maps_the_first_result() {
+    test::LocalHttpServer server;
+    server.route(search, json(R"({"docs":[{"title":" Dune ","author_name":["Frank Herbert","B"],
+        "publisher":["P1","P2","P3","P4","P5"],"first_publish_year":1965,"number_of_pages_median":600,
+        "subject":["S1"," ","S2","S3","","S4","S5","S6","S7","S8","S9","S10"]},{"title":"Second"}]})"));
+    const SourceBookInfo info = services_on(server).fetch_openlibrary_search_data("9780441013593");
+    QVERIFY(info.found);
+    QCOMPARE(info.title, QString("Dune"));
+    QCOMPARE(info.authors, QString("Frank Herbert, B"));
+    QCOMPARE(info.publisher, QString("P1, P2, P3"));
+    QCOMPARE(info.publish_date, QString("1965"));
+    QCOMPARE(info.pages, QString());
+    QCOMPARE(info.categories, (QStringList{"S1", "S2", "S3", "S4", "S5", "S6"}));
+    QCOMPARE(info.cover_url, QString("https://covers.example/b/isbn/9780441013593-L.jpg"));
+    QCOMPARE(server.requests().value(0), QString("/search.json?isbn=9780441013593&limit=1"));
+}
+
+void TestPublicBookServices::search_year_falls_back_to_the_first_listed_year() {
+    test::LocalHttpServer server;
+    server.route(search, json(R"({"docs":[{"first_publish_year":0,"publish_year":[2001,1999]}]})"));
+    QCOMPARE(services_on(server).fetch_openlibrary_search_data("978").publish_date, QString("2001"));
+    server.route(search, json(R"({"docs":[]})"));
+    QVERIFY(!services_on(server).fetch_openlibrary_search_data("978").found);
+}
+
+void TestPublicBookServices::volumes_endpoint_maps_the_first_volume() {
+    test::LocalHttpServer server;
+    server.route(
+        volumes,
+        json(
+            R"({"totalItems":2,"items":[{"volumeInfo":{"title":" Sefiller","authors":["Victor Hugo","Çev. X"],
+        "publisher":"Can","publishedDate":"2005-03-01","pageCount":0,"categories":[" Fiction","Fiction"],
+        "imageLinks":{"thumbnail":"http://books.google/t?id=1","small":"http://s"}}},{"volumeInfo":{"title":"2"}}]})"));
+    const SourceBookInfo info = services_on(server).fetch_googlebooks_data("978", QString());
+    QVERIFY(info.found);
+    QCOMPARE(info.title, QString(" Sefiller"));
+    QCOMPARE(info.authors, QStringLiteral("Victor Hugo, Çev. X"));
+    QCOMPARE(info.publisher, QString("Can"));
+    QCOMPARE(info.publish_date, QString("2005"));
+    QCOMPARE(info.pages, QString("0"));
+    QCOMPARE(info.categories, (QStringList{" Fiction", "Fiction"}));
+    QCOMPARE(info.cover_url, QString("https://books.google/t?id=1"));
+}
+
+void TestPublicBookServices::volumes_year_and_cover_data() {
+    QTest::addColumn<QString>("published");
+    QTest::addColumn<QString>("year");
+    QTest::newRow("full date") << "2005-03-01"
+                               << "2005";
+    QTest::newRow("year and month") << "2005-03"
+                                    << "2005";
+    QTest::newRow("four characters") << "2005"
+                                     << "2005";
+    QTest::newRow("longer without hyphen") << "March 2005"
+                                           << "March 2005";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestPublicBookServices::volumes_year_and_cover() {
+    QFETCH(QString, published);
+    QFETCH(QString, year);
+    test::LocalHttpServer server;
+    server.route(volumes, json(R"({"totalItems":1,"items":[{"volumeInfo":{"publishedDate":")" +
+                               published.toUtf8() + R"(","imageLinks":{"thumbnail":"https://g/t"}}}]})"));
+    const SourceBookInfo info = services_on(server).fetch_googlebooks_data("978", QString());
+    QCOMPARE(info.publish_date, year);
+    QCOMPARE(info.cover_url, QString("https://g/t"));
+    QCOMPARE(info.pages, QString());
+}
+
+void TestPublicBookServices::volumes_key_only_when_given_and_values_encoded() {
+    test::LocalHttpServer server;
+    server.route(volumes, json(R"({"totalItems":0})"));
+    const PublicBookServices services = services_on(server);
+    QVERIFY(!services.fetch_googlebooks_data("978", QString()).found);
+    QVERIFY(!services.fetch_googlebooks_data("978 1&x=2", "k+y&z").found);
+    QCOMPARE(server.requests().value(0), QString("/books/v1/volumes?q=isbn:978"));
+    // Typed text and the key stay inside their own values.
+    QCOMPARE(server.requests().value(1), QString("/books/v1/volumes?q=isbn:978%201%26x%3D2&key=k%2By%26z"));
+}
+
+void TestPublicBookServices::every_failure_is_nothing_data() {
+    QTest::addColumn<test::LocalHttpServer::Answer>("answer");
+    const QByteArray books_hit =
+        R"({"ISBN:978":{"title":"T"},"docs":[{"title":"T"}],"totalItems":1,"items":[{}]})";
+    QTest::newRow("status 400") << json(books_hit, 400);
+    QTest::newRow("status 500") << json(books_hit, 500);
+    QTest::newRow("not json") << json("<html>ISBN:978</html>");
+    QTest::newRow("slower than the time-out")
+        << test::LocalHttpServer::Answer{200, "application/json", books_hit, 1500};
+    QTest::newRow("wrong shapes") << json(
+        R"({"ISBN:978":[1],"docs":{"a":1},"totalItems":1,"items":[{"volumeInfo":{"authors":"x"}}]})");
+    QTest::newRow("null where a list is read") << json(
+        R"({"ISBN:978":{"authors":[null]},"docs":[null],"totalItems":1,"items":[{"volumeInfo":{"categories":[{}]}}]})");
+}
+
+void TestPublicBookServices::every_failure_is_nothing() {
+    QFETCH(test::LocalHttpServer::Answer, answer);
+    test::LocalHttpServer server;
+    for (const QString& path : {books, search, volumes})
+        server.route(path, answer);
+    const PublicBookServices services = services_on(server, 300ms);
+    QVERIFY(!services.fetch_openlibrary_data("978").found);
+    QVERIFY(!services.fetch_openlibrary_search_data("978").found);
+    QVERIFY(!services.fetch_googlebooks_data("978", "key").found);
+}
+
+QTEST_GUILESS_MAIN(TestPublicBookServices)
+#include "tst_public_book_services.moc"
