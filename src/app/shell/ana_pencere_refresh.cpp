@@ -8,7 +8,8 @@ constexpr int book_list_delay_ms = 50;
 } // namespace
 
 void AnaPencere::refresh_after_circulation_change() {
-    // The home page (at once) and the leaderboard (after 100 ms) join here once they have
-    // content. The book list waits a moment so that the desk's own answer is on screen first.
+    // The leaderboard (after 100 ms) joins here once it has content. The book list waits a
+    // moment so that the desk's own answer is on screen first.
+    islem_dashboard_guncelle();
     QTimer::singleShot(book_list_delay_ms, this, [this] { islem_kitap_listele(); });
 }
