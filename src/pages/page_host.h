@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/hosts/books_page_host.h"
+#include "pages/hosts/charts_page_host.h"
 #include "pages/hosts/dashboard_page_host.h"
 #include "pages/hosts/loans_page_host.h"
 #include "pages/hosts/shared_state.h"
@@ -15,4 +16,5 @@ class PageHost : public virtual SharedState,
                  public DashboardPageHost,
                  public BooksPageHost,
                  public StudentsPageHost,
-                 public LoansPageHost {};
+                 public LoansPageHost,
+                 public ChartsPageHost {};

@@ -206,8 +206,13 @@ void AnaPencere::sayfa_degistir(int index) {
         return;
     // An action row leaves the page on screen; its one action, the parent reminders, comes with
     // its dialog.
-    if (const auto* page = std::get_if<StackPage>(&menu_rows()[index].target))
-        content_area->setCurrentIndex(static_cast<int>(*page));
+    const auto* page = std::get_if<StackPage>(&menu_rows()[index].target);
+    if (!page)
+        return;
+    content_area->setCurrentIndex(static_cast<int>(*page));
+    // The charts are drawn afresh each time their row is chosen, after the page is shown.
+    if (*page == StackPage::charts)
+        grafikleri_ciz();
 }
 
 void AnaPencere::goster_karsilama_mesaji() {

@@ -98,6 +98,10 @@ public:
     QWidget* quick_action_field(QuickAction action) override;
     void open_feedback_dialog(QWidget* parent) override;
 
+    // ---- Statistics page (app/charts/)
+    void grafikleri_ciz() override;
+    void islem_grafik_ozeti_goster() override;
+
     // ---- Result tables and the student lists (ana_pencere_tables.cpp)
     QTableWidget* create_table_widget(const QStringList& headers, const QString& accessible_name);
     // `gecikmis` colours every row as overdue (the overdue report).

@@ -1,6 +1,7 @@
 #include "app/shell/prompter.h"
 
 #include <QDialog>
+#include <QFileDialog>
 
 namespace {
 
@@ -41,6 +42,11 @@ QMessageBox::StandardButton QtPrompter::question(QWidget* parent, const QString&
 
 int QtPrompter::exec(QDialog& dialog) {
     return dialog.exec();
+}
+
+QString QtPrompter::save_file_name(QWidget* parent, const QString& caption, const QString& proposed,
+                                   const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
 }
 
 Prompter& prompter() {

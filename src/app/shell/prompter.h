@@ -26,6 +26,10 @@ public:
                                                  QMessageBox::StandardButton default_button) = 0;
     // Runs the dialog modally; answers its result (QDialog::Accepted or Rejected).
     virtual int exec(QDialog& dialog) = 0;
+    // Asks where to save a file, proposing `proposed`; answers the chosen path as given, or an
+    // empty text when cancelled.
+    virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& proposed,
+                                   const QString& filter) = 0;
 };
 
 // The real Qt message boxes and dialogs.
@@ -38,6 +42,8 @@ public:
                                          QMessageBox::StandardButtons buttons,
                                          QMessageBox::StandardButton default_button) override;
     int exec(QDialog& dialog) override;
+    QString save_file_name(QWidget* parent, const QString& caption, const QString& proposed,
+                           const QString& filter) override;
 };
 
 // The prompter of the process: the real one unless another is installed.

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Spreadsheet files (xlsx) as the exports write them: named sheets in order, one bold header
+// row each, then one row per record.
+namespace platform::xlsx {
+
+// One sheet: a cell holding a number is a numeric cell, a null an empty cell, anything else a
+// text cell (a text beginning with "=" stays text, never a formula).
+struct Sheet {
+    QString name;
+    QStringList headers;
+    QList<QVariantList> rows;
+};
+
+// Writes the workbook at `path`, replacing a file there; throws core::AppError with the
+// writer's reason when it cannot. A workbook without sheets is refused before anything is
+// written.
+void write_workbook(const QString& path, const QList<Sheet>& sheets);
+
+} // namespace platform::xlsx
