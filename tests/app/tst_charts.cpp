@@ -8,6 +8,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QHorizontalBarSeries>
+#include <QLineSeries>
 #include <QPieSeries>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -100,7 +101,11 @@ void TestCharts::menu_row_draws_the_charts() {
              (QStringList{"C01", "C02", "C03", "C04", "C05", "C06", "C07", "C08", "C09", "C10"}));
     QCOMPARE(bar_values(w.canvas_siniflar).first(), 12.0);
     QCOMPARE(w.canvas_trend->chart()->title(), QStringLiteral("Aylara Göre Kitap Okuma Trendi"));
-    QCOMPARE(categories_of(w.canvas_trend, Qt::Horizontal), QStringList{"2024-03"});
+    // Loans in one month: one marker and no line segment to draw.
+    auto* trend = qobject_cast<QLineSeries*>(w.canvas_trend->chart()->series().value(0));
+    QVERIFY(trend);
+    QCOMPARE(trend->points(),
+             QList<QPointF>{QPointF(qreal(QDate(2024, 3, 1).startOfDay().toMSecsSinceEpoch()), 78)});
     QCOMPARE(w.canvas_kitap->chart()->title(), QStringLiteral("En Çok Okunan 10 Kitap"));
     // Every title was read once: ties go by title, and the first is drawn on top (last), cut
     // to twenty letters.

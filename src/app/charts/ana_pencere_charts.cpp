@@ -9,6 +9,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QDateTimeAxis>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -25,6 +26,7 @@ namespace {
 constexpr int shown_titles = 10;
 // Tick labels turned 45 degrees, rising to the right.
 constexpr int turned_labels = -45;
+constexpr qsizetype most_month_ticks = 8;
 // The first wedge starts 140 degrees counter-clockwise from three o'clock, and the wedges go
 // on counter-clockwise. Qt Charts counts clockwise from twelve o'clock, where that start is
 // -50 degrees, and lays its wedges clockwise: added last first from -50 degrees, they end with
@@ -53,6 +55,12 @@ QBarCategoryAxis* category_axis(const QStringList& labels, int angle = 0) {
     auto* axis = new QBarCategoryAxis;
     axis->append(labels);
     axis->setLabelsAngle(angle);
+    if (angle != 0) {
+        // Turned labels get a smaller font, so a class name such as "11-A" fits its bar's width.
+        QFont font = axis->labelsFont();
+        font.setPointSizeF(font.pointSizeF() * 0.8);
+        axis->setLabelsFont(font);
+    }
     return axis;
 }
 
@@ -86,6 +94,8 @@ void draw_classes(QChart* chart, const Series& series) {
                 count_axis(QStringLiteral("Kitap Sayısı"), largest(series)));
 }
 
+// Months on a time axis: the ticks are spread over the years, so the labels stay readable
+// whether the history holds three months or ten years.
 void draw_trend(QChart* chart, const Series& series) {
     if (series.labels.isEmpty())
         return;
@@ -93,8 +103,12 @@ void draw_trend(QChart* chart, const Series& series) {
     auto* line = new QLineSeries;
     auto* markers = new QScatterSeries;
     for (qsizetype i = 0; i < series.values.size(); ++i) {
-        line->append(qreal(i), series.values[i]);
-        markers->append(qreal(i), series.values[i]);
+        const QDate month = QDate::fromString(series.labels[i] + QStringLiteral("-01"), Qt::ISODate);
+        if (!month.isValid())
+            continue;
+        const qreal at = qreal(month.startOfDay().toMSecsSinceEpoch());
+        line->append(at, series.values[i]);
+        markers->append(at, series.values[i]);
     }
     const QColor colour(QStringLiteral("#e74c3c"));
     line->setColor(colour);
@@ -102,7 +116,16 @@ void draw_trend(QChart* chart, const Series& series) {
     markers->setMarkerSize(8);
     chart->addSeries(line);
     chart->addSeries(markers);
-    QBarCategoryAxis* months = category_axis(series.labels, turned_labels);
+    auto* months = new QDateTimeAxis;
+    months->setFormat(QStringLiteral("yyyy-MM"));
+    months->setLabelsAngle(turned_labels);
+    months->setTickCount(int(std::clamp<qsizetype>(line->count(), 2, most_month_ticks)));
+    if (line->count() > 0) {
+        const QDateTime first = QDateTime::fromMSecsSinceEpoch(qint64(line->at(0).x()));
+        const QDateTime last = QDateTime::fromMSecsSinceEpoch(qint64(line->at(line->count() - 1).x()));
+        // A single month still gets a range around its one marker.
+        months->setRange(first.addDays(-15), std::max(last, first).addDays(15));
+    }
     QValueAxis* counts = count_axis(QStringLiteral("Okunan Kitap"), largest(series));
     QColor grid(Qt::gray);
     grid.setAlphaF(0.6f);
