@@ -2,9 +2,11 @@
 //   bench_dashboard [--scale N] [--runs N] [--shots DIR]
 // Prints medians of the whole home-page refresh (as every desk action runs it), of each of its
 // database reads apart, and of drawing the statistics page's four charts. With --shots it also
-// writes screenshots of both pages into DIR; run it under a display (xvfb-run) for real windows.
+// writes screenshots of both pages and of the charts' summary into DIR; run it under a display (xvfb-run) for
+// real windows.
 #include "school_seed.h"
 
+#include "app/charts/chart_summary_dialog.h"
 #include "app/shell/ana_pencere.h"
 #include "db/database_manager.h"
 #include "platform/key_source.h"
@@ -102,6 +104,11 @@ int main(int argc, char** argv) {
     if (!shots.isEmpty()) {
         QDir().mkpath(shots);
         shoot(window, shots, QStringLiteral("istatistik_sayfasi.png"));
+        ChartSummaryDialog summary(services::charts::SummaryData::read(db), &window);
+        summary.show();
+        settle();
+        summary.grab().save(QDir(shots).filePath(QStringLiteral("grafik_ozeti.png")));
+        summary.close();
         window.menu_list->setCurrentRow(0);
         shoot(window, shots, QStringLiteral("anasayfa.png"));
     }
