@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
     std::printf("dashboard refresh      %8.2f ms\n",
                 median_ms(runs, [&] { window.islem_dashboard_guncelle(); }));
     std::printf("  counters             %8.2f ms\n", median_ms(runs, [&] { db.get_dashboard_stats(); }));
+    std::printf("    copies             %8.2f ms\n", median_ms(runs, [&] { db.get_total_books(); }));
+    std::printf("    students           %8.2f ms\n", median_ms(runs, [&] { db.get_total_students(); }));
+    std::printf("    overdue            %8.2f ms\n", median_ms(runs, [&] { db.get_overdue_count(); }));
+    std::printf("    due today          %8.2f ms\n", median_ms(runs, [&] { db.get_books_due_today(); }));
     std::printf("  cash box             %8.2f ms\n", median_ms(runs, [&] { db.get_toplam_kasa_ozeti(); }));
     std::printf("  running fines        %8.2f ms\n",
                 median_ms(runs, [&] { db.get_toplam_canli_kasa_bekleyen(); }));
