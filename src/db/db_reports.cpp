@@ -191,13 +191,16 @@ sql::Rows DatabaseManager::get_category_distribution() {
 }
 
 sql::Rows DatabaseManager::get_most_read_books(int limit) {
-    // Title and author as the group's first loan has them (the single MIN makes the bare columns
-    // come from that row).
+    // Loans are counted per copy first (along the copy index), so only one row per copy meets
+    // the title grouping. Title and author as the group's first loan has them: the single MIN
+    // makes the bare columns come from the copy holding that loan.
     return conn
         .execute(QStringLiteral("SELECT kitap_adi, yazar, toplam FROM ("
-                                "SELECT K.kitap_adi AS kitap_adi, K.yazar AS yazar, COUNT(*) AS toplam,"
-                                " MIN(I.islem_id) AS ilk_islem"
-                                " FROM Odunc_Islemleri I JOIN Kitaplar K ON I.kitap_id = K.kitap_id"
+                                "SELECT K.kitap_adi AS kitap_adi, K.yazar AS yazar, SUM(L.adet) AS toplam,"
+                                " MIN(L.ilk_islem) AS ilk_islem"
+                                " FROM (SELECT kitap_id, COUNT(*) AS adet, MIN(islem_id) AS ilk_islem"
+                                " FROM Odunc_Islemleri GROUP BY kitap_id) L"
+                                " JOIN Kitaplar K ON L.kitap_id = K.kitap_id"
                                 " GROUP BY UPPER(TRIM(K.kitap_adi)), UPPER(TRIM(K.yazar)))"
                                 " ORDER BY toplam DESC, kitap_adi ASC, ilk_islem ASC LIMIT ?"),
                  {limit})

@@ -20,12 +20,13 @@ QString first_free_path(const QDir& folder, const QString& label) {
     return path;
 }
 
-platform::xlsx::Cell text_cell(const QVariant& value) {
-    return value.isNull() ? platform::xlsx::Cell{} : platform::xlsx::Cell{value.toString()};
+// A stored value as a text cell (a number stored in a text column stays text), null as empty.
+QVariant text_cell(const QVariant& value) {
+    return value.isNull() ? QVariant() : QVariant(value.toString());
 }
 
-platform::xlsx::Cell number_cell(const QVariant& value) {
-    return value.isNull() ? platform::xlsx::Cell{} : platform::xlsx::Cell{value.toDouble()};
+QVariant number_cell(const QVariant& value) {
+    return value.isNull() ? QVariant() : QVariant(value.toDouble());
 }
 
 } // namespace
@@ -42,18 +43,20 @@ void make_folder(const QString& folder) {
 }
 
 QString write(const QString& folder, const QString& label, const sql::Rows& rows) {
-    QList<QList<platform::xlsx::Cell>> cells;
+    QList<QVariantList> cells;
     cells.reserve(rows.size());
     for (const sql::Row& row : rows)
-        cells.append({row[u"ad"].toString() + QLatin1Char(' ') + row[u"soyad"].toString(),
-                      text_cell(row[u"sinif"]), number_cell(row[u"okunan_kitap_sayisi"]),
-                      number_cell(row[u"xp"]), text_cell(row[u"rozetler"])});
+        cells.append(
+            QVariantList{QString(row[u"ad"].toString() + QLatin1Char(' ') + row[u"soyad"].toString()),
+                         text_cell(row[u"sinif"]), number_cell(row[u"okunan_kitap_sayisi"]),
+                         number_cell(row[u"xp"]), text_cell(row[u"rozetler"])});
     const QString path = first_free_path(QDir(folder), label);
-    platform::xlsx::write_sheet(path,
-                                {QStringLiteral("Öğrenci Adı"), QStringLiteral("Sınıf"),
-                                 QStringLiteral("Okunan Kitap"), QStringLiteral("Deneyim (XP)"),
-                                 QStringLiteral("Kazanılan Rozetler")},
-                                cells);
+    platform::xlsx::write_workbook(
+        path, {{QStringLiteral("Sheet1"),
+                {QStringLiteral("Öğrenci Adı"), QStringLiteral("Sınıf"), QStringLiteral("Okunan Kitap"),
+                 QStringLiteral("Deneyim (XP)"), QStringLiteral("Kazanılan Rozetler")},
+                cells,
+                platform::xlsx::HeaderStyle::bold_bordered}});
     return path;
 }
 

@@ -2,17 +2,17 @@
 
 #include <QWidget>
 
-class SharedState;
+class ChartsPageHost;
 
-// The statistics page with the charts: a plain white page that keeps the main window as `main`
-// (publishing nothing yet, it sees only the shared state).
+// The statistics page: the title, the redraw and summary buttons and four charts in a 2 x 2
+// grid, published on the window. It draws nothing itself: the window's grafikleri_ciz does.
 class ChartsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit ChartsPage(SharedState* main);
+    explicit ChartsPage(ChartsPageHost* main);
 
-    SharedState* main;
+    ChartsPageHost* main;
 };
 
 // Builds the statistics page for the main window.
-ChartsPage* istatistik_sekmesi_olustur(SharedState* main_window);
+ChartsPage* istatistik_sekmesi_olustur(ChartsPageHost* main_window);

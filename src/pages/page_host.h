@@ -1,6 +1,8 @@
 #pragma once
 
 #include "pages/hosts/books_page_host.h"
+#include "pages/hosts/charts_page_host.h"
+#include "pages/hosts/dashboard_page_host.h"
 #include "pages/hosts/leaderboard_page_host.h"
 #include "pages/hosts/loans_page_host.h"
 #include "pages/hosts/shared_state.h"
@@ -12,7 +14,9 @@
 // or through the shared state when it publishes nothing. A new page adds its contract header
 // and one base here. The window (AnaPencere) is a PageHost and builds the shared state.
 class PageHost : public virtual SharedState,
+                 public DashboardPageHost,
                  public BooksPageHost,
                  public StudentsPageHost,
                  public LoansPageHost,
+                 public ChartsPageHost,
                  public LeaderboardPageHost {};

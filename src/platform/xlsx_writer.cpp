@@ -1,50 +1,83 @@
 #include "platform/xlsx_writer.h"
 
+#include "core/app_error.h"
+
 #include <QFile>
 
-#include <stdexcept>
 #include <xlsxwriter.h>
 
 namespace platform::xlsx {
 
 namespace {
 
-void check(lxw_error error) {
-    if (error != LXW_NO_ERROR)
-        throw std::runtime_error(lxw_strerror(error));
+bool is_number(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
 }
 
-void write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const Cell& cell, lxw_format* format) {
-    if (const auto* text = std::get_if<QString>(&cell))
-        check(worksheet_write_string(sheet, row, column, text->toUtf8().constData(), format));
-    else if (const auto* number = std::get_if<double>(&cell))
-        check(worksheet_write_number(sheet, row, column, *number, format));
+void check(lxw_error error) {
+    if (error != LXW_NO_ERROR)
+        throw core::AppError(QString::fromUtf8(lxw_strerror(error)));
+}
+
+void write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QVariant& value,
+                lxw_format* format) {
+    if (!value.isValid() || value.isNull())
+        return;
+    if (is_number(value))
+        check(worksheet_write_number(sheet, row, col, value.toDouble(), format));
+    else
+        check(worksheet_write_string(sheet, row, col, value.toString().toUtf8().constData(), format));
+}
+
+lxw_format* header_format(lxw_workbook* book, HeaderStyle style) {
+    lxw_format* format = workbook_add_format(book);
+    format_set_bold(format);
+    if (style == HeaderStyle::bold_bordered) {
+        format_set_border(format, LXW_BORDER_THIN);
+        format_set_align(format, LXW_ALIGN_CENTER);
+        format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+    }
+    return format;
+}
+
+void write_sheet(lxw_workbook* book, const Sheet& sheet) {
+    lxw_worksheet* page = workbook_add_worksheet(book, sheet.name.toUtf8().constData());
+    if (!page)
+        throw core::AppError(QStringLiteral("Sayfa eklenemedi: ") + sheet.name);
+    lxw_format* header = header_format(book, sheet.header_style);
+    for (qsizetype col = 0; col < sheet.headers.size(); ++col)
+        write_cell(page, 0, lxw_col_t(col), sheet.headers[col], header);
+    for (qsizetype r = 0; r < sheet.rows.size(); ++r)
+        for (qsizetype col = 0; col < sheet.rows[r].size(); ++col)
+            write_cell(page, lxw_row_t(r + 1), lxw_col_t(col), sheet.rows[r][col], nullptr);
 }
 
 } // namespace
 
-void write_sheet(const QString& path, const QStringList& headers, const QList<QList<Cell>>& rows) {
-    lxw_workbook* workbook = workbook_new(QFile::encodeName(path).constData());
-    if (!workbook)
-        throw std::runtime_error("the workbook could not be created");
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Sheet1");
-    lxw_format* header = workbook_add_format(workbook);
-    format_set_bold(header);
-    format_set_border(header, LXW_BORDER_THIN);
-    format_set_align(header, LXW_ALIGN_CENTER);
-    format_set_align(header, LXW_ALIGN_VERTICAL_TOP);
+void write_workbook(const QString& path, const QList<Sheet>& sheets) {
+    if (sheets.isEmpty())
+        throw core::AppError(QStringLiteral("Çalışma kitabında sayfa yok."));
+    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
+    if (!book)
+        throw core::AppError(QStringLiteral("Dosya oluşturulamadı: ") + path);
     try {
-        for (int column = 0; column < headers.size(); ++column)
-            write_cell(sheet, 0, static_cast<lxw_col_t>(column), headers[column], header);
-        for (int row = 0; row < rows.size(); ++row)
-            for (int column = 0; column < rows[row].size(); ++column)
-                write_cell(sheet, static_cast<lxw_row_t>(row + 1), static_cast<lxw_col_t>(column),
-                           rows[row][column], nullptr);
+        for (const Sheet& sheet : sheets)
+            write_sheet(book, sheet);
     } catch (...) {
-        workbook_close(workbook);
+        workbook_close(book); // frees the workbook; what it wrote is incomplete anyway
         throw;
     }
-    check(workbook_close(workbook));
+    // Closing writes the file; the writer frees the workbook whatever the outcome.
+    check(workbook_close(book));
 }
 
 } // namespace platform::xlsx

@@ -3,17 +3,28 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
-#include <variant>
-
+// Spreadsheet files (xlsx) as the exports write them: named sheets in order, one header row
+// each, then one row per record.
 namespace platform::xlsx {
 
-// One cell to write: empty, text (never read as a formula) or a number.
-using Cell = std::variant<std::monostate, QString, double>;
+// How a sheet's header row looks: bold, or bold with a thin border all round, centred and
+// aligned to the top.
+enum class HeaderStyle { bold, bold_bordered };
 
-// Writes a workbook with one sheet "Sheet1": the header row in bold, with a thin border all
-// round, centred and aligned to the top, then the data rows unformatted. Replaces a file of that
-// name. Throws std::runtime_error with the library's reason when the file cannot be written.
-void write_sheet(const QString& path, const QStringList& headers, const QList<QList<Cell>>& rows);
+// One sheet: a cell holding a number is a numeric cell, a null an empty cell, anything else a
+// text cell (a text beginning with "=" stays text, never a formula).
+struct Sheet {
+    QString name;
+    QStringList headers;
+    QList<QVariantList> rows;
+    HeaderStyle header_style = HeaderStyle::bold;
+};
+
+// Writes the workbook at `path`, replacing a file there; throws core::AppError with the
+// writer's reason when it cannot. A workbook without sheets is refused before anything is
+// written.
+void write_workbook(const QString& path, const QList<Sheet>& sheets);
 
 } // namespace platform::xlsx

@@ -22,6 +22,9 @@ public:
     QList<Shown> shown;
     // Answers to the questions, in order; an exhausted list answers Escape's No.
     QList<QMessageBox::StandardButton> answers;
+    // The answer to every save-file question ("" for a cancel); each question is recorded as
+    // kind "save", its caption and the proposed name.
+    QString save_path;
     // Runs each dialog instead of its modal loop; answers rejected when not set.
     std::function<int(QDialog&)> on_dialog;
 
@@ -58,6 +61,11 @@ public:
         if (!on_dialog)
             return QDialog::Rejected;
         return on_dialog(dialog);
+    }
+    QString save_file_name(QWidget*, const QString& caption, const QString& proposed,
+                           const QString&) override {
+        shown << Shown{QStringLiteral("save"), caption, proposed};
+        return save_path;
     }
 };
 

@@ -53,8 +53,8 @@ void AnaPencere::islem_durum_kayip_yap(const std::optional<QString>& hedef_kitap
     }
     bildirim_goster(result.message, notice_kind::BASARI);
     islem_kitap_listele();
-    // The home page's counters join here once the home page has content. A copy named by the
-    // loan page is not loaded into the book form, which may show another copy.
+    islem_dashboard_guncelle();
+    // A copy named by the loan page is not loaded into the book form, which may show another copy.
     if (from_book_form)
         islem_kitap_bul();
 }

@@ -32,6 +32,6 @@ void AnaPencere::_show_record_result(const ServiceResult& result) {
     prompter().information(this, QStringLiteral("Başarılı"), result.message);
     _islem_sonucunu_duyur(result.message);
     islem_temizle_kitap_formu(false, false);
-    // The home page's counters join here once the home page has content.
     islem_kitap_listele();
+    islem_dashboard_guncelle();
 }

@@ -89,6 +89,7 @@ AnaPencere::AnaPencere(DatabaseManager& db_manager) : SharedState(db_manager), Q
     statusBar()->showMessage(QStringLiteral("Sistem Hazır"));
     statusBar()->setStyleSheet(QStringLiteral("font-size: 14px; padding: 5px;"));
     goster_karsilama_mesaji();
+    islem_dashboard_guncelle();
     ui_kisitlamalarini_uygula();
     menu_list->setCurrentRow(0);
 

@@ -90,8 +90,22 @@ public:
     // which the loan and student desks call instead of keeping lists of their own. In order: the
     // home page at once, the book list 50 ms later, the leaderboard 100 ms later, so the desk's
     // own answer is on screen before the longer lists are read again. A page joins the list when
-    // it gains content: so far the book list and the leaderboard have.
+    // it gains content: so far the home page, the book list and the leaderboard have.
     void refresh_after_circulation_change();
+
+    // ---- Home page (app/dashboard/ana_pencere_dashboard.cpp)
+    // Reads the counters, the cash box and the latest loans and returns afresh and writes them,
+    // with their accessible texts, into the home page. Never throws: a failure ends it after
+    // printing, and what was written stays.
+    void islem_dashboard_guncelle();
+    // Empties the cash box after a question; the students' debts stay.
+    void islem_butceyi_sifirla() override;
+    QWidget* quick_action_field(QuickAction action) override;
+    void open_feedback_dialog(QWidget* parent) override;
+
+    // ---- Statistics page (app/charts/)
+    void grafikleri_ciz() override;
+    void islem_grafik_ozeti_goster() override;
 
     // ---- Result tables and the student lists (ana_pencere_tables.cpp)
     QTableWidget* create_table_widget(const QStringList& headers, const QString& accessible_name);

@@ -9,8 +9,8 @@ constexpr int leaderboard_delay_ms = 100;
 } // namespace
 
 void AnaPencere::refresh_after_circulation_change() {
-    // The home page (at once) joins here once it has content. The lists wait a moment so that
-    // the desk's own answer is on screen first.
+    // The lists wait a moment so that the desk's own answer is on screen first.
+    islem_dashboard_guncelle();
     QTimer::singleShot(book_list_delay_ms, this, [this] { islem_kitap_listele(); });
     QTimer::singleShot(leaderboard_delay_ms, this, [this] { islem_liderlik_guncelle(); });
 }

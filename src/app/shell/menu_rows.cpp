@@ -16,7 +16,11 @@ const QList<MenuRow>& menu_rows() {
          [](AnaPencere& window) {
              window.islem_liderlik_guncelle();
          }},
-        {QStringLiteral("📈 Grafiksel Analiz"), StackPage::charts},
+        {QStringLiteral("📈 Grafiksel Analiz"), StackPage::charts, false,
+         // The charts are drawn afresh each time their row is chosen, after the page is shown.
+         [](AnaPencere& window) {
+             window.grafikleri_ciz();
+         }},
     };
     return rows;
 }

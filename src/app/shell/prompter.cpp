@@ -49,6 +49,11 @@ QString QtPrompter::open_file_name(QWidget* parent, const QString& title, const 
     return QFileDialog::getOpenFileName(parent, title, folder, filter);
 }
 
+QString QtPrompter::save_file_name(QWidget* parent, const QString& caption, const QString& proposed,
+                                   const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
+}
+
 Prompter& prompter() {
     return *installed_prompter();
 }

@@ -29,6 +29,10 @@ public:
     // A file to open, chosen in the file dialog; the empty text when cancelled.
     virtual QString open_file_name(QWidget* parent, const QString& title, const QString& folder,
                                    const QString& filter) = 0;
+    // Asks where to save a file, proposing `proposed`; answers the chosen path as given, or an
+    // empty text when cancelled.
+    virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& proposed,
+                                   const QString& filter) = 0;
 };
 
 // The real Qt message boxes and dialogs.
@@ -42,6 +46,8 @@ public:
                                          QMessageBox::StandardButton default_button) override;
     int exec(QDialog& dialog) override;
     QString open_file_name(QWidget* parent, const QString& title, const QString& folder,
+                           const QString& filter) override;
+    QString save_file_name(QWidget* parent, const QString& caption, const QString& proposed,
                            const QString& filter) override;
 };
 

@@ -1,0 +1,120 @@
+// The home page and the statistics page at school scale, through the window:
+//   bench_dashboard [--scale N] [--runs N] [--shots DIR]
+// Prints medians of the whole home-page refresh (as every desk action runs it), of each of its
+// database reads apart, and of drawing the statistics page's four charts. With --shots it also
+// writes screenshots of both pages and of the charts' summary into DIR; run it under a display (xvfb-run) for
+// real windows.
+#include "school_seed.h"
+
+#include "app/charts/chart_summary_dialog.h"
+#include "app/shell/ana_pencere.h"
+#include "db/database_manager.h"
+#include "platform/key_source.h"
+#include "services/admin_password.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QString option(int argc, char** argv, const char* name) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return QString::fromLocal8Bit(argv[i + 1]);
+    return QString();
+}
+
+void settle() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+// The median of `runs` timings of `action`, in milliseconds.
+double median_ms(int runs, const std::function<void()>& action) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        action();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void shoot(AnaPencere& window, const QString& folder, const QString& name) {
+    settle();
+    window.grab().save(QDir(folder).filePath(name));
+    std::printf("screenshot %s\n", qPrintable(QDir(folder).filePath(name)));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int scale = std::max(1, option(argc, argv, "--scale").toInt());
+    const QString shots = option(argc, argv, "--shots");
+    const int runs =
+        option(argc, argv, "--runs").isEmpty() ? 9 : std::max(1, option(argc, argv, "--runs").toInt());
+    QTemporaryDir dir;
+    DatabaseManager db(QDir(dir.path()).filePath(QStringLiteral("selvor.db")),
+                       QDir(dir.path()).filePath(QStringLiteral("yedekler")),
+                       std::make_shared<platform::FixedKeySource>(QStringLiteral("selvor-bench")));
+    bench::seed_school(db, scale);
+    db.set_ayar(admin_password::setting_key, admin_password::digest(QStringLiteral("bench")));
+
+    AnaPencere window(db);
+    window.guncelleme_zamanlayicisi->stop();
+    window.resize(1366, 768);
+    window.show();
+    settle();
+
+    std::printf("scale %d\n", scale);
+    std::printf("dashboard refresh      %8.2f ms\n",
+                median_ms(runs, [&] { window.islem_dashboard_guncelle(); }));
+    std::printf("  counters             %8.2f ms\n", median_ms(runs, [&] { db.get_dashboard_stats(); }));
+    std::printf("    copies             %8.2f ms\n", median_ms(runs, [&] { db.get_total_books(); }));
+    std::printf("    students           %8.2f ms\n", median_ms(runs, [&] { db.get_total_students(); }));
+    std::printf("    overdue            %8.2f ms\n", median_ms(runs, [&] { db.get_overdue_count(); }));
+    std::printf("    due today          %8.2f ms\n", median_ms(runs, [&] { db.get_books_due_today(); }));
+    std::printf("  cash box             %8.2f ms\n", median_ms(runs, [&] { db.get_toplam_kasa_ozeti(); }));
+    std::printf("  running fines        %8.2f ms\n",
+                median_ms(runs, [&] { db.get_toplam_canli_kasa_bekleyen(); }));
+    std::printf("  recent transactions  %8.2f ms\n", median_ms(runs, [&] { db.get_recent_transactions(); }));
+    window.menu_list->setCurrentRow(9);
+    settle();
+    std::printf("statistics page        %8.2f ms\n", median_ms(runs, [&] {
+                    window.grafikleri_ciz();
+                    settle();
+                }));
+
+    std::printf("  classes              %8.2f ms\n", median_ms(runs, [&] { db.get_stats_by_class(); }));
+    std::printf("  months               %8.2f ms\n",
+                median_ms(runs, [&] { db.get_monthly_reading_trend(); }));
+    std::printf("  categories           %8.2f ms\n",
+                median_ms(runs, [&] { db.get_category_distribution(); }));
+    std::printf("  most read            %8.2f ms\n", median_ms(runs, [&] { db.get_most_read_books(10); }));
+
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        shoot(window, shots, QStringLiteral("istatistik_sayfasi.png"));
+        ChartSummaryDialog summary(services::charts::SummaryData::read(db), &window);
+        summary.show();
+        settle();
+        summary.grab().save(QDir(shots).filePath(QStringLiteral("grafik_ozeti.png")));
+        summary.close();
+        window.menu_list->setCurrentRow(0);
+        shoot(window, shots, QStringLiteral("anasayfa.png"));
+    }
+    return 0;
+}

@@ -1,0 +1,192 @@
+// Drawing the statistics page's four charts, and opening their accessible summary.
+#include "app/charts/chart_summary_dialog.h"
+#include "app/shell/ana_pencere.h"
+#include "app/shell/prompter.h"
+#include "core/app_error.h"
+#include "db/database_manager.h"
+#include "services/chart_data.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QDateTimeAxis>
+#include <QHorizontalBarSeries>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <numeric>
+
+using services::charts::Series;
+using services::charts::Wedges;
+
+namespace {
+
+constexpr int shown_titles = 10;
+// Tick labels turned 45 degrees, rising to the right.
+constexpr int turned_labels = -45;
+constexpr qsizetype most_month_ticks = 8;
+// The first wedge starts 140 degrees counter-clockwise from three o'clock, and the wedges go
+// on counter-clockwise. Qt Charts counts clockwise from twelve o'clock, where that start is
+// -50 degrees, and lays its wedges clockwise: added last first from -50 degrees, they end with
+// the first wedge closing the full turn at -50 degrees, which draws the same pie.
+constexpr qreal pie_start_angle = -50;
+
+// A fresh chart on the canvas: nothing of the last drawing carries over.
+QChart* fresh_chart(QChartView* canvas) {
+    QChart* old = canvas->chart();
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    canvas->setChart(chart);
+    delete old;
+    return chart;
+}
+
+QValueAxis* count_axis(const QString& title, qreal largest) {
+    auto* axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setRange(0, largest > 0 ? largest * 1.1 : 1);
+    axis->setLabelFormat(QStringLiteral("%d"));
+    return axis;
+}
+
+QBarCategoryAxis* category_axis(const QStringList& labels, int angle = 0) {
+    auto* axis = new QBarCategoryAxis;
+    axis->append(labels);
+    axis->setLabelsAngle(angle);
+    if (angle != 0) {
+        // Turned labels get a smaller font, so a class name such as "11-A" fits its bar's width.
+        QFont font = axis->labelsFont();
+        font.setPointSizeF(font.pointSizeF() * 0.8);
+        axis->setLabelsFont(font);
+    }
+    return axis;
+}
+
+qreal largest(const Series& series) {
+    return series.values.isEmpty() ? 0 : *std::max_element(series.values.cbegin(), series.values.cend());
+}
+
+QBarSet* bar_set(const Series& series, const QString& colour) {
+    auto* set = new QBarSet(QString());
+    for (double value : series.values)
+        *set << value;
+    set->setColor(QColor(colour));
+    return set;
+}
+
+void attach_axes(QChart* chart, QAbstractSeries* series, QAbstractAxis* horizontal, QAbstractAxis* vertical) {
+    chart->addAxis(horizontal, Qt::AlignBottom);
+    chart->addAxis(vertical, Qt::AlignLeft);
+    series->attachAxis(horizontal);
+    series->attachAxis(vertical);
+}
+
+void draw_classes(QChart* chart, const Series& series) {
+    if (series.labels.isEmpty())
+        return;
+    chart->setTitle(QStringLiteral("En Çok Kitap Okuyan İlk 10 Sınıf"));
+    auto* bars = new QBarSeries;
+    bars->append(bar_set(series, QStringLiteral("#3498db")));
+    chart->addSeries(bars);
+    attach_axes(chart, bars, category_axis(series.labels, turned_labels),
+                count_axis(QStringLiteral("Kitap Sayısı"), largest(series)));
+}
+
+// Months on a time axis: the ticks are spread over the years, so the labels stay readable
+// whether the history holds three months or ten years.
+void draw_trend(QChart* chart, const Series& series) {
+    if (series.labels.isEmpty())
+        return;
+    chart->setTitle(QStringLiteral("Aylara Göre Kitap Okuma Trendi"));
+    auto* line = new QLineSeries;
+    auto* markers = new QScatterSeries;
+    for (qsizetype i = 0; i < series.values.size(); ++i) {
+        const QDate month = QDate::fromString(series.labels[i] + QStringLiteral("-01"), Qt::ISODate);
+        if (!month.isValid())
+            continue;
+        const qreal at = qreal(month.startOfDay().toMSecsSinceEpoch());
+        line->append(at, series.values[i]);
+        markers->append(at, series.values[i]);
+    }
+    const QColor colour(QStringLiteral("#e74c3c"));
+    line->setColor(colour);
+    markers->setColor(colour);
+    markers->setMarkerSize(8);
+    chart->addSeries(line);
+    chart->addSeries(markers);
+    auto* months = new QDateTimeAxis;
+    months->setFormat(QStringLiteral("yyyy-MM"));
+    months->setLabelsAngle(turned_labels);
+    months->setTickCount(int(std::clamp<qsizetype>(line->count(), 2, most_month_ticks)));
+    if (line->count() > 0) {
+        const QDateTime first = QDateTime::fromMSecsSinceEpoch(qint64(line->at(0).x()));
+        const QDateTime last = QDateTime::fromMSecsSinceEpoch(qint64(line->at(line->count() - 1).x()));
+        // A single month still gets a range around its one marker.
+        months->setRange(first.addDays(-15), std::max(last, first).addDays(15));
+    }
+    QValueAxis* counts = count_axis(QStringLiteral("Okunan Kitap"), largest(series));
+    QColor grid(Qt::gray);
+    grid.setAlphaF(0.6f);
+    for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{months, counts}) {
+        axis->setGridLineVisible(true);
+        axis->setGridLinePen(QPen(grid, 1, Qt::DashLine));
+    }
+    attach_axes(chart, line, months, counts);
+    markers->attachAxis(months);
+    markers->attachAxis(counts);
+}
+
+void draw_categories(QChart* chart, const Wedges& wedges) {
+    if (wedges.labels.isEmpty())
+        return;
+    chart->setTitle(QStringLiteral("Kitap Türü Dağılımı"));
+    const double total = std::accumulate(wedges.values.cbegin(), wedges.values.cend(), 0.0);
+    auto* pie = new QPieSeries;
+    for (qsizetype i = wedges.labels.size() - 1; i >= 0; --i) {
+        QPieSlice* slice =
+            pie->append(wedges.labels[i] + u' ' + services::charts::wedge_share(wedges.values[i], total),
+                        wedges.values[i]);
+        slice->setColor(QColor(wedges.colours[i]));
+        slice->setLabelVisible(true);
+    }
+    pie->setPieStartAngle(pie_start_angle);
+    pie->setPieEndAngle(pie_start_angle + 360);
+    pie->setPieSize(0.6);
+    chart->addSeries(pie);
+}
+
+void draw_titles(QChart* chart, const Series& series) {
+    if (series.labels.isEmpty())
+        return;
+    chart->setTitle(QStringLiteral("En Çok Okunan 10 Kitap"));
+    auto* bars = new QHorizontalBarSeries;
+    bars->append(bar_set(series, QStringLiteral("#9b59b6")));
+    chart->addSeries(bars);
+    attach_axes(chart, bars, count_axis(QStringLiteral("Okunma Sayısı"), largest(series)),
+                category_axis(series.labels));
+}
+
+} // namespace
+
+// Catches nothing: a failing read ends the drawing at that chart and reaches the handling of
+// uncaught errors; the charts before it stay redrawn.
+void AnaPencere::grafikleri_ciz() {
+    draw_classes(fresh_chart(canvas_siniflar), services::charts::top_classes(db.get_stats_by_class()));
+    draw_trend(fresh_chart(canvas_trend), services::charts::monthly_trend(db.get_monthly_reading_trend()));
+    draw_categories(fresh_chart(canvas_kategori),
+                    services::charts::category_wedges(db.get_category_distribution()));
+    draw_titles(fresh_chart(canvas_kitap),
+                services::charts::top_titles(db.get_most_read_books(shown_titles)));
+}
+
+void AnaPencere::islem_grafik_ozeti_goster() {
+    try {
+        ChartSummaryDialog dialog(services::charts::SummaryData::read(db), this);
+        prompter().exec(dialog);
+    } catch (const std::exception& e) {
+        prompter().warning(this, QStringLiteral("Hata"),
+                           QStringLiteral("Veri özeti oluşturulurken hata:\n") + core::error_text(e));
+    }
+}

@@ -1,0 +1,32 @@
+#include "services/feedback_message.h"
+
+#include <QFile>
+#include <QUrl>
+
+namespace services::feedback {
+
+QString log_entry(const QDateTime& sent_at, const QString& message) {
+    return u'[' + sent_at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("] ") + message +
+           u'\n' + QString(30, u'-') + u'\n';
+}
+
+QString append_entry(const QString& path, const QString& entry) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return file.errorString();
+    const QByteArray bytes = entry.toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return file.errorString();
+    return QString();
+}
+
+QByteArray mail_link(const QString& address, const QString& message) {
+    // QUrl leaves "~" and "-._" bare already; "/" is the one extra character left as it is.
+    const auto encoded = [](const QString& text) {
+        return QUrl::toPercentEncoding(text, "/");
+    };
+    return "mailto:" + encoded(address).replace("%40", "@") +
+           "?subject=" + encoded(QStringLiteral("Selvor Oneri")) + "&body=" + encoded(message);
+}
+
+} // namespace services::feedback
