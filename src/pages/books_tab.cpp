@@ -1,7 +1,7 @@
 #include "pages/books_tab.h"
 
-#include "pages/button_style.h"
 #include "pages/hosts/books_page_host.h"
+#include "pages/page_widgets.h"
 #include "pages/result_table.h"
 
 #include <QFormLayout>
@@ -11,31 +11,11 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+using page_widgets::button;
+using page_widgets::line_edit;
+using page_widgets::section_title;
+
 namespace {
-
-// Section titles: plain labels framed by three hyphens, named for screen readers.
-QLabel* section_title(const QString& text, const QString& accessible_name) {
-    auto* label = new QLabel(text);
-    label->setAccessibleName(accessible_name);
-    return label;
-}
-
-QLineEdit* line_edit(const QString& accessible_name, const QString& placeholder = QString()) {
-    auto* edit = new QLineEdit;
-    edit->setAccessibleName(accessible_name);
-    edit->setPlaceholderText(placeholder);
-    return edit;
-}
-
-QPushButton* button(const QString& text, const QString& accessible_name, const QString& style = QString(),
-                    bool enabled = true) {
-    auto* b = new QPushButton(text);
-    b->setAccessibleName(accessible_name);
-    if (!style.isEmpty())
-        b->setStyleSheet(coloured_button_style(style));
-    b->setEnabled(enabled);
-    return b;
-}
 
 // A row of the form whose field holds several widgets side by side.
 QWidget* row_container(std::initializer_list<QWidget*> widgets) {

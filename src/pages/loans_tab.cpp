@@ -3,23 +3,12 @@
 #include "core/clock.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
-#include "pages/button_style.h"
 #include "pages/hosts/loans_page_host.h"
+#include "pages/page_widgets.h"
 #include "rules/library_calendar_policy.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-
-namespace {
-
-QPushButton* desk_button(const QString& text, const QString& accessible_name, const QString& style) {
-    auto* button = new QPushButton(text);
-    button->setAccessibleName(accessible_name);
-    button->setStyleSheet(coloured_button_style(style));
-    return button;
-}
-
-} // namespace
 
 LoansTab::LoansTab(LoansPageHost* main_window) : QWidget(nullptr), main(main_window) {
     auto* form = new QFormLayout;
@@ -92,7 +81,7 @@ void LoansTab::_build_due_date_row(QFormLayout* form) {
 }
 
 void LoansTab::_build_buttons(QFormLayout* form) {
-    main->odunc_ver_buton = desk_button(
+    main->odunc_ver_buton = page_widgets::button(
         QStringLiteral("ÖDÜNÇ VER (Alt+V)"), QStringLiteral("Ödünç Ver"),
         QStringLiteral("background-color: #28a745; color: white; font-weight: bold; padding: 10px;"));
     main->odunc_ver_buton->setShortcut(QKeySequence(QStringLiteral("Alt+V")));
@@ -101,7 +90,7 @@ void LoansTab::_build_buttons(QFormLayout* form) {
     connect(main->odunc_ver_buton, &QPushButton::clicked, this, [this] { main->islem_odunc_ver(); });
     form->addRow(main->odunc_ver_buton);
 
-    main->iade_al_buton = desk_button(
+    main->iade_al_buton = page_widgets::button(
         QStringLiteral("İADE AL (Alt+I)"), QStringLiteral("İade Al"),
         QStringLiteral("background-color: #dc3545; color: white; font-weight: bold; padding: 10px;"));
     main->iade_al_buton->setShortcut(QKeySequence(QStringLiteral("Alt+I")));
@@ -111,7 +100,7 @@ void LoansTab::_build_buttons(QFormLayout* form) {
 
     // Marking a copy lost is the catalogue desk's operation; this button hands it the copy typed
     // here.
-    main->kayip_bildir_buton = desk_button(
+    main->kayip_bildir_buton = page_widgets::button(
         QStringLiteral("KAYIP BİLDİR"),
         QStringLiteral("Okutulan kitabı kayıp olarak işaretle ve opsiyonel ceza kes"),
         QStringLiteral("background-color: #ff9800; color: white; font-weight: bold; padding: 10px;"));
