@@ -5,6 +5,7 @@
 // search typed into the live search, and a save of a copy with its 39 siblings synchronised.
 // With --shots it also writes screenshots of the page (duty mode, administrator mode with a
 // cover, the full list) into DIR; run it under a display (xvfb-run) for real windows.
+#include "bench_common.h"
 #include "school_seed.h"
 
 #include "app/shell/ana_pencere.h"
@@ -25,31 +26,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <vector>
+
+using bench::median;
+using bench::option;
+using bench::settle;
+using bench::shoot;
 
 namespace {
 
 constexpr int copies_of_one_isbn = 40;
 const QString synced_isbn = QStringLiteral("9789750000040");
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-QString option(int argc, char** argv, const char* name) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return QString::fromLocal8Bit(argv[i + 1]);
-    return QString();
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 // Runs `action` and answers its time and the longest stretch it went without handling events
 // (the fill lets events through every 50 rows; everything before and after counts too).
@@ -97,12 +85,6 @@ QByteArray cover_png() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return buffer.data();
-}
-
-void shoot(AnaPencere& window, const QString& folder, const QString& name) {
-    settle();
-    window.grab().save(QDir(folder).filePath(name));
-    std::printf("screenshot %s\n", qPrintable(QDir(folder).filePath(name)));
 }
 
 void take_screenshots(AnaPencere& window, DatabaseManager& db, const QString& folder) {

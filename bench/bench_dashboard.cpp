@@ -4,6 +4,7 @@
 // database reads apart, and of drawing the statistics page's four charts. With --shots it also
 // writes screenshots of both pages and of the charts' summary into DIR; run it under a display (xvfb-run) for
 // real windows.
+#include "bench_common.h"
 #include "school_seed.h"
 
 #include "app/charts/chart_summary_dialog.h"
@@ -19,44 +20,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <vector>
 
-namespace {
+using bench::median_ms;
+using bench::option;
+using bench::settle;
+using bench::shoot;
 
-QString option(int argc, char** argv, const char* name) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return QString::fromLocal8Bit(argv[i + 1]);
-    return QString();
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-// The median of `runs` timings of `action`, in milliseconds.
-double median_ms(int runs, const std::function<void()>& action) {
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer clock;
-        clock.start();
-        action();
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void shoot(AnaPencere& window, const QString& folder, const QString& name) {
-    settle();
-    window.grab().save(QDir(folder).filePath(name));
-    std::printf("screenshot %s\n", qPrintable(QDir(folder).filePath(name)));
-}
-
-} // namespace
+namespace {} // namespace
 
 int main(int argc, char** argv) {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty())

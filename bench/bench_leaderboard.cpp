@@ -3,6 +3,7 @@
 // Prints medians of: the board filled when its menu row is chosen (from the click to the 50
 // rows on screen) and its refresh button. With --shots it also writes a screenshot of the page
 // into DIR; run it under a display (xvfb-run) for a real window.
+#include "bench_common.h"
 #include "school_seed.h"
 
 #include "app/shell/ana_pencere.h"
@@ -17,23 +18,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <vector>
 
+using bench::option;
+using bench::settle;
+
 namespace {
-
-QString option(int argc, char** argv, const char* name) {
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], name) == 0)
-            return QString::fromLocal8Bit(argv[i + 1]);
-    return QString();
-}
-
-void settle() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 double median_ms(int runs, const std::function<void()>& before, const std::function<void()>& action) {
     std::vector<double> times;
@@ -46,8 +37,7 @@ double median_ms(int runs, const std::function<void()>& before, const std::funct
         settle();
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::median(times);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // Prints the median time to read the ISBN of a 4000x3000 phone photo in this process and, with
 // the helper's path, through the helper process as the desk does; and the median time of the
 // merge of two public records.
+#include "bench_common.h"
 #include "catalogue/book_merge.h"
 #include "platform/barcode.h"
 #include "support/barcode_images.h"
@@ -13,27 +14,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
+using bench::median_ms;
+
 namespace {
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename F> double median_ms(int rounds, F work) {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
 
 // A phone photo of a back cover: brown board, the barcode small, turned a little and noisy.
 QImage phone_photo() {
