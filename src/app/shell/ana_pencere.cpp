@@ -184,6 +184,7 @@ QWidget* AnaPencere::_build_settings_page() {
     open_settings->setCursor(Qt::PointingHandCursor);
     open_settings->setStyleSheet(coloured_button_style(QStringLiteral(
         "background-color: #3498db; color: white; font-size: 14px; font-weight: bold; border-radius: 5px;")));
+    connect(open_settings, &QPushButton::clicked, this, &AnaPencere::ac_ayarlar);
     layout->addWidget(open_settings, 0, Qt::AlignCenter);
     return page;
 }

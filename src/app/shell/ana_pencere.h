@@ -219,6 +219,15 @@ public:
     // ---- Reading game: the certificates (ana_pencere_certificates.cpp)
     void islem_sertifikalari_bas() override;
 
+    // ---- Settings (app/settings/ana_pencere_settings.cpp)
+    // Runs the settings dialog (administrator mode only); after a save re-reads the cached
+    // settings and the preset due date and reports how many open loans moved.
+    void ac_ayarlar();
+
+    // ---- Maintenance (app/maintenance/ana_pencere_maintenance.cpp)
+    // Compacts the database file after a question and a safety copy; reports the outcome.
+    void islem_veritabani_bakim();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -1,0 +1,40 @@
+// The compaction of the database file on request, after a question and a safety copy.
+#include "app/shell/ana_pencere.h"
+#include "app/shell/prompter.h"
+#include "db/database_manager.h"
+
+#include <QApplication>
+
+namespace {
+
+// The wait cursor for the life of the guard, so that it is gone whichever way the work ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void AnaPencere::islem_veritabani_bakim() {
+    const auto answer = prompter().question(
+        this, QStringLiteral("Veritabanı Bakımı"),
+        QStringLiteral(
+            "Veritabanı sıkıştırma (VACUUM) işlemi başlatılacak.\nBu işlem sildiğiniz kayıtların "
+            "boşluklarını temizleyerek programı hızlandırır ve dosya boyutunu küçültür.\n\nİşlemden "
+            "önce otomatik olarak yedek alınacaktır.\nDevam etmek istiyor musunuz?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (answer != QMessageBox::Yes)
+        return;
+    std::pair<bool, QString> outcome;
+    {
+        WaitCursor wait;
+        outcome = db.vacuum_database();
+    }
+    if (outcome.first)
+        prompter().information(this, QStringLiteral("Bakım Tamamlandı"), outcome.second);
+    else
+        prompter().warning(this, QStringLiteral("Hata"), outcome.second);
+}

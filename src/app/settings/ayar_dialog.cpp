@@ -1,0 +1,192 @@
+#include "app/settings/ayar_dialog.h"
+
+#include "app/admin/sifre_degistir_dialog.h"
+#include "app/settings/yardim_dialog.h"
+#include "app/shell/prompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QSpinBox* spin_box(int minimum, int maximum, const QString& accessible_name = QString()) {
+    auto* box = new QSpinBox;
+    box->setRange(minimum, maximum);
+    if (!accessible_name.isEmpty())
+        box->setAccessibleName(accessible_name);
+    return box;
+}
+
+QLabel* buddy_label(const QString& text, QWidget* field) {
+    auto* label = new QLabel(text);
+    label->setBuddy(field);
+    return label;
+}
+
+QLabel* heading(const QString& text) {
+    return new QLabel(QStringLiteral("<b>") + text + QStringLiteral("</b>"));
+}
+
+} // namespace
+
+AyarDialog::AyarDialog(DatabaseManager& db_manager, QWidget* parent) : QDialog(parent), db(db_manager) {
+    setWindowTitle(QStringLiteral("Program Ayarları"));
+    setAccessibleName(QStringLiteral("Program ayarları penceresi"));
+    setGeometry(150, 80, 650, 800);
+    auto* layout = new QVBoxLayout(this);
+    _build_top_row(layout);
+    auto* separator = new QFrame;
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(separator);
+    auto* form = new QFormLayout;
+    _build_form(form);
+    layout->addLayout(form);
+    restart_label =
+        new QLabel(QStringLiteral("NOT: Ödünç Günü, Yedekleme Klasörü ve Demirbaş Ön Eki ayarlarının\ntam "
+                                  "olarak uygulanması için programı yeniden başlatmanız gerekir."));
+    restart_label->setStyleSheet(QStringLiteral("font-style: italic; color: #555;"));
+    layout->addWidget(restart_label);
+    buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttonBox->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Kaydet"));
+    buttonBox->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("İptal"));
+    connect(buttonBox, &QDialogButtonBox::accepted, this, &AyarDialog::on_accept);
+    connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttonBox);
+    load_settings();
+}
+
+void AyarDialog::_build_top_row(QVBoxLayout* layout) {
+    auto* row = new QHBoxLayout;
+    btn_yardim = new QPushButton(QIcon::fromTheme(QStringLiteral("help-about")),
+                                 QStringLiteral("Kullanım Kılavuzunu Oku"));
+    btn_yardim->setAccessibleName(QStringLiteral("Kullanım kılavuzunu aç"));
+    connect(btn_yardim, &QPushButton::clicked, this, &AyarDialog::ac_yardim);
+    // The update check and the cloud-migration package come with their own work; until then
+    // their buttons stand disabled so that nothing pretends to run.
+    btn_guncelleme_denetle = new QPushButton(QStringLiteral("Güncellemeleri Denetle"));
+    btn_guncelleme_denetle->setAccessibleName(QStringLiteral("Güncellemeleri manuel olarak denetle"));
+    btn_guncelleme_denetle->setEnabled(false);
+    btn_bulut_goc = new QPushButton(QStringLiteral("Buluta Göç Hazırla"));
+    btn_bulut_goc->setStyleSheet(
+        QStringLiteral("background-color: #0f766e; color: white; font-weight: bold;"));
+    btn_bulut_goc->setAccessibleName(QStringLiteral("Bulut göç hazırlık paketini oluştur"));
+    btn_bulut_goc->setEnabled(false);
+    row->addWidget(btn_yardim);
+    row->addWidget(btn_guncelleme_denetle);
+    row->addWidget(btn_bulut_goc);
+    layout->addLayout(row);
+}
+
+void AyarDialog::_build_form(QFormLayout* form) {
+    odunc_gunu_giris = spin_box(1, 90);
+    form->addRow(buddy_label(QStringLiteral("Varsayılan Ödünç Günü:"), odunc_gunu_giris), odunc_gunu_giris);
+    uzatma_limiti_giris = spin_box(0, 5);
+    form->addRow(buddy_label(QStringLiteral("Maksimum Uzatma Hakkı:"), uzatma_limiti_giris),
+                 uzatma_limiti_giris);
+    gunluk_limit_giris = spin_box(1, 10);
+    form->addRow(
+        buddy_label(QStringLiteral("Öğrencinin Üzerinde Bulundurabileceği Maksimum Kitap Sınırı (Kota):"),
+                    gunluk_limit_giris),
+        gunluk_limit_giris);
+    api_key_giris = new QLineEdit;
+    form->addRow(buddy_label(QStringLiteral("Google Books API Anahtarı:"), api_key_giris), api_key_giris);
+    auto* test_row = new QHBoxLayout;
+    api_test_buton = new QPushButton(QStringLiteral("API Bağlantısını Test Et"));
+    api_test_durum = new QLabel;
+    api_test_durum->setStyleSheet(QStringLiteral("color: #555; font-style: italic; padding-left: 6px;"));
+    test_row->addWidget(api_test_buton);
+    test_row->addWidget(api_test_durum, 1);
+    form->addRow(new QLabel, test_row);
+    yedek_klasor_giris = new QLineEdit;
+    form->addRow(buddy_label(QStringLiteral("Yedekleme Klasör Adı:"), yedek_klasor_giris),
+                 yedek_klasor_giris);
+    bildirim_sabitle = new QCheckBox(QStringLiteral("Hızlı işlem bildirimlerini sabitle"));
+    form->addRow(bildirim_sabitle);
+    btn_sifre_degistir = new QPushButton(QStringLiteral("Yönetici Şifresini Değiştir"));
+    btn_sifre_degistir->setStyleSheet(QStringLiteral("background-color: #8e44ad; color: white;"));
+    connect(btn_sifre_degistir, &QPushButton::clicked, this, &AyarDialog::degistir_sifre);
+    form->addRow(new QLabel(QStringLiteral("Yönetici Ayarları:")), btn_sifre_degistir);
+    demirbas_prefix_giris = new QLineEdit;
+    demirbas_prefix_giris->setToolTip(
+        QStringLiteral("Otomatik üretilen kitap ID'lerinin başındaki metin (örn: SLV)."));
+    form->addRow(buddy_label(QStringLiteral("Demirbaş Ön Eki:"), demirbas_prefix_giris),
+                 demirbas_prefix_giris);
+    okul_adi_giris = new QLineEdit;
+    okul_adi_giris->setMaxLength(200);
+    okul_adi_giris->setAccessibleName(QStringLiteral("Sertifikalarda kullanılacak okul adı"));
+    okul_adi_giris->setPlaceholderText(QStringLiteral("Örn: Selvor Anadolu Lisesi"));
+    form->addRow(QStringLiteral("Okul Adı:"), okul_adi_giris);
+    form->addRow(new QLabel, heading(QStringLiteral("Oyunlaştırma Ayarları")));
+    okuma_xp_puani = spin_box(0, 1000, QStringLiteral("Benzersiz kitap iadesi başına deneyim puanı"));
+    form->addRow(QStringLiteral("Benzersiz Kitap İadesi Başına XP:"), okuma_xp_puani);
+    const struct {
+        QString label;
+        QSpinBox** box;
+        QString accessible_name;
+    } badges[] = {
+        {QStringLiteral("Bronz Okur Eşiği:"), &bronz_rozet_esigi, QStringLiteral("Bronz okur rozeti")},
+        {QStringLiteral("Gümüş Okur Eşiği:"), &gumus_rozet_esigi, QStringLiteral("Gümüş okur rozeti")},
+        {QStringLiteral("Altın Okur Eşiği:"), &altin_rozet_esigi, QStringLiteral("Altın okur rozeti")},
+        {QStringLiteral("Elmas Okur Eşiği:"), &elmas_rozet_esigi, QStringLiteral("Elmas okur rozeti")},
+    };
+    for (const auto& badge : badges) {
+        *badge.box =
+            spin_box(0, 1000, badge.accessible_name + QStringLiteral(" için gereken benzersiz kitap sayısı"));
+        (*badge.box)->setSpecialValueText(QStringLiteral("Kapalı"));
+        (*badge.box)
+            ->setAccessibleDescription(QStringLiteral("Sıfır seçilirse bu rozet devre dışı bırakılır."));
+        form->addRow(badge.label, *badge.box);
+    }
+    form->addRow(new QLabel, heading(QStringLiteral("Disiplin ve Ceza Yönetimi (v1.4)")));
+    ceza_master_switch = new QCheckBox(QStringLiteral("Sistemi Aktifleştir (Ceza Motoru)"));
+    ceza_master_switch->setToolTip(QStringLiteral("İşaretlenmezse ceza/mahrumiyet hesaplanmaz."));
+    form->addRow(ceza_master_switch);
+    ceza_senaryo_giris = new QComboBox;
+    ceza_senaryo_giris->addItems({QStringLiteral("Para"), QStringLiteral("Mahrumiyet"),
+                                  QStringLiteral("Hibrit"), QStringLiteral("Ambargo")});
+    ceza_senaryo_giris->setToolTip(
+        QStringLiteral("Para: Sadece borç yazar.\nMahrumiyet: X gün kitap alamaz.\nHibrit: "
+                       "Hem borç hem mahrumiyet.\nAmbargo: Borç bitene kadar kilit."));
+    form->addRow(buddy_label(QStringLiteral("Ceza Senaryosu:"), ceza_senaryo_giris), ceza_senaryo_giris);
+    ceza_tolerans_giris = spin_box(0, 30);
+    ceza_tolerans_giris->setToolTip(QStringLiteral("İlk X gün ceza yazılmaz."));
+    form->addRow(buddy_label(QStringLiteral("Tolerans (Gün):"), ceza_tolerans_giris), ceza_tolerans_giris);
+    ceza_gunluk_bedel_giris = new QDoubleSpinBox;
+    ceza_gunluk_bedel_giris->setRange(0.0, 100.0);
+    ceza_gunluk_bedel_giris->setSingleStep(0.5);
+    ceza_gunluk_bedel_giris->setDecimals(2);
+    form->addRow(buddy_label(QStringLiteral("Günlük Ceza Bedeli (TL/XP):"), ceza_gunluk_bedel_giris),
+                 ceza_gunluk_bedel_giris);
+    ceza_haftasonu_dahil = new QCheckBox(QStringLiteral("Hafta Sonunu Cezaya Dahil Et"));
+    ceza_haftasonu_dahil->setToolTip(
+        QStringLiteral("İşaretli Değilse: Cumartesi ve Pazar günleri kitap iade gecikmelerinden sayılmaz."));
+    form->addRow(ceza_haftasonu_dahil);
+    ceza_tatiller_giris = new QLineEdit;
+    ceza_tatiller_giris->setToolTip(
+        QStringLiteral("Cezadan düşülecek özel günleri virgülle ayırarak girin.\nTek "
+                       "Gün: GG.AA.YYYY\nAralık: GG.AA.YYYY-GG.AA.YYYY"));
+    ceza_tatiller_giris->setPlaceholderText(QStringLiteral("Örn: 18.03.2026, 20.03.2026-25.03.2026"));
+    form->addRow(new QLabel(QStringLiteral("Özel Tatil Günleri(Muafiyet):")), ceza_tatiller_giris);
+}
+
+void AyarDialog::ac_yardim() {
+    YardimDialog help(this);
+    prompter().exec(help);
+}
+
+void AyarDialog::degistir_sifre() {
+    SifreDegistirDialog password(db, this);
+    prompter().exec(password);
+}

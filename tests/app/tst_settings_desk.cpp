@@ -1,0 +1,261 @@
+// The settings dialog (loading, checks, saving, moving loans), opening it from the window, the
+// help viewer and the database maintenance command.
+#include "app/settings/ayar_dialog.h"
+#include "app/settings/yardim_dialog.h"
+#include "platform/data_folders.h"
+#include "support/circulation_rows.h"
+#include "support/scoped_variable.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using test::WindowFixture;
+
+namespace {
+
+QString stored(DatabaseManager& db, const QString& key) {
+    const QStringList rows =
+        test::query(db, QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = ?"), {key});
+    return rows.isEmpty() ? QStringLiteral("<yok>") : rows.first();
+}
+
+void write_file(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestSettingsDesk : public QObject {
+    Q_OBJECT
+private slots:
+    void save_stores_each_field_as_text_data();
+    void save_stores_each_field_as_text();
+    void refused_checks_write_nothing_data();
+    void refused_checks_write_nothing();
+    void unreadable_value_keeps_the_other_settings();
+    void save_moves_open_loans_off_closed_days_and_reports();
+    void settings_open_only_in_administrator_mode();
+    void help_viewer_shows_the_resource_text_data();
+    void help_viewer_shows_the_resource_text();
+    void maintenance_asks_compacts_and_reports();
+    void maintenance_with_unwritable_backup_folder_changes_nothing();
+};
+
+void TestSettingsDesk::save_stores_each_field_as_text_data() {
+    QTest::addColumn<std::function<void(AyarDialog&)>>("edit");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    using Edit = std::function<void(AyarDialog&)>;
+    QTest::newRow("prefix trimmed and upper-cased")
+        << Edit([](AyarDialog& d) { d.demirbas_prefix_giris->setText(QStringLiteral("  kitap ")); })
+        << QStringLiteral("demirbas_on_eki") << QStringLiteral("KITAP");
+    QTest::newRow("fine with a half") << Edit([](AyarDialog& d) { d.ceza_gunluk_bedel_giris->setValue(2.5); })
+                                      << QStringLiteral("ceza_gunluk_bedel") << QStringLiteral("2.5");
+    QTest::newRow("whole fine keeps its point")
+        << Edit([](AyarDialog& d) { d.ceza_gunluk_bedel_giris->setValue(1); })
+        << QStringLiteral("ceza_gunluk_bedel") << QStringLiteral("1.0");
+    QTest::newRow("loan days clamped") << Edit([](AyarDialog& d) { d.odunc_gunu_giris->setValue(500); })
+                                       << QStringLiteral("odunc_gun_sayisi") << QStringLiteral("90");
+    QTest::newRow("ticked box") << Edit([](AyarDialog& d) { d.ceza_master_switch->setChecked(true); })
+                                << QStringLiteral("ceza_master_switch") << QStringLiteral("1");
+    QTest::newRow("scenario") << Edit([](AyarDialog& d) { d.ceza_senaryo_giris->setCurrentIndex(3); })
+                              << QStringLiteral("ceza_senaryo") << QStringLiteral("Ambargo");
+    QTest::newRow("closed days trimmed")
+        << Edit([](AyarDialog& d) { d.ceza_tatiller_giris->setText(QStringLiteral(" 18.03.2026 ")); })
+        << QStringLiteral("ceza_tatiller") << QStringLiteral("18.03.2026");
+    QTest::newRow("key trimmed") << Edit([](AyarDialog& d) {
+        d.api_key_giris->setText(QStringLiteral(" a&b "));
+    }) << QStringLiteral("google_books_api_key")
+                                 << QStringLiteral("a&b");
+}
+
+void TestSettingsDesk::save_stores_each_field_as_text() {
+    QFETCH(std::function<void(AyarDialog&)>, edit);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    WindowFixture f;
+    AyarDialog dialog(*f.db);
+    edit(dialog);
+    dialog.on_accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(stored(*f.db, key), expected);
+}
+
+void TestSettingsDesk::refused_checks_write_nothing_data() {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("holidays");
+    QTest::addColumn<int>("silver");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    const QString bad_days = QStringLiteral(
+        "Kapalı günleri GG.AA.YYYY biçiminde girin. Tarih aralıklarında iki tarihi kısa çizgiyle ayırın.");
+    QTest::newRow("blank prefix before a bad day")
+        << QStringLiteral("   ") << QStringLiteral("31.02.2026") << 10 << QStringLiteral("Hata")
+        << QStringLiteral("Demirbaş Ön Eki boş bırakılamaz.");
+    QTest::newRow("day that does not exist") << QStringLiteral("SLV") << QStringLiteral("31.02.2026") << 10
+                                             << QStringLiteral("Geçersiz Kapalı Gün") << bad_days;
+    QTest::newRow("equal badges") << QStringLiteral("SLV") << QString() << 3
+                                  << QStringLiteral("Geçersiz Oyunlaştırma Ayarı")
+                                  << QStringLiteral(
+                                         "Rozet eşikleri küçükten büyüğe ve birbirinden farklı olmalıdır.");
+}
+
+void TestSettingsDesk::refused_checks_write_nothing() {
+    QFETCH(QString, prefix);
+    QFETCH(QString, holidays);
+    QFETCH(int, silver);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    WindowFixture f;
+    AyarDialog dialog(*f.db);
+    dialog.odunc_gunu_giris->setValue(40);
+    dialog.demirbas_prefix_giris->setText(prefix);
+    dialog.ceza_tatiller_giris->setText(holidays);
+    dialog.gumus_rozet_esigi->setValue(silver);
+    dialog.on_accept();
+    QCOMPARE(f.prompter->shown.size(), 1);
+    QCOMPARE(f.prompter->shown.last().title, title);
+    QCOMPARE(f.prompter->shown.last().text, text);
+    QVERIFY(!dialog.rescheduled_loan_count);
+    QCOMPARE(stored(*f.db, QStringLiteral("odunc_gun_sayisi")), QStringLiteral("15"));
+}
+
+void TestSettingsDesk::unreadable_value_keeps_the_other_settings() {
+    WindowFixture f;
+    f.db->set_ayar(QStringLiteral("odunc_gun_sayisi"), QStringLiteral("12 gün"));
+    f.db->set_ayar(QStringLiteral("uzatma_limiti"), QStringLiteral("3"));
+    f.db->set_ayar(QStringLiteral("demirbas_on_eki"), QStringLiteral("ABC"));
+    f.db->set_ayar(QStringLiteral("ceza_gunluk_bedel"), QStringLiteral("bir"));
+    f.db->set_ayar(QStringLiteral("cloud_okul_adi"), QStringLiteral("Selvor Lisesi"));
+    AyarDialog dialog(*f.db);
+    QCOMPARE(dialog.odunc_gunu_giris->value(), 15);
+    QCOMPARE(dialog.uzatma_limiti_giris->value(), 3);
+    QCOMPARE(dialog.demirbas_prefix_giris->text(), QStringLiteral("ABC"));
+    QCOMPARE(dialog.ceza_gunluk_bedel_giris->value(), 1.0);
+    QCOMPARE(dialog.okul_adi_giris->text(), QStringLiteral("Selvor Lisesi"));
+    QCOMPARE(f.prompter->shown.size(), 1);
+    QVERIFY(f.prompter->shown.first().text.endsWith(QStringLiteral("odunc_gun_sayisi, ceza_gunluk_bedel")));
+    dialog.on_accept();
+    QCOMPARE(stored(*f.db, QStringLiteral("uzatma_limiti")), QStringLiteral("3"));
+    QCOMPARE(stored(*f.db, QStringLiteral("okul_adi")), QStringLiteral("Selvor Lisesi"));
+}
+
+void TestSettingsDesk::save_moves_open_loans_off_closed_days_and_reports() {
+    WindowFixture f;
+    AnaPencere& w = f.build();
+    w.yetki_seviyesi = role::ADMIN;
+    test::insert(*f.db,
+                 test::StudentRow{1, QStringLiteral("Ali"), QStringLiteral("Can"), QStringLiteral("5A")});
+    test::insert(*f.db, test::CopyRow{QStringLiteral("K1"), QStringLiteral("1"), QStringLiteral("Kitap")});
+    test::insert(*f.db, test::CopyRow{QStringLiteral("K2"), QStringLiteral("2"), QStringLiteral("Kitap")});
+    // A Saturday, and a Wednesday that becomes a closed day.
+    test::insert(*f.db, test::LoanRow{1, QStringLiteral("K1"), 1, QStringLiteral("2026-03-01"),
+                                      QStringLiteral("2026-03-07")});
+    test::insert(*f.db, test::LoanRow{2, QStringLiteral("K2"), 1, QStringLiteral("2026-03-01"),
+                                      QStringLiteral("2026-03-11")});
+    f.prompter->on_dialog = [](QDialog& d) {
+        auto& dialog = dynamic_cast<AyarDialog&>(d);
+        dialog.ceza_tatiller_giris->setText(QStringLiteral("11.03.2026"));
+        dialog.on_accept();
+        return dialog.result();
+    };
+    w.ac_ayarlar();
+    QCOMPARE(
+        test::query(*f.db, QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri ORDER BY islem_id")),
+        (QStringList{QStringLiteral("2026-03-09"), QStringLiteral("2026-03-12")}));
+    QCOMPARE(f.prompter->shown.last().title, QStringLiteral("Ayarlar"));
+    QCOMPARE(f.prompter->shown.last().text,
+             QStringLiteral(
+                 "Ayarlar kaydedildi. 2 aktif ödüncün son teslim tarihi bir sonraki açık güne taşındı."));
+    // Saving again moves nothing more.
+    w.ac_ayarlar();
+    QCOMPARE(f.prompter->shown.last().text,
+             QStringLiteral("Ayarlar kaydedildi. Aktif ödünçlerde tarih değişikliği gerekmedi."));
+}
+
+void TestSettingsDesk::settings_open_only_in_administrator_mode() {
+    WindowFixture f;
+    AnaPencere& w = f.build();
+    w.ac_ayarlar();
+    QVERIFY(f.prompter->shown.isEmpty());
+    w.yetki_seviyesi = role::ADMIN;
+    w.ac_ayarlar();
+    QCOMPARE(f.prompter->titles(), QStringList{QStringLiteral("Program Ayarları")});
+}
+
+void TestSettingsDesk::help_viewer_shows_the_resource_text_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("prefix_only");
+    QTest::newRow("text with CR LF") << QByteArray("Kılavuz\r\nİkinci satır")
+                                     << QStringLiteral("Kılavuz\nİkinci satır") << false;
+    QTest::newRow("empty file") << QByteArray() << QString() << false;
+    QTest::newRow("not UTF-8") << QByteArray("ab\xff\xfe") << QStringLiteral("Hata oluştu: ") << true;
+}
+
+void TestSettingsDesk::help_viewer_shows_the_resource_text() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(bool, prefix_only);
+    QTemporaryDir resources;
+    test::ScopedVariable folder(platform::resources_env_variable, resources.path());
+    write_file(resources.filePath(YardimDialog::FILE_NAME), bytes);
+    YardimDialog dialog;
+    const QString text = dialog.text_area->toPlainText();
+    if (prefix_only)
+        QVERIFY2(text.startsWith(shown) && !text.contains(QStringLiteral("ab")), qPrintable(text));
+    else
+        QCOMPARE(text, shown);
+    QVERIFY(dialog.text_area->isReadOnly());
+}
+
+void TestSettingsDesk::maintenance_asks_compacts_and_reports() {
+    WindowFixture f;
+    AnaPencere& w = f.build();
+    const QDir backups(f.db->backup_dir);
+    const auto vacuum_copies = [&] {
+        return backups.entryList({QStringLiteral("VACUUM_*.backup")}, QDir::Files);
+    };
+    f.prompter->answers = {QMessageBox::No};
+    w.islem_veritabani_bakim();
+    QVERIFY(vacuum_copies().isEmpty());
+    f.prompter->answers = {QMessageBox::Yes};
+    w.islem_veritabani_bakim();
+    QCOMPARE(vacuum_copies().size(), 1);
+    QCOMPARE(f.prompter->shown.last().title, QStringLiteral("Bakım Tamamlandı"));
+    QVERIFY(f.prompter->shown.last().text.contains(QStringLiteral("Kazanılan Alan: ")));
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestSettingsDesk::maintenance_with_unwritable_backup_folder_changes_nothing() {
+    WindowFixture f;
+    AnaPencere& w = f.build();
+    // A folder below a plain file can never be made.
+    write_file(QDir(f.temp.folder()).filePath(QStringLiteral("dosya")), "x");
+    f.db->backup_dir = QDir(f.temp.folder()).filePath(QStringLiteral("dosya/yedek"));
+    QFile database(f.db->db_path);
+    QVERIFY(database.open(QIODevice::ReadOnly));
+    const QByteArray before = database.readAll();
+    database.close();
+    f.prompter->answers = {QMessageBox::Yes};
+    w.islem_veritabani_bakim();
+    QCOMPARE(f.prompter->shown.last().title, QStringLiteral("Hata"));
+    QVERIFY(f.prompter->shown.last().text.startsWith(QStringLiteral("Bakım sırasında hata oluştu: ")));
+    QVERIFY(database.open(QIODevice::ReadOnly));
+    QCOMPARE(database.readAll(), before);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(TestSettingsDesk)
+#include "tst_settings_desk.moc"
