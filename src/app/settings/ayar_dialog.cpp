@@ -3,6 +3,7 @@
 #include "app/admin/sifre_degistir_dialog.h"
 #include "app/settings/yardim_dialog.h"
 #include "app/shell/prompter.h"
+#include "pages/button_style.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -80,7 +81,7 @@ void AyarDialog::_build_top_row(QVBoxLayout* layout) {
     btn_guncelleme_denetle->setEnabled(false);
     btn_bulut_goc = new QPushButton(QStringLiteral("Buluta Göç Hazırla"));
     btn_bulut_goc->setStyleSheet(
-        QStringLiteral("background-color: #0f766e; color: white; font-weight: bold;"));
+        coloured_button_style(QStringLiteral("background-color: #0f766e; color: white; font-weight: bold;")));
     btn_bulut_goc->setAccessibleName(QStringLiteral("Bulut göç hazırlık paketini oluştur"));
     btn_bulut_goc->setEnabled(false);
     row->addWidget(btn_yardim);
@@ -115,7 +116,8 @@ void AyarDialog::_build_form(QFormLayout* form) {
     bildirim_sabitle = new QCheckBox(QStringLiteral("Hızlı işlem bildirimlerini sabitle"));
     form->addRow(bildirim_sabitle);
     btn_sifre_degistir = new QPushButton(QStringLiteral("Yönetici Şifresini Değiştir"));
-    btn_sifre_degistir->setStyleSheet(QStringLiteral("background-color: #8e44ad; color: white;"));
+    btn_sifre_degistir->setStyleSheet(
+        coloured_button_style(QStringLiteral("background-color: #8e44ad; color: white;")));
     connect(btn_sifre_degistir, &QPushButton::clicked, this, &AyarDialog::degistir_sifre);
     form->addRow(new QLabel(QStringLiteral("Yönetici Ayarları:")), btn_sifre_degistir);
     demirbas_prefix_giris = new QLineEdit;
