@@ -5,6 +5,8 @@
 
 #include "core/text_rules.h"
 
+#include <algorithm>
+
 namespace {
 
 // Running numbers are kept as decimal digit texts without leading zeros ("0" for zero), so a
@@ -29,6 +31,19 @@ std::optional<QString> running_number(const QList<uint>& suffix) {
     return digits.isEmpty() ? QStringLiteral("0") : digits;
 }
 
+// The ids under a prefix, longest in bytes first and, within one length, in descending order with
+// ASCII case ignored: the index on the same two keys gives them without reading the table.
+const QString ids_longest_first =
+    QStringLiteral("SELECT kitap_id, length(CAST(kitap_id AS BLOB)) FROM Kitaplar WHERE kitap_id LIKE ? "
+                   "ORDER BY length(CAST(kitap_id AS BLOB)) DESC, kitap_id COLLATE NOCASE DESC");
+
+// A prefix of ASCII characters that are no wildcards: every id it matches starts with its bytes,
+// ASCII case aside.
+bool literal_ascii(const QString& prefix) {
+    return std::all_of(prefix.cbegin(), prefix.cend(),
+                       [](QChar c) { return c.unicode() < 0x80 && c != u'%' && c != u'_'; });
+}
+
 bool greater(const QString& a, const QString& b) {
     if (a.size() != b.size())
         return a.size() > b.size();
@@ -51,22 +66,25 @@ QString plus_one(QString number) {
 
 QString DatabaseManager::get_next_available_kitap_id(const QString& prefix) {
     try {
-        const sql::Rows tum_idler =
-            conn.execute(QStringLiteral("SELECT kitap_id FROM Kitaplar WHERE kitap_id LIKE ?"),
-                         {QString(prefix + u'%')})
-                .fetchall();
-        if (tum_idler.isEmpty())
-            return prefix + QStringLiteral("0001");
-
+        sql::Cursor ids = conn.execute(ids_longest_first, {QString(prefix + u'%')});
         // The suffix is cut at the prefix's length in characters: the engine's LIKE matched the
         // prefix ignoring ASCII case and treating "%" and "_" as wildcards.
         const qsizetype prefix_length = core::code_point_length(prefix);
+        const bool ordered_by_suffix = literal_ascii(prefix);
         QString max_sayi = QStringLiteral("0");
-        for (const sql::Row& row : tum_idler) {
-            const QList<uint> id = row.at(0).toString().toUcs4();
+        while (const std::optional<sql::Row> row = ids.fetchone()) {
+            // Each character takes at least one byte, so no id from here on holds more digits.
+            const qint64 most_digits = row->at(1).toLongLong() - prefix_length;
+            if (most_digits < max_sayi.size())
+                break;
+            const QList<uint> id = row->at(0).toString().toUcs4();
             const std::optional<QString> sayi = running_number(id.mid(std::min(prefix_length, id.size())));
             if (sayi && greater(*sayi, max_sayi))
                 max_sayi = *sayi;
+            // A number of one ASCII digit per remaining byte is the largest of its length: under a
+            // literal prefix the ids of one length come in the descending order of their suffixes.
+            if (ordered_by_suffix && sayi && sayi->size() == most_digits)
+                break;
         }
         return prefix + plus_one(max_sayi).rightJustified(4, u'0');
     } catch (const std::exception&) {

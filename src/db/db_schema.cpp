@@ -130,6 +130,10 @@ constexpr const char* lookup_indexes[] = {
     "CREATE INDEX IF NOT EXISTS ix_kitap_liste ON Kitaplar (kitap_adi, kitap_id, isbn, yazar, raf_no, durum, "
     "kapak_url)",
     "DROP INDEX IF EXISTS ix_kitap_adi",
+    // The inventory ids by length in bytes, then ASCII case aside: the next id's proposal reads the
+    // longest ones first and stops once no shorter id can hold a larger number.
+    "CREATE INDEX IF NOT EXISTS ix_kitap_id_uzunluk ON Kitaplar (length(CAST(kitap_id AS BLOB)), kitap_id "
+    "COLLATE NOCASE)",
     "CREATE INDEX IF NOT EXISTS ix_ogrenci_no ON Ogrenciler (okul_no)",
     // Holds only loans without a season (normally none), so the backfill at every start reads
     // this empty index instead of the whole loan history.

@@ -246,6 +246,10 @@ void TestDbSchema::long_lists_read_one_index_alone_data() {
     QTest::newRow("title search")
         << "SELECT kitap_id, isbn, kitap_adi, yazar, raf_no, durum, kapak_url FROM Kitaplar WHERE kitap_adi "
            "LIKE '%a%' ORDER BY kitap_adi, rowid";
+    QTest::newRow("inventory ids, longest first")
+        << "SELECT kitap_id, length(CAST(kitap_id AS BLOB)) FROM Kitaplar WHERE kitap_id LIKE 'SLV%' ORDER "
+           "BY "
+           "length(CAST(kitap_id AS BLOB)) DESC, kitap_id COLLATE NOCASE DESC";
 }
 
 void TestDbSchema::long_lists_read_one_index_alone() {
@@ -262,7 +266,9 @@ void TestDbSchema::long_lists_read_one_index_alone() {
     for (const sql::Row& row :
          test::raw_conn(*db).execute(QStringLiteral("EXPLAIN QUERY PLAN ") + statement).fetchall())
         plan << row[u"detail"].toString();
-    QVERIFY2(plan.first().contains(QStringLiteral("COVERING INDEX")), qPrintable(plan.join(u'\n')));
+    const QString described = plan.join(u'\n');
+    QVERIFY2(plan.first().contains(QStringLiteral("COVERING INDEX")), qPrintable(described));
+    QVERIFY2(!described.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), qPrintable(described));
 }
 
 QTEST_GUILESS_MAIN(TestDbSchema)
