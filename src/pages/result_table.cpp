@@ -61,15 +61,17 @@ private:
 };
 
 // Columns fitted to their contents would be measured again over every row at each event pump,
-// which makes a long fill quadratic (minutes for 20,000 rows). During the fill the columns keep
-// their widths; the header's own modes come back at the end and fit the columns once.
+// which makes a long fill quadratic (minutes for 20,000 rows). During the fill each column keeps
+// its width; its own mode comes back at the end and fits it once. The header's own mode, which
+// columns added later take, is never touched.
 class ColumnsHeldDuringFill {
 public:
     explicit ColumnsHeldDuringFill(QTableWidget* table) : table_(table) {
         QHeaderView* header = table->horizontalHeader();
-        for (int c = 0; c < header->count(); ++c)
+        for (int c = 0; c < header->count(); ++c) {
             modes_.append(header->sectionResizeMode(c));
-        header->setSectionResizeMode(QHeaderView::Interactive);
+            header->setSectionResizeMode(c, QHeaderView::Interactive);
+        }
     }
     ~ColumnsHeldDuringFill() {
         if (!table_)

@@ -62,6 +62,8 @@ private slots:
     void newer_fill_of_the_same_table_wins();
     void updates_come_back_when_a_fill_fails();
     void columns_are_fitted_once_after_the_fill();
+    void columns_added_after_a_fill_take_the_headers_own_mode_data();
+    void columns_added_after_a_fill_take_the_headers_own_mode();
 };
 
 void TestResultTables::factory_makes_read_only_fitted_table() {
@@ -244,6 +246,24 @@ void TestResultTables::columns_are_fitted_once_after_the_fill() {
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              result_table::fill(table.get(), numbered_rows(5, QStringLiteral("r"))));
     QCOMPARE(header->sectionResizeMode(1), QHeaderView::ResizeToContents);
+}
+
+void TestResultTables::columns_added_after_a_fill_take_the_headers_own_mode_data() {
+    QTest::addColumn<QHeaderView::ResizeMode>("mode");
+    QTest::newRow("fitted, as made") << QHeaderView::ResizeToContents;
+    QTest::newRow("locked by the caller") << QHeaderView::Fixed;
+}
+
+void TestResultTables::columns_added_after_a_fill_take_the_headers_own_mode() {
+    // A page that changes its columns per report adds them after the table was filled.
+    QFETCH(QHeaderView::ResizeMode, mode);
+    auto table = table_with_columns(2);
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(mode);
+    result_table::fill(table.get(), numbered_rows(3, QStringLiteral("r")));
+    table->setColumnCount(4);
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(header->sectionResizeMode(c), mode);
 }
 
 QTEST_MAIN(TestResultTables)
