@@ -4,9 +4,7 @@
 #include "core/py_text.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QColor>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableWidget>
@@ -88,16 +86,23 @@ private:
     QList<QHeaderView::ResizeMode> modes_;
 };
 
-QWidget* make_tick_cell(const sql::Row& row) {
-    const QString title = row.size() > 2 ? cell_text(row[2]) : QStringLiteral("Kitap");
-    auto* cell = new QWidget;
-    auto* layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setAlignment(Qt::AlignCenter);
-    auto* box = new QCheckBox;
-    box->setAccessibleName(title + QStringLiteral(" kitabını seç"));
-    layout->addWidget(box);
-    return cell;
+// A checkable item rather than a widget per row: a widget for each of 20,000 rows takes seconds.
+// Screen readers read the item's accessible text as the cell's name; it is made when asked for.
+class TickItem : public QTableWidgetItem {
+public:
+    explicit TickItem(QString title) : title_(std::move(title)) { setCheckState(Qt::Unchecked); }
+    QVariant data(int role) const override {
+        if (role == Qt::AccessibleTextRole)
+            return QString(title_ + QStringLiteral(" kitabını seç"));
+        return QTableWidgetItem::data(role);
+    }
+
+private:
+    QString title_;
+};
+
+QTableWidgetItem* make_tick_item(const sql::Row& row) {
+    return new TickItem(row.size() > 2 ? cell_text(row[2]) : QStringLiteral("Kitap"));
 }
 
 // The copy state a cell names; within one cell "Rafta" wins over "OduncVerildi" over "Kayıp".
@@ -173,7 +178,7 @@ void fill(QTableWidget* table, const sql::Rows& rows, bool overdue) {
     const int offset = table->columnCount() == tick_table_columns ? 1 : 0;
     for (int r = 0; r < rows.size(); ++r) {
         if (offset == 1)
-            table->setCellWidget(r, 0, make_tick_cell(rows[r]));
+            table->setItem(r, 0, make_tick_item(rows[r]));
         const QString state = put_row(table, r, rows[r], offset);
         if (r % rows_between_event_pumps == 0) {
             event_pump()();

@@ -17,8 +17,9 @@ namespace result_table {
 QTableWidget* create(const QStringList& headers, const QString& accessible_name);
 
 // Replaces the rows of the table with `rows` (values by position, null shown as an empty cell).
-// A table of exactly eight columns gets a tick box in column 0 and its values from column 1.
-// Rows are coloured by the copy state they name; `overdue` colours every row as overdue.
+// A table of exactly eight columns gets a tick box in column 0 (a checkable item, unticked, which
+// screen readers name "<title> kitabını seç") and its values from column 1. Rows are coloured by
+// the copy state they name; `overdue` colours every row as overdue.
 // Pending events are handled every 50 rows so the window stays responsive; a fill of the same
 // table started meanwhile wins and the older one stops where it is.
 void fill(QTableWidget* table, const sql::Rows& rows, bool overdue = false);

@@ -1,6 +1,6 @@
 #include "pages/result_table.h"
 
-#include <QCheckBox>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QtTest>
@@ -154,18 +154,25 @@ void TestResultTables::eight_columns_get_a_tick_box() {
     QFETCH(QString, box_name);
     auto table = table_with_columns(columns);
     result_table::fill(table.get(), {row_of(values)});
-    QWidget* cell = table->cellWidget(0, 0);
+    QTableWidgetItem* tick = table->item(0, 0);
     if (box_name.isEmpty()) {
-        QVERIFY(!cell);
+        QVERIFY(tick->data(Qt::CheckStateRole).isNull());
         QCOMPARE(table->item(0, 0)->text(), values.first().toString());
         return;
     }
-    const auto boxes = cell->findChildren<QCheckBox*>();
-    QCOMPARE(boxes.size(), 1);
-    QVERIFY(!boxes.first()->isChecked());
-    QCOMPARE(boxes.first()->accessibleName(), box_name);
-    QVERIFY(!table->item(0, 0));
+    QVERIFY(tick->flags().testFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
+    QCOMPARE(tick->checkState(), Qt::Unchecked);
+    // What a screen reader reads for the tick's cell.
+    QAccessibleInterface* cell =
+        QAccessible::queryAccessibleInterface(table.get())->tableInterface()->cellAt(0, 0);
+    QCOMPARE(cell->text(QAccessible::Name), box_name);
+    QVERIFY(cell->state().checkable);
+    QVERIFY(tick->text().isEmpty());
     QCOMPARE(table->item(0, 1)->text(), values.first().toString());
+
+    table->setCurrentCell(0, 0);
+    QTest::keyClick(table.get(), Qt::Key_Space);
+    QCOMPARE(tick->checkState(), Qt::Checked);
 }
 
 void TestResultTables::empty_fill_clears_rows_and_keeps_headers() {
