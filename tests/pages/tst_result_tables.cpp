@@ -59,6 +59,8 @@ private slots:
     void eight_columns_get_a_tick_box();
     void empty_fill_clears_rows_and_keeps_headers();
     void events_are_handled_every_fifty_rows();
+    void old_rows_go_in_steps_between_events();
+    void newer_fill_of_the_same_table_wins_data();
     void newer_fill_of_the_same_table_wins();
     void updates_come_back_when_a_fill_fails();
     void columns_are_fitted_once_after_the_fill();
@@ -199,9 +201,33 @@ void TestResultTables::events_are_handled_every_fifty_rows() {
     QCOMPARE(table->rowCount(), 120);
 }
 
+void TestResultTables::old_rows_go_in_steps_between_events() {
+    // Deleting the items of a long table at once froze the window before the first event.
+    PumpGuard restore;
+    auto table = table_with_columns(2);
+    result_table::fill(table.get(), numbered_rows(2500, QStringLiteral("old")));
+    QList<int> rows_when_pumped;
+    result_table::set_event_pump([&] { rows_when_pumped << table->rowCount(); });
+    result_table::fill(table.get(), numbered_rows(3, QStringLiteral("new")));
+    QVERIFY(!rows_when_pumped.isEmpty());
+    QVERIFY2(rows_when_pumped.first() > 3 && rows_when_pumped.first() < 2500,
+             qPrintable(QString::number(rows_when_pumped.first())));
+    QCOMPARE(table->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(table->item(r, 0)->text(), QStringLiteral("new%1").arg(r));
+}
+
+void TestResultTables::newer_fill_of_the_same_table_wins_data() {
+    QTest::addColumn<int>("old_rows");
+    QTest::newRow("while filling") << 0;
+    QTest::newRow("while the old rows go") << 2500;
+}
+
 void TestResultTables::newer_fill_of_the_same_table_wins() {
+    QFETCH(int, old_rows);
     PumpGuard restore;
     auto table = table_with_columns(1);
+    result_table::fill(table.get(), numbered_rows(old_rows, QStringLiteral("older")));
     bool refilled = false;
     result_table::set_event_pump([&] {
         // A keystroke handled in the middle of the fill asks for another fill of the same table.
