@@ -55,6 +55,11 @@ void TestDbInventory::next_id_data() {
         << QStringList{text("slv1005"), text("SLV2000"), text("Slv1999")} << text("SLV") << text("SLV2001");
     QTest::newRow("longer id in other-script digits holds the smaller number")
         << QStringList{text("SLV٠٠١٢"), text("SLV99")} << text("SLV") << text("SLV0100");
+    QTest::newRow("padded wider than the numbers")
+        << QStringList{text("SLV00000007"), text("SLV00000012"), text("SLV00000009")} << text("SLV")
+        << text("SLV0013");
+    QTest::newRow("padded, other-script digits of the same length")
+        << QStringList{text("SLV0000012"), text("SLV0٩٩٩")} << text("SLV") << text("SLV1000");
     QTest::newRow("wildcard prefix: suffixes of one length in any order")
         << QStringList{text("SXV11"), text("SAV12")} << text("S_V") << text("S_V0013");
     QTest::newRow("Turkish letter matches its own case only")

@@ -247,9 +247,9 @@ void TestDbSchema::long_lists_read_one_index_alone_data() {
         << "SELECT kitap_id, isbn, kitap_adi, yazar, raf_no, durum, kapak_url FROM Kitaplar WHERE kitap_adi "
            "LIKE '%a%' ORDER BY kitap_adi, rowid";
     QTest::newRow("inventory ids, longest first")
-        << "SELECT kitap_id, length(CAST(kitap_id AS BLOB)) FROM Kitaplar WHERE kitap_id LIKE 'SLV%' ORDER "
-           "BY "
-           "length(CAST(kitap_id AS BLOB)) DESC, kitap_id COLLATE NOCASE DESC";
+        << "SELECT kitap_id, length(CAST(kitap_id AS BLOB)) FROM Kitaplar WHERE kitap_id LIKE 'SLV%' "
+           "AND length(CAST(kitap_id AS BLOB)) < 9 "
+           "ORDER BY length(CAST(kitap_id AS BLOB)) DESC, kitap_id COLLATE NOCASE DESC";
 }
 
 void TestDbSchema::long_lists_read_one_index_alone() {
