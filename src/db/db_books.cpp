@@ -186,11 +186,12 @@ sql::Rows DatabaseManager::find_other_copies_of_isbn(const QString& kitap_id,
     return copies;
 }
 
+// The lists go by title; copies of one title keep the order they were stored in.
 sql::Rows DatabaseManager::get_all_books() {
     return conn
         .execute(QStringLiteral(
             "SELECT kitap_id, isbn, kitap_adi, yazar, yayinevi, baski_yili, kategori, cevirmen, "
-            "sayfa_sayisi, dil, raf_no, durum, kapak_url FROM Kitaplar ORDER BY kitap_adi"))
+            "sayfa_sayisi, dil, raf_no, durum, kapak_url FROM Kitaplar ORDER BY kitap_adi, rowid"))
         .fetchall();
 }
 
@@ -206,7 +207,7 @@ sql::Rows DatabaseManager::search_books(const QString& kitap_adi, const QString&
         statement += QStringLiteral(" AND yazar LIKE ?");
         params << QString(u'%' + yazar + u'%');
     }
-    statement += QStringLiteral(" ORDER BY kitap_adi");
+    statement += QStringLiteral(" ORDER BY kitap_adi, rowid");
     return conn.execute(statement, params).fetchall();
 }
 

@@ -166,10 +166,14 @@ sql::Rows DatabaseManager::get_stats_by_class() {
 }
 
 sql::Rows DatabaseManager::get_monthly_reading_trend() {
+    // The loans are counted per lending day first, which walks the lending-day index alone, and
+    // each day's month is read once. Equal days have equal months, so the counts are the same as
+    // reading the month of every loan.
     try {
         return conn
-            .execute(QStringLiteral("SELECT strftime('%Y-%m', alis_tarihi) AS ay, COUNT(*) AS adet"
-                                    " FROM Odunc_Islemleri GROUP BY ay ORDER BY ay ASC"))
+            .execute(QStringLiteral("SELECT strftime('%Y-%m', alis_tarihi) AS ay, SUM(adet) AS adet FROM"
+                                    " (SELECT alis_tarihi, COUNT(*) AS adet FROM Odunc_Islemleri"
+                                    " GROUP BY alis_tarihi) GROUP BY ay ORDER BY ay ASC"))
             .fetchall();
     } catch (const std::exception& e) {
         core::print_line(QStringLiteral("Aylık trend çekme hatası: ") + core::error_text(e));

@@ -114,10 +114,10 @@ void add_column_ignoring_existing(sql::Connection& conn, const char* statement) 
 }
 
 // Look-up paths of the desk: a copy's open loan, a student's open loans, the open loans (and
-// the newest returns), the newest lendings, a title's reservation queue, the copies of one ISBN
-// and the students of one school number. Without them every lend, return and dashboard refresh
-// reads whole tables. None is unique, so no rule of the schema changes (the identity rebuild
-// looks at unique indexes of the student table only).
+// the newest returns), the newest lendings, a title's reservation queue, the copies of one ISBN,
+// the book list in title order and the students of one school number. Without them every lend,
+// return and dashboard refresh reads whole tables. None is unique, so no rule of the schema
+// changes (the identity rebuild looks at unique indexes of the student table only).
 constexpr const char* lookup_indexes[] = {
     "CREATE INDEX IF NOT EXISTS ix_odunc_kitap_acik ON Odunc_Islemleri (kitap_id, teslim_tarihi)",
     "CREATE INDEX IF NOT EXISTS ix_odunc_ogrenci_acik ON Odunc_Islemleri (ogrenci_id, teslim_tarihi)",
@@ -125,7 +125,15 @@ constexpr const char* lookup_indexes[] = {
     "CREATE INDEX IF NOT EXISTS ix_odunc_alis ON Odunc_Islemleri (alis_tarihi)",
     "CREATE INDEX IF NOT EXISTS ix_rezervasyon_isbn ON Rezervasyonlar (isbn, durum)",
     "CREATE INDEX IF NOT EXISTS ix_kitap_isbn ON Kitaplar (isbn)",
-    "CREATE INDEX IF NOT EXISTS ix_kitap_adi ON Kitaplar (kitap_adi)",
+    // The title index carries every column of the book list, so the list and the title search
+    // read no table row; it replaces the bare title index of earlier versions.
+    "CREATE INDEX IF NOT EXISTS ix_kitap_liste ON Kitaplar (kitap_adi, kitap_id, isbn, yazar, raf_no, durum, "
+    "kapak_url)",
+    "DROP INDEX IF EXISTS ix_kitap_adi",
+    // The inventory ids by length in bytes, then ASCII case aside: the next id's proposal reads the
+    // longest ones first and stops once no shorter id can hold a larger number.
+    "CREATE INDEX IF NOT EXISTS ix_kitap_id_uzunluk ON Kitaplar (length(CAST(kitap_id AS BLOB)), kitap_id "
+    "COLLATE NOCASE)",
     "CREATE INDEX IF NOT EXISTS ix_ogrenci_no ON Ogrenciler (okul_no)",
     // Holds only loans without a season (normally none), so the backfill at every start reads
     // this empty index instead of the whole loan history.

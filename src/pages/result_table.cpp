@@ -4,25 +4,31 @@
 #include "core/py_text.h"
 
 #include <QApplication>
-#include <QCheckBox>
+#include <QBrush>
 #include <QColor>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPointer>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace result_table {
 
 namespace {
 
-const QColor color_rafta(QStringLiteral("#d4edda"));
-const QColor color_oduncte(QStringLiteral("#fff3cd"));
-const QColor color_kayip(QStringLiteral("#f8d7da"));
-const QColor color_gecikmis(QStringLiteral("#f5c6cb"));
+// One brush per colour, shared by every cell painted with it.
+const QBrush color_rafta(QColor(QStringLiteral("#d4edda")));
+const QBrush color_oduncte(QColor(QStringLiteral("#fff3cd")));
+const QBrush color_kayip(QColor(QStringLiteral("#f8d7da")));
+const QBrush color_gecikmis(QColor(QStringLiteral("#f5c6cb")));
+const QBrush no_colour;
 
 // The book list is the one table of eight columns; its first column holds the tick boxes.
 constexpr int tick_table_columns = 8;
 constexpr int rows_between_event_pumps = 50;
+// Deleting a row's items costs about as much as making them: the old rows of a long table go
+// in steps between event pumps, so a refill freezes the window no longer than a fill does.
+constexpr int rows_removed_between_event_pumps = 1000;
 
 // Each fill of a table takes the next number; a fill that finds a newer number on its table
 // after letting events through has been replaced and stops.
@@ -61,15 +67,17 @@ private:
 };
 
 // Columns fitted to their contents would be measured again over every row at each event pump,
-// which makes a long fill quadratic (minutes for 20,000 rows). During the fill the columns keep
-// their widths; the header's own modes come back at the end and fit the columns once.
+// which makes a long fill quadratic (minutes for 20,000 rows). During the fill each column keeps
+// its width; its own mode comes back at the end and fits it once. The header's own mode, which
+// columns added later take, is never touched.
 class ColumnsHeldDuringFill {
 public:
     explicit ColumnsHeldDuringFill(QTableWidget* table) : table_(table) {
         QHeaderView* header = table->horizontalHeader();
-        for (int c = 0; c < header->count(); ++c)
+        for (int c = 0; c < header->count(); ++c) {
             modes_.append(header->sectionResizeMode(c));
-        header->setSectionResizeMode(QHeaderView::Interactive);
+            header->setSectionResizeMode(c, QHeaderView::Interactive);
+        }
     }
     ~ColumnsHeldDuringFill() {
         if (!table_)
@@ -86,16 +94,23 @@ private:
     QList<QHeaderView::ResizeMode> modes_;
 };
 
-QWidget* make_tick_cell(const sql::Row& row) {
-    const QString title = row.size() > 2 ? cell_text(row[2]) : QStringLiteral("Kitap");
-    auto* cell = new QWidget;
-    auto* layout = new QHBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setAlignment(Qt::AlignCenter);
-    auto* box = new QCheckBox;
-    box->setAccessibleName(title + QStringLiteral(" kitabını seç"));
-    layout->addWidget(box);
-    return cell;
+// A checkable item rather than a widget per row: a widget for each of 20,000 rows takes seconds.
+// Screen readers read the item's accessible text as the cell's name; it is made when asked for.
+class TickItem : public QTableWidgetItem {
+public:
+    explicit TickItem(QString title) : title_(std::move(title)) { setCheckState(Qt::Unchecked); }
+    QVariant data(int role) const override {
+        if (role == Qt::AccessibleTextRole)
+            return QString(title_ + QStringLiteral(" kitabını seç"));
+        return QTableWidgetItem::data(role);
+    }
+
+private:
+    QString title_;
+};
+
+QTableWidgetItem* make_tick_item(const sql::Row& row) {
+    return new TickItem(row.size() > 2 ? cell_text(row[2]) : QStringLiteral("Kitap"));
 }
 
 // The copy state a cell names; within one cell "Rafta" wins over "OduncVerildi" over "Kayıp".
@@ -106,36 +121,57 @@ QString state_named_in(const QString& text) {
     return QString();
 }
 
-QColor state_colour(const QString& state) {
+const QBrush& state_colour(const QString& state) {
     if (state == STATUS_RAFTA)
         return color_rafta;
     if (state == STATUS_ODUNC_VERILDI)
         return color_oduncte;
     if (state == STATUS_KAYIP)
         return color_kayip;
-    return QColor();
+    return no_colour;
 }
 
-// Puts the row's items in place and answers the last copy state its cells name. Values beyond
-// the last column are not shown but still name a state.
-QString put_row(QTableWidget* table, int r, const sql::Row& row, int offset) {
+// The last copy state the row's cells name. Values beyond the last column are not shown but
+// still name a state.
+QString state_named_in_row(const QStringList& texts) {
     QString state;
-    for (qsizetype c = 0; c < row.size(); ++c) {
-        const QString text = cell_text(row[c]);
+    for (const QString& text : texts) {
         const QString named = state_named_in(text);
         if (!named.isEmpty())
             state = named;
-        const int column = static_cast<int>(c) + offset;
-        if (column < table->columnCount())
-            table->setItem(r, column, new QTableWidgetItem(text));
     }
     return state;
 }
 
-void colour_row(QTableWidget* table, int r, const QColor& colour) {
-    for (int j = 0; j < table->columnCount(); ++j)
-        if (QTableWidgetItem* item = table->item(r, j))
+// Puts the row's items in place, coloured before they enter the table: an item already in the
+// table reports each change to the view.
+void put_row(QTableWidget* table, int r, const sql::Row& row, int offset, bool overdue) {
+    QStringList texts;
+    texts.reserve(row.size());
+    for (const QVariant& value : row.values())
+        texts.append(cell_text(value));
+    const QBrush& colour = overdue ? color_gecikmis : state_colour(state_named_in_row(texts));
+    const int shown = static_cast<int>(std::min<qsizetype>(texts.size(), table->columnCount() - offset));
+    for (int c = 0; c < shown; ++c) {
+        auto* item = new QTableWidgetItem(texts[c]);
+        if (colour.style() != Qt::NoBrush)
             item->setBackground(colour);
+        table->setItem(r, c + offset, item);
+    }
+}
+
+// Removes the table's rows from the end, letting events through between steps. Answers false
+// when a newer fill took the table meanwhile.
+bool remove_old_rows(QTableWidget* table, const QPointer<QTableWidget>& guarded, quint64 generation) {
+    while (table->rowCount() > 0) {
+        table->setRowCount(std::max(0, table->rowCount() - rows_removed_between_event_pumps));
+        if (table->rowCount() == 0)
+            break;
+        event_pump()();
+        if (replaced(guarded, generation))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -164,23 +200,19 @@ void fill(QTableWidget* table, const sql::Rows& rows, bool overdue) {
     const quint64 generation = start_fill(table);
     ColumnsHeldDuringFill columns_held(table);
     UpdatesOffDuringFill updates_off(table);
-    table->setRowCount(0);
-    if (rows.isEmpty())
+    if (!remove_old_rows(table, guarded, generation) || rows.isEmpty())
         return;
     table->setRowCount(static_cast<int>(rows.size()));
     const int offset = table->columnCount() == tick_table_columns ? 1 : 0;
     for (int r = 0; r < rows.size(); ++r) {
         if (offset == 1)
-            table->setCellWidget(r, 0, make_tick_cell(rows[r]));
-        const QString state = put_row(table, r, rows[r], offset);
+            table->setItem(r, 0, make_tick_item(rows[r]));
+        put_row(table, r, rows[r], offset, overdue);
         if (r % rows_between_event_pumps == 0) {
             event_pump()();
             if (replaced(guarded, generation))
                 return;
         }
-        const QColor colour = overdue ? color_gecikmis : state_colour(state);
-        if (colour.isValid())
-            colour_row(table, r, colour);
     }
 }
 

@@ -17,10 +17,12 @@ namespace result_table {
 QTableWidget* create(const QStringList& headers, const QString& accessible_name);
 
 // Replaces the rows of the table with `rows` (values by position, null shown as an empty cell).
-// A table of exactly eight columns gets a tick box in column 0 and its values from column 1.
-// Rows are coloured by the copy state they name; `overdue` colours every row as overdue.
-// Pending events are handled every 50 rows so the window stays responsive; a fill of the same
-// table started meanwhile wins and the older one stops where it is.
+// A table of exactly eight columns gets a tick box in column 0 (a checkable item, unticked, which
+// screen readers name "<title> kitabını seç") and its values from column 1. Rows are coloured by
+// the copy state they name; `overdue` colours every row as overdue. Pending events are handled
+// while the old rows go (every 1,000 rows) and every 50 new rows, so the window stays
+// responsive; a fill of the same table started meanwhile wins and the older one stops where it is.
+// Each column's resize mode comes back after the fill; the header's own mode stays as it was.
 void fill(QTableWidget* table, const sql::Rows& rows, bool overdue = false);
 
 // The cell text of a stored value: empty for null, Python's text form otherwise.

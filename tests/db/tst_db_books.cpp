@@ -90,6 +90,8 @@ private slots:
     void bulk_shelf_change_counts_and_chunks();
     void bulk_shelf_failure_changes_nothing();
     void reads_and_search();
+    void tied_titles_keep_their_stored_order_data();
+    void tied_titles_keep_their_stored_order();
     void other_copies_of_isbn_data();
     void other_copies_of_isbn();
 
@@ -331,6 +333,33 @@ void TestDbBooks::reads_and_search() {
     QCOMPARE(column(db->search_books(text("abc"), text("orh")), text("kitap_id")), QStringList({text("K3")}));
     QVERIFY(db->search_books(text("şeker"), QString()).isEmpty()); // ş does not find Ş
     QCOMPARE(column(db->search_books(text("Şek"), QString()), text("kitap_id")), QStringList({text("K2")}));
+}
+
+void TestDbBooks::tied_titles_keep_their_stored_order_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<bool>("every_column");
+    QTest::newRow("book list") << QString() << QString() << false;
+    QTest::newRow("title search") << text("aynı") << QString() << false;
+    QTest::newRow("author search") << QString() << text("Yazar") << false;
+    QTest::newRow("every column") << QString() << QString() << true;
+}
+
+void TestDbBooks::tied_titles_keep_their_stored_order() {
+    // Stored in an order that neither the ids nor any other listed column follows.
+    QFETCH(QString, title);
+    QFETCH(QString, author);
+    QFETCH(bool, every_column);
+    add(*db, text("K9"), text("aynı kitap"), text("3"), text("Yazar C"));
+    add(*db, text("K1"), text("aynı kitap"), text("1"), text("Yazar A"));
+    add(*db, text("K0"), text("başka"), text("0"), text("Yazar 0"));
+    add(*db, text("K5"), text("aynı kitap"), text("2"), text("Yazar B"));
+    db->update_book_status(text("K9"), STATUS_KAYIP);
+    const sql::Rows rows = every_column ? db->get_all_books() : db->search_books(title, author);
+    QStringList expected{text("K9"), text("K1"), text("K5")};
+    if (title.isEmpty())
+        expected << text("K0");
+    QCOMPARE(column(rows, text("kitap_id")), expected);
 }
 
 void TestDbBooks::other_copies_of_isbn_data() {

@@ -51,6 +51,17 @@ void TestDbInventory::next_id_data() {
         << QStringList{text("17"), text("SLV0099"), text("0003")} << QString() << text("0018");
     QTest::newRow("underscore is a wildcard")
         << QStringList{text("SLV0009"), text("SXV0011")} << text("S_V") << text("S_V0012");
+    QTest::newRow("cases of the prefix mixed within one length")
+        << QStringList{text("slv1005"), text("SLV2000"), text("Slv1999")} << text("SLV") << text("SLV2001");
+    QTest::newRow("longer id in other-script digits holds the smaller number")
+        << QStringList{text("SLV٠٠١٢"), text("SLV99")} << text("SLV") << text("SLV0100");
+    QTest::newRow("padded wider than the numbers")
+        << QStringList{text("SLV00000007"), text("SLV00000012"), text("SLV00000009")} << text("SLV")
+        << text("SLV0013");
+    QTest::newRow("padded, other-script digits of the same length")
+        << QStringList{text("SLV0000012"), text("SLV0٩٩٩")} << text("SLV") << text("SLV1000");
+    QTest::newRow("wildcard prefix: suffixes of one length in any order")
+        << QStringList{text("SXV11"), text("SAV12")} << text("S_V") << text("S_V0013");
     QTest::newRow("Turkish letter matches its own case only")
         << QStringList{text("şLV0009"), text("ŞLV0002")} << text("ŞLV") << text("ŞLV0003");
     QTest::newRow("suffix cut by characters, not UTF-16 units")

@@ -220,6 +220,37 @@ private slots:
         QCOMPARE(pick(result, columns), rows);
     }
 
+    void months_count_every_stored_form_of_a_day() {
+        // Days as the engine may hold them: texts with a time or blanks, day numbers as integers
+        // and reals (one of them given as text), a blob, and texts that are no day at all.
+        TempDatabase other;
+        auto db = other.open();
+        const QVariantList days{"2024-05-01",
+                                "2024-05-01",
+                                "2024-05-01 10:00:00",
+                                2460431.5,
+                                qint64(2460432),
+                                "2460432",
+                                "2460432.0",
+                                "kırk",
+                                "",
+                                "2024-13-01",
+                                "2024-04-30T23:59",
+                                QByteArray("2024-06-01"),
+                                "  2024-06-02",
+                                "2024-06-02 ",
+                                2460463.25};
+        for (const QVariant& day : days)
+            test::raw_conn(*db).execute(
+                "INSERT INTO Odunc_Islemleri (alis_tarihi, son_teslim_tarihi) VALUES (?, '2024-07-01')",
+                {day});
+        test::raw_conn(*db).commit();
+        const sql::Rows months = db->get_monthly_reading_trend();
+        QCOMPARE(render(months), (QStringList{"<null>|4", "2024-04|1", "2024-05|7", "2024-06|3"}));
+        for (const sql::Row& month : months)
+            QCOMPARE(month[u"adet"].metaType(), QMetaType::fromType<qint64>());
+    }
+
     void due_today_counts_open_loans_only() { QCOMPARE(db_->get_books_due_today(), 2); }
 
     void recent_transactions_data() {

@@ -52,6 +52,8 @@ private slots:
     void quote_identifier();
     void desk_lookups_use_indexes_data();
     void desk_lookups_use_indexes();
+    void long_lists_read_one_index_alone_data();
+    void long_lists_read_one_index_alone();
 };
 
 void TestDbSchema::new_database_has_every_column_in_order_data() {
@@ -234,6 +236,39 @@ void TestDbSchema::desk_lookups_use_indexes() {
          test::raw_conn(*db).execute(QStringLiteral("EXPLAIN QUERY PLAN ") + statement).fetchall())
         plan << row[u"detail"].toString();
     QVERIFY2(plan.join(u'\n').contains(QStringLiteral("INDEX")), qPrintable(plan.join(u'\n')));
+}
+
+void TestDbSchema::long_lists_read_one_index_alone_data() {
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("book list by title") << "SELECT kitap_id, isbn, kitap_adi, yazar, raf_no, durum, "
+                                           "kapak_url FROM Kitaplar ORDER BY kitap_adi, "
+                                           "rowid";
+    QTest::newRow("title search")
+        << "SELECT kitap_id, isbn, kitap_adi, yazar, raf_no, durum, kapak_url FROM Kitaplar WHERE kitap_adi "
+           "LIKE '%a%' ORDER BY kitap_adi, rowid";
+    QTest::newRow("inventory ids, longest first")
+        << "SELECT kitap_id, length(CAST(kitap_id AS BLOB)) FROM Kitaplar WHERE kitap_id LIKE 'SLV%' "
+           "AND length(CAST(kitap_id AS BLOB)) < 9 "
+           "ORDER BY length(CAST(kitap_id AS BLOB)) DESC, kitap_id COLLATE NOCASE DESC";
+}
+
+void TestDbSchema::long_lists_read_one_index_alone() {
+    // On a file an earlier version left with its bare title index too.
+    QFETCH(QString, statement);
+    test::TempDatabase tdb;
+    {
+        auto db = tdb.open();
+        test::raw_conn(*db).execute(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_kitap_adi ON Kitaplar (kitap_adi)"));
+    }
+    auto db = tdb.open();
+    QStringList plan;
+    for (const sql::Row& row :
+         test::raw_conn(*db).execute(QStringLiteral("EXPLAIN QUERY PLAN ") + statement).fetchall())
+        plan << row[u"detail"].toString();
+    const QString described = plan.join(u'\n');
+    QVERIFY2(plan.first().contains(QStringLiteral("COVERING INDEX")), qPrintable(described));
+    QVERIFY2(!described.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), qPrintable(described));
 }
 
 QTEST_GUILESS_MAIN(TestDbSchema)

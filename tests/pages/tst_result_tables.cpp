@@ -1,6 +1,6 @@
 #include "pages/result_table.h"
 
-#include <QCheckBox>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QtTest>
@@ -59,9 +59,13 @@ private slots:
     void eight_columns_get_a_tick_box();
     void empty_fill_clears_rows_and_keeps_headers();
     void events_are_handled_every_fifty_rows();
+    void old_rows_go_in_steps_between_events();
+    void newer_fill_of_the_same_table_wins_data();
     void newer_fill_of_the_same_table_wins();
     void updates_come_back_when_a_fill_fails();
     void columns_are_fitted_once_after_the_fill();
+    void columns_added_after_a_fill_take_the_headers_own_mode_data();
+    void columns_added_after_a_fill_take_the_headers_own_mode();
 };
 
 void TestResultTables::factory_makes_read_only_fitted_table() {
@@ -152,18 +156,25 @@ void TestResultTables::eight_columns_get_a_tick_box() {
     QFETCH(QString, box_name);
     auto table = table_with_columns(columns);
     result_table::fill(table.get(), {row_of(values)});
-    QWidget* cell = table->cellWidget(0, 0);
+    QTableWidgetItem* tick = table->item(0, 0);
     if (box_name.isEmpty()) {
-        QVERIFY(!cell);
+        QVERIFY(tick->data(Qt::CheckStateRole).isNull());
         QCOMPARE(table->item(0, 0)->text(), values.first().toString());
         return;
     }
-    const auto boxes = cell->findChildren<QCheckBox*>();
-    QCOMPARE(boxes.size(), 1);
-    QVERIFY(!boxes.first()->isChecked());
-    QCOMPARE(boxes.first()->accessibleName(), box_name);
-    QVERIFY(!table->item(0, 0));
+    QVERIFY(tick->flags().testFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
+    QCOMPARE(tick->checkState(), Qt::Unchecked);
+    // What a screen reader reads for the tick's cell.
+    QAccessibleInterface* cell =
+        QAccessible::queryAccessibleInterface(table.get())->tableInterface()->cellAt(0, 0);
+    QCOMPARE(cell->text(QAccessible::Name), box_name);
+    QVERIFY(cell->state().checkable);
+    QVERIFY(tick->text().isEmpty());
     QCOMPARE(table->item(0, 1)->text(), values.first().toString());
+
+    table->setCurrentCell(0, 0);
+    QTest::keyClick(table.get(), Qt::Key_Space);
+    QCOMPARE(tick->checkState(), Qt::Checked);
 }
 
 void TestResultTables::empty_fill_clears_rows_and_keeps_headers() {
@@ -190,9 +201,33 @@ void TestResultTables::events_are_handled_every_fifty_rows() {
     QCOMPARE(table->rowCount(), 120);
 }
 
+void TestResultTables::old_rows_go_in_steps_between_events() {
+    // Deleting the items of a long table at once froze the window before the first event.
+    PumpGuard restore;
+    auto table = table_with_columns(2);
+    result_table::fill(table.get(), numbered_rows(2500, QStringLiteral("old")));
+    QList<int> rows_when_pumped;
+    result_table::set_event_pump([&] { rows_when_pumped << table->rowCount(); });
+    result_table::fill(table.get(), numbered_rows(3, QStringLiteral("new")));
+    QVERIFY(!rows_when_pumped.isEmpty());
+    QVERIFY2(rows_when_pumped.first() > 3 && rows_when_pumped.first() < 2500,
+             qPrintable(QString::number(rows_when_pumped.first())));
+    QCOMPARE(table->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(table->item(r, 0)->text(), QStringLiteral("new%1").arg(r));
+}
+
+void TestResultTables::newer_fill_of_the_same_table_wins_data() {
+    QTest::addColumn<int>("old_rows");
+    QTest::newRow("while filling") << 0;
+    QTest::newRow("while the old rows go") << 2500;
+}
+
 void TestResultTables::newer_fill_of_the_same_table_wins() {
+    QFETCH(int, old_rows);
     PumpGuard restore;
     auto table = table_with_columns(1);
+    result_table::fill(table.get(), numbered_rows(old_rows, QStringLiteral("older")));
     bool refilled = false;
     result_table::set_event_pump([&] {
         // A keystroke handled in the middle of the fill asks for another fill of the same table.
@@ -244,6 +279,24 @@ void TestResultTables::columns_are_fitted_once_after_the_fill() {
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              result_table::fill(table.get(), numbered_rows(5, QStringLiteral("r"))));
     QCOMPARE(header->sectionResizeMode(1), QHeaderView::ResizeToContents);
+}
+
+void TestResultTables::columns_added_after_a_fill_take_the_headers_own_mode_data() {
+    QTest::addColumn<QHeaderView::ResizeMode>("mode");
+    QTest::newRow("fitted, as made") << QHeaderView::ResizeToContents;
+    QTest::newRow("locked by the caller") << QHeaderView::Fixed;
+}
+
+void TestResultTables::columns_added_after_a_fill_take_the_headers_own_mode() {
+    // A page that changes its columns per report adds them after the table was filled.
+    QFETCH(QHeaderView::ResizeMode, mode);
+    auto table = table_with_columns(2);
+    QHeaderView* header = table->horizontalHeader();
+    header->setSectionResizeMode(mode);
+    result_table::fill(table.get(), numbered_rows(3, QStringLiteral("r")));
+    table->setColumnCount(4);
+    for (int c = 0; c < 4; ++c)
+        QCOMPARE(header->sectionResizeMode(c), mode);
 }
 
 QTEST_MAIN(TestResultTables)
