@@ -9,41 +9,39 @@ namespace {
 
 constexpr double kTitleBandBottom = 90.0;
 
-#define SINIF_WORD u"(?:Sınıf|Sinif|S\\.?n\\.?f)"
-#define TR_LETTER u"[A-Za-zÇĞİÖŞÜçğıöşü]"
+// The word Sınıf also as Sinif, Snf and S.n.f, and one Turkish letter.
+const QString kSinifWord = QStringLiteral(u"(?:Sınıf|Sinif|S\\.?n\\.?f)");
+const QString kLetter = QStringLiteral(u"[A-Za-zÇĞİÖŞÜçğıöşü]");
 
 const QRegularExpression& program_pattern() {
-    static const QRegularExpression pattern = turkish_pattern(
-        QStringLiteral(u"(?:(?P<program>" TR_LETTER u"+)\\s*-\\s*)?(?P<class_no>\\d{1,2})\\.?"
-                                                    u"\\s"
-                                                    u"*" SINIF_WORD u"(?:\\s*[-–]\\s*[^/]{1,60})?\\s*/"
-                                                                    u"\\s*(?P<section>" TR_LETTER u")"),
-        true);
+    static const QRegularExpression pattern =
+        turkish_pattern(u"(?:(?P<program>" + kLetter + u"+)\\s*-\\s*)?(?P<class_no>\\d{1,2})\\.?\\s*" +
+                            kSinifWord + u"(?:\\s*[-–]\\s*[^/]{1,60})?\\s*/\\s*(?P<section>" + kLetter + u")",
+                        true);
     return pattern;
 }
 
 const QRegularExpression& sinif_sube_pattern() {
-    static const QRegularExpression pattern = turkish_pattern(
-        QStringLiteral(SINIF_WORD u"\\s*(?:/\\s*Şube|/\\s*Sube|Şube|Sube)?\\s*:?\\s*"
-                                  u"(?P<class_no>\\d{1,2})\\s*/\\s*(?P<section>" TR_LETTER u")"),
-        true);
+    static const QRegularExpression pattern =
+        turkish_pattern(kSinifWord +
+                            u"\\s*(?:/\\s*Şube|/\\s*Sube|Şube|Sube)?\\s*:?\\s*(?P<class_no>\\d{1,2})\\s*/\\s*"
+                            u"(?P<section>" +
+                            kLetter + u")",
+                        true);
     return pattern;
 }
 
 const QRegularExpression& number_branch_pattern() {
-    static const QRegularExpression pattern = turkish_pattern(
-        QStringLiteral(u"(?P<class_no>\\d{1,2})\\s*/\\s*(?P<section>" TR_LETTER u")\\b"), true);
+    static const QRegularExpression pattern =
+        turkish_pattern(u"(?P<class_no>\\d{1,2})\\s*/\\s*(?P<section>" + kLetter + u")\\b", true);
     return pattern;
 }
 
 const QRegularExpression& number_sinif_pattern() {
     static const QRegularExpression pattern =
-        turkish_pattern(QStringLiteral(u"(?P<class_no>\\d{1,2})\\.?\\s*" SINIF_WORD), true);
+        turkish_pattern(u"(?P<class_no>\\d{1,2})\\.?\\s*" + kSinifWord, true);
     return pattern;
 }
-
-#undef SINIF_WORD
-#undef TR_LETTER
 
 std::optional<QRegularExpressionMatch> search(const QRegularExpression& pattern, const QString& text) {
     auto match = pattern.match(text);
