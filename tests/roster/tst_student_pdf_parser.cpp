@@ -220,6 +220,10 @@ private slots:
                                               << "-";
         QTest::newRow("snf") << "11. S.n.f / e"
                              << "11/E";
+        QTest::newRow("dotted capitals") << "10. SİNİF / B"
+                                         << "10/B";
+        QTest::newRow("dotted and dotless mixed") << "9. sinıf / a"
+                                                  << "9/A";
     }
     void class_of_text_line() {
         QFETCH(QString, text);
@@ -294,6 +298,8 @@ private slots:
                                                           << "5|AHMET|YILMAZ||Genel";
         QTest::newRow("no number") << "AHMET YILMAZ Erkek"
                                    << "";
+        QTest::newRow("gender with dotted capital") << "1234 ALİ KAYA KİZ"
+                                                    << "1234|ALİ|KAYA||Genel";
         QTest::newRow("gender inside a word") << "1234 ALİ ERKEKOĞLU Erkek"
                                               << "1234|ALİ|ERKEKOĞLU||Genel";
         QTest::newRow("two titles")
