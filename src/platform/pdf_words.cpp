@@ -1,10 +1,12 @@
 #include "platform/pdf_words.h"
 
+#include <QDebug>
 #include <poppler-qt6.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -26,6 +28,21 @@ template <typename T> QList<QList<T>> cluster_lines(QList<T> items) {
     for (auto& line : lines)
         std::stable_sort(line.begin(), line.end(), [](const T& a, const T& b) { return a.x0 < b.x0; });
     return lines;
+}
+
+// The PDF library reads past a damaged content stream and only reports what it skipped, so a
+// damaged page would give some of its words as if they were all. It reports on the thread that
+// reads, so each thread counts its own reports.
+thread_local int library_reports = 0;
+
+void count_report(const QString& message, const QVariant&) {
+    ++library_reports;
+    qDebug().noquote() << message;
+}
+
+void listen_to_library_reports() {
+    static std::once_flag once;
+    std::call_once(once, [] { Poppler::setDebugErrorFunction(count_report, QVariant()); });
 }
 
 QList<PdfChar> page_chars(const Poppler::Page& page) {
@@ -81,16 +98,20 @@ QString page_text(const QList<PdfWord>& words) {
 }
 
 std::optional<QList<PdfPage>> read_pdf_pages(const QString& path) {
+    listen_to_library_reports();
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked())
         return std::nullopt;
     QList<PdfPage> pages;
     for (int i = 0; i < document->numPages(); ++i) {
+        library_reports = 0;
         const std::unique_ptr<Poppler::Page> page = document->page(i);
         if (!page)
             return std::nullopt;
         PdfPage read;
         read.words = build_words(page_chars(*page));
+        if (library_reports > 0)
+            return std::nullopt;
         read.text = page_text(read.words);
         pages.append(std::move(read));
     }

@@ -26,8 +26,8 @@ struct PdfPage {
 };
 
 // Every page of the PDF file at `path`, in document order. Nothing when the file is missing,
-// is not a PDF, is damaged beyond repair, is locked by a password or fails on any page: a caller
-// never gets the first pages of a file as if they were all of it.
+// is not a PDF, is damaged beyond repair, is locked by a password, or when the PDF library
+// reports a flaw while reading any page: a caller never gets part of a file as if it were all.
 std::optional<QList<PdfPage>> read_pdf_pages(const QString& path);
 
 // The words of one page from its characters' boxes: characters stay in one word while the gap

@@ -90,6 +90,7 @@ private slots:
         QTest::newRow("locked by a password") << "eokul_locked.pdf";
         QTest::newRow("scanned page without text") << "taranmis.pdf";
         QTest::newRow("empty file") << "bos.pdf";
+        QTest::newRow("second page's text damaged") << "bozuk_sayfa.pdf";
     }
     void damaged_files_give_the_file_error() {
         QFETCH(QString, name);
@@ -99,6 +100,12 @@ private slots:
         write_bytes(dir.filePath("notlar.pdf"), "Okul No;Adı;Soyadı\n1234;ALİ;KAYA\n");
         write_bytes(dir.filePath("yarim.pdf"), read_all(whole).left(read_all(whole).size() / 2));
         write_bytes(dir.filePath("bos.pdf"), {});
+        // Garbage of the same length inside the second page's text, so every offset still holds:
+        // the first and third pages read well, and the file must still count as unreadable.
+        QByteArray damaged = read_all(kFixtures + "/eokul_three_classes.pdf");
+        const qsizetype stream = damaged.indexOf("stream\n", damaged.indexOf("6 0 obj"));
+        damaged.replace(stream + 600, 20, QByteArray("\xff<<<[[[ ((( BT ET ", 20));
+        write_bytes(dir.filePath("bozuk_sayfa.pdf"), damaged);
         QFile::copy(kFixtures + "/eokul_locked.pdf", dir.filePath("eokul_locked.pdf"));
         {
             QPdfWriter writer(dir.filePath("taranmis.pdf"));
