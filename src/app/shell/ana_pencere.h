@@ -239,6 +239,8 @@ private:
     void update_role_button();
     void _anonsu_gonder(const QString& mesaj);
     void _fill_student_card(const sql::Row& ogrenci, qint64 loan_count);
+    // After a settlement from the student page: the card shows the stored debt and ban again.
+    void _reload_selected_student();
     void _write_student_status(const sql::Row& ogrenci, qint64 loan_count);
     void _list_active_loans();
     void _start_preset_day_timer();
