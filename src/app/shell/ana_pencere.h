@@ -129,6 +129,8 @@ public:
     bool _goster_ceza_dialog(qint64 ogrenci_id, bool manuel_tetikleme = false);
     void islem_ogrenci_affet() override;
     void islem_disiplin_gecmisi_goster() override;
+    // Every student's discipline ledger with its export; the reports page's button opens it.
+    void islem_tum_disiplin_loglarini_goster();
 
     // ---- Feedback (ana_pencere_feedback.cpp)
     // A coloured notice with its icon and tone: "basari" green, "hata" red, anything else black.

@@ -1,5 +1,6 @@
 // From the desk to the discipline dialogs: whether a student's debts call for the settlement
 // dialog, and the debt and discipline-record buttons of the student card.
+#include "app/fines/disiplin_gecmisi_dialog.h"
 #include "app/fines/disiplin_islem_dialog.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
@@ -67,7 +68,30 @@ void AnaPencere::islem_ogrenci_affet() {
 }
 
 void AnaPencere::islem_disiplin_gecmisi_goster() {
-    // With a student loaded, his discipline record opens here once the record dialog exists.
-    if (!secili_ogrenci_id)
+    if (!secili_ogrenci_id) {
         prompter().warning(this, QStringLiteral("Uyarı"), QStringLiteral("Lütfen önce bir öğrenci seçin."));
+        return;
+    }
+    try {
+        QString ogr_ad = QString(ogr_ad_giris->text() + u' ' + ogr_soyad_giris->text()).trimmed();
+        if (ogr_ad.isEmpty())
+            ogr_ad = QStringLiteral("Öğrenci");
+        DisiplinGecmisiDialog dialog(db, *secili_ogrenci_id, ogr_ad, this);
+        prompter().exec(dialog);
+    } catch (const std::exception& e) {
+        const QString text = core::error_text(e);
+        core::print_line(QStringLiteral("Disiplin Geçmişi Hatası: ") + text);
+        prompter().critical(this, system_error_title, QStringLiteral("Geçmiş yüklenemedi:\n") + text);
+    }
+}
+
+void AnaPencere::islem_tum_disiplin_loglarini_goster() {
+    try {
+        TumDisiplinGecmisiDialog dialog(db, this);
+        prompter().exec(dialog);
+    } catch (const std::exception& e) {
+        const QString text = core::error_text(e);
+        core::print_line(QStringLiteral("Toplu Disiplin Geçmişi Hatası: ") + text);
+        prompter().critical(this, system_error_title, QStringLiteral("Toplu geçmiş yüklenemedi:\n") + text);
+    }
 }
