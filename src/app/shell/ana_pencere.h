@@ -131,6 +131,8 @@ public:
     void islem_disiplin_gecmisi_goster() override;
     // Every student's discipline ledger with its export; the reports page's button opens it.
     void islem_tum_disiplin_loglarini_goster();
+    // The "💬 WhatsApp" menu row: the reminder dialog for loans due today or earlier.
+    void open_parent_reminders();
 
     // ---- Feedback (ana_pencere_feedback.cpp)
     // A coloured notice with its icon and tone: "basari" green, "hata" red, anything else black.

@@ -1,7 +1,9 @@
 // From the desk to the discipline dialogs: whether a student's debts call for the settlement
-// dialog, and the debt and discipline-record buttons of the student card.
+// dialog, the debt and discipline-record buttons of the student card, the ledger of all
+// students and the parent reminders of the side menu.
 #include "app/fines/disiplin_gecmisi_dialog.h"
 #include "app/fines/disiplin_islem_dialog.h"
+#include "app/fines/whatsapp_dialog.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "core/output.h"
@@ -94,4 +96,9 @@ void AnaPencere::islem_tum_disiplin_loglarini_goster() {
         core::print_line(QStringLiteral("Toplu Disiplin Geçmişi Hatası: ") + text);
         prompter().critical(this, system_error_title, QStringLiteral("Toplu geçmiş yüklenemedi:\n") + text);
     }
+}
+
+void AnaPencere::open_parent_reminders() {
+    WhatsAppDialog dialog(db, this);
+    prompter().exec(dialog);
 }
