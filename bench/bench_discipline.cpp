@@ -13,9 +13,10 @@
 #include "platform/key_source.h"
 #include "support/raw_sql.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
         TumDisiplinGecmisiDialog dialog(db);
         dialog.show();
         bench::settle();
-        shown_rows = dialog.tablo->rowCount();
+        shown_rows = dialog.tablo->model()->rowCount();
     });
     std::printf("All-students discipline ledger, %d rows (median of %d runs)\n", shown_rows, runs);
     std::printf("%-40s %10.3f ms\n", "ledger_dialog_built_and_shown", open);

@@ -11,7 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QtTest>
@@ -48,13 +48,15 @@ struct Desk {
             return dialog.result();
         };
     }
-    QStringList row(QTableWidget* table, int r) {
+    // Each cell's text, with "@colour" when it has a colour of its own.
+    QStringList row(QTableView* table, int r) {
         QStringList out;
-        for (int c = 0; c < table->columnCount(); ++c) {
-            const QTableWidgetItem* it = table->item(r, c);
-            const QString colour =
-                it->foreground().style() == Qt::NoBrush ? QString() : it->foreground().color().name();
-            out << it->text() + (colour.isEmpty() ? QString() : u'@' + colour);
+        const QAbstractItemModel* model = table->model();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QModelIndex index = model->index(r, c);
+            const QVariant colour = index.data(Qt::ForegroundRole);
+            out << index.data().toString() +
+                       (colour.isValid() ? u'@' + colour.value<QColor>().name() : QString());
         }
         return out;
     }
@@ -174,7 +176,7 @@ void TestDisciplineDialogs::student_history_shows_his_rows() {
     QString title;
     d.on<DisiplinGecmisiDialog>([&](DisiplinGecmisiDialog& dialog) {
         title = dialog.windowTitle();
-        for (int r = 0; r < dialog.tablo->rowCount(); ++r)
+        for (int r = 0; r < dialog.tablo->model()->rowCount(); ++r)
             rows << d.row(dialog.tablo, r).join(u'|');
     });
     w.islem_disiplin_gecmisi_goster();
@@ -194,7 +196,7 @@ void TestDisciplineDialogs::all_students_history_and_workbook() {
     d.fixture.prompter->save_path = path;
     QStringList rows;
     d.on<TumDisiplinGecmisiDialog>([&](TumDisiplinGecmisiDialog& dialog) {
-        for (int r = 0; r < dialog.tablo->rowCount(); ++r)
+        for (int r = 0; r < dialog.tablo->model()->rowCount(); ++r)
             rows << d.row(dialog.tablo, r).join(u'|');
         dialog.btn_excel->click();
     });

@@ -1,5 +1,6 @@
 #include "app/fines/disiplin_gecmisi_dialog.h"
 
+#include "app/fines/ledger_model.h"
 #include "app/shell/prompter.h"
 #include "core/output.h"
 #include "db/database_manager.h"
@@ -10,46 +11,24 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-QTableWidget* ledger_table(const QStringList& headers, int stretched) {
-    auto* table = new QTableWidget;
-    table->setColumnCount(int(headers.size()));
-    table->setHorizontalHeaderLabels(headers);
+// The same table in both dialogs: columns the user can widen, the description taking the rest,
+// nothing editable, whole rows selected, and Tab leaving the table.
+QTableView* ledger_table(const sql::Rows& rows, bool with_student, QWidget* owner) {
+    auto* table = new QTableView;
+    table->setModel(new LedgerModel(rows, with_student, owner));
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    table->horizontalHeader()->setSectionResizeMode(stretched, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(with_student ? 4 : 2, QHeaderView::Stretch);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setAlternatingRowColors(true);
     table->setTabKeyNavigation(false);
+    table->setColumnWidth(0, 140);
     return table;
-}
-
-QTableWidgetItem* item(const discipline::Cell& cell) {
-    auto* result = new QTableWidgetItem(cell.text);
-    if (!cell.colour.isEmpty())
-        result->setForeground(QColor(cell.colour));
-    return result;
-}
-
-// Fills the table in one pass with painting held, so a ledger of a whole school appears at once.
-void fill(QTableWidget* table, const sql::Rows& rows, bool with_student) {
-    table->setUpdatesEnabled(false);
-    table->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const discipline::LedgerLine line = discipline::ledger_line(rows[r]);
-        QList<discipline::Cell> cells{{line.islem_tarihi, {}}};
-        if (with_student)
-            cells << discipline::Cell{line.okul_no, {}} << discipline::Cell{line.ad_soyad, {}};
-        cells << discipline::Cell{line.islem_tipi, {}} << discipline::Cell{line.aciklama, {}} << line.xp_cell
-              << line.charge_cell << line.payment_cell;
-        for (int c = 0; c < cells.size(); ++c)
-            table->setItem(r, c, item(cells[c]));
-    }
-    table->setUpdatesEnabled(true);
 }
 
 } // namespace
@@ -60,15 +39,11 @@ DisiplinGecmisiDialog::DisiplinGecmisiDialog(DatabaseManager& db_manager, qint64
     setWindowTitle(QStringLiteral("Disiplin Sicili - ") + ogr_ad);
     resize(650, 400);
     auto* layout = new QVBoxLayout(this);
-    tablo = ledger_table({QStringLiteral("İşlem Tarihi"), QStringLiteral("İşlem Türü"),
-                          QStringLiteral("Açıklama"), QStringLiteral("S. XP"),
-                          QStringLiteral("Yansıyan Ceza"), QStringLiteral("Alınan Ödeme")},
-                         2);
+    tablo = ledger_table(db.get_disiplin_gecmisi(ogrenci_id), false, this);
     layout->addWidget(tablo);
     btn_kapat = new QPushButton(QStringLiteral("Kapat"));
     layout->addWidget(btn_kapat, 0, Qt::AlignRight);
     connect(btn_kapat, &QPushButton::clicked, this, &QDialog::reject);
-    fill(tablo, db.get_disiplin_gecmisi(ogrenci_id), false);
 }
 
 TumDisiplinGecmisiDialog::TumDisiplinGecmisiDialog(DatabaseManager& db_manager, QWidget* parent)
@@ -76,11 +51,8 @@ TumDisiplinGecmisiDialog::TumDisiplinGecmisiDialog(DatabaseManager& db_manager, 
     setWindowTitle(QStringLiteral("Tüm Disiplin ve Ceza Geçmişi"));
     resize(850, 500);
     auto* layout = new QVBoxLayout(this);
-    tablo =
-        ledger_table({QStringLiteral("İşlem Tarihi"), QStringLiteral("Okul No"), QStringLiteral("Ad Soyad"),
-                      QStringLiteral("İşlem Türü"), QStringLiteral("Açıklama"), QStringLiteral("S. XP"),
-                      QStringLiteral("Yansıyan Ceza"), QStringLiteral("Alınan Ödeme")},
-                     4);
+    kayitlar = db.get_tum_disiplin_gecmisi();
+    tablo = ledger_table(kayitlar, true, this);
     layout->addWidget(tablo);
     auto* buttons = new QHBoxLayout;
     btn_excel = new QPushButton(QStringLiteral("Excel'e Aktar"));
@@ -93,8 +65,6 @@ TumDisiplinGecmisiDialog::TumDisiplinGecmisiDialog(DatabaseManager& db_manager, 
     layout->addLayout(buttons);
     connect(btn_excel, &QPushButton::clicked, this, &TumDisiplinGecmisiDialog::disa_aktar_excel);
     connect(btn_kapat, &QPushButton::clicked, this, &QDialog::reject);
-    kayitlar = db.get_tum_disiplin_gecmisi();
-    fill(tablo, kayitlar, true);
 }
 
 void TumDisiplinGecmisiDialog::disa_aktar_excel() {

@@ -6,7 +6,7 @@
 
 class DatabaseManager;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 // The discipline ledger, read once when the dialog is built and never written: one student's
 // records, or every student's with the export to a workbook. Newest first.
@@ -18,7 +18,7 @@ public:
 
     DatabaseManager& db;
     qint64 ogrenci_id;
-    QTableWidget* tablo = nullptr;
+    QTableView* tablo = nullptr;
     QPushButton* btn_kapat = nullptr;
 };
 
@@ -32,7 +32,7 @@ public:
 
     DatabaseManager& db;
     sql::Rows kayitlar; // the snapshot on screen, and the source of the export
-    QTableWidget* tablo = nullptr;
+    QTableView* tablo = nullptr;
     QPushButton* btn_excel = nullptr;
     QPushButton* btn_kapat = nullptr;
 };
