@@ -72,6 +72,7 @@ class TestDisciplineDialogs : public QObject {
 private slots:
     void form_reads_the_student_data();
     void form_reads_the_student();
+    void form_shows_the_growing_fine();
     void nothing_entered_keeps_the_dialog_open();
     void failing_write_shows_no_success();
     void pardon_asks_first();
@@ -110,6 +111,20 @@ void TestDisciplineDialogs::form_reads_the_student() {
             values << QTextDocumentFragment::fromHtml(label->text()).toPlainText();
     QCOMPARE(values, (QStringList{debt_text + QStringLiteral(" TL"), QStringLiteral("0 XP"), ban_text}));
     QCOMPARE(dialog.giris_tl->value(), preset);
+}
+
+void TestDisciplineDialogs::form_shows_the_growing_fine() {
+    Desk d;
+    d.fixture.db->set_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("1"));
+    insert(*d.fixture.db, CopyRow{"K1", QString(), "Çalıkuşu", {}, {}, STATUS_ODUNC_VERILDI});
+    insert(*d.fixture.db, LoanRow{1, "K1", 1, "2025-02-10", "2025-02-24"});
+    DisiplinIslemDialog dialog(*d.fixture.db, 1);
+    QString shown;
+    for (QLabel* label : dialog.findChildren<QGroupBox*>().first()->findChildren<QLabel*>())
+        if (label->text().contains(QStringLiteral("Kitap tesliminde")))
+            shown = QTextDocumentFragment::fromHtml(label->text()).toPlainText();
+    // Seven working days late at the default rate, no ban days by default.
+    QCOMPARE(shown, QStringLiteral("7.0 TL (Kitap tesliminde eklenecektir)"));
 }
 
 void TestDisciplineDialogs::nothing_entered_keeps_the_dialog_open() {
