@@ -94,4 +94,5 @@ inline const QString TARIH_STR = QStringLiteral("tarih_str");
 inline const QString SON_TARIH_SQL = QStringLiteral("son_tarih_sql");
 inline const QString SIRADAKI = QStringLiteral("siradaki");
 inline const QString GAMIFICATION = QStringLiteral("gamification");
+inline const QString KALAN_BORC = QStringLiteral("kalan_borc");
 } // namespace extra_key

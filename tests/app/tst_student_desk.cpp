@@ -1,3 +1,4 @@
+#include "app/fines/disiplin_islem_dialog.h"
 #include "app/loans/student_selection_dialog.h"
 #include "core/clock.h"
 #include "core/output.h"
@@ -9,7 +10,9 @@
 #include "window_fixture.h"
 
 #include <QAccessible>
+#include <QDoubleSpinBox>
 #include <QHeaderView>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -114,6 +117,7 @@ private slots:
     void pick_from_list_loads_the_student();
     void automatic_fine_entry_data();
     void automatic_fine_entry();
+    void return_with_fine_settles_at_the_desk();
     void manual_fine_entry_explains_refusals();
     void failed_fine_record_read_is_a_system_error_data();
     void failed_fine_record_read_is_a_system_error();
@@ -647,14 +651,53 @@ void TestStudentDesk::automatic_fine_entry() {
             QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ?, mahrumiyet_bitis = ? WHERE ogrenci_id = ?"),
             {debt, ban_end, student});
     test::raw_conn(*d.fixture.db).commit();
+    d.fixture.prompter->on_dialog = [](QDialog& dialog) {
+        dialog.accept();
+        return int(QDialog::Accepted);
+    };
     QCOMPARE(d.w()._goster_ceza_dialog(student, false), due);
-    QVERIFY(d.fixture.prompter->shown.isEmpty()); // the automatic call never speaks
+    // The automatic call never speaks: it only opens the settlement dialog when due.
+    QStringList kinds;
+    for (const auto& shown : d.fixture.prompter->shown)
+        kinds << shown.kind + u':' + shown.title;
+    QCOMPARE(kinds, due ? QStringList{QStringLiteral("dialog:Disiplin ve Ceza İşlemleri")} : QStringList());
+}
+
+void TestStudentDesk::return_with_fine_settles_at_the_desk() {
+    DeskFixture d;
+    AnaPencere& w = d.w();
+    d.set(QStringLiteral("ceza_master_switch"), QStringLiteral("1"));
+    double preset = -1;
+    d.fixture.prompter->on_dialog = [&preset](QDialog& dialog) {
+        auto* form = qobject_cast<DisiplinIslemDialog*>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        preset = form->giris_tl->value();
+        form->giris_mah->setValue(2);
+        form->btn_uygula->click();
+        return form->result();
+    };
+    w.odunc_kitap_id_giris->setText(QStringLiteral("K1"));
+    w.islem_iade_al();
+
+    QVERIFY(preset > 0); // the fine of the late return, preset as cash
+    QCOMPARE(d.fixture.prompter->shown.last().title, QStringLiteral("Başarılı"));
+    QCOMPARE(query(*d.fixture.db, QStringLiteral("SELECT ceza_borcu, mahrumiyet_bitis FROM Ogrenciler "
+                                                 "WHERE ogrenci_id = 1")),
+             QStringList{QStringLiteral("0|2025-03-07")});
+    QCOMPARE(query(*d.fixture.db, QStringLiteral("SELECT islem_tipi, tl_degeri FROM DisiplinKayitlari "
+                                                 "WHERE islem_tipi <> 'Otomatik Ceza'")),
+             QStringList{QStringLiteral("Ödeme Alındı + Uzaklaştırma|") + render(QVariant(preset))});
 }
 
 void TestStudentDesk::manual_fine_entry_explains_refusals() {
     DeskFixture d;
     AnaPencere& w = d.w();
     auto& prompter = *d.fixture.prompter;
+    prompter.on_dialog = [](QDialog& dialog) {
+        dialog.accept();
+        return int(QDialog::Accepted);
+    };
     w.islem_ogrenci_affet();
     QCOMPARE(prompter.shown.last().text, QStringLiteral("Lütfen önce bir öğrenci seçin."));
     w.islem_disiplin_gecmisi_goster();

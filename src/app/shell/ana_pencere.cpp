@@ -205,8 +205,7 @@ void AnaPencere::_load_app_settings_from_config() {
 void AnaPencere::sayfa_degistir(int index) {
     if (index < 0 || index >= menu_rows().size())
         return;
-    // An action row leaves the page on screen; its one action, the parent reminders, comes with
-    // its dialog.
+    // An action row leaves the page on screen and opens its dialog over it.
     const MenuRow& row = menu_rows()[index];
     if (const auto* page = std::get_if<StackPage>(&row.target))
         content_area->setCurrentIndex(static_cast<int>(*page));

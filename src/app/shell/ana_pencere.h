@@ -129,6 +129,10 @@ public:
     bool _goster_ceza_dialog(qint64 ogrenci_id, bool manuel_tetikleme = false);
     void islem_ogrenci_affet() override;
     void islem_disiplin_gecmisi_goster() override;
+    // Every student's discipline ledger with its export; the reports page's button opens it.
+    void islem_tum_disiplin_loglarini_goster();
+    // The "💬 WhatsApp" menu row: the reminder dialog for loans due today or earlier.
+    void open_parent_reminders();
 
     // ---- Feedback (ana_pencere_feedback.cpp)
     // A coloured notice with its icon and tone: "basari" green, "hata" red, anything else black.
@@ -248,6 +252,8 @@ private:
     void update_role_button();
     void _anonsu_gonder(const QString& mesaj);
     void _fill_student_card(const sql::Row& ogrenci, qint64 loan_count);
+    // After a settlement from the student page: the card shows the stored debt and ban again.
+    void _reload_selected_student();
     void _write_student_status(const sql::Row& ogrenci, qint64 loan_count);
     void _list_active_loans();
     void _start_preset_day_timer();

@@ -10,7 +10,10 @@ const QList<MenuRow>& menu_rows() {
         {QStringLiteral("🔄 Ödünç / İade"), StackPage::loans},
         {QStringLiteral("📊 İstatistik Metrikleri"), StackPage::reports},
         {QStringLiteral("📥 Toplu İşlemler"), StackPage::bulk_ops, true},
-        {QStringLiteral("💬 WhatsApp"), MenuAction::parent_reminders},
+        {QStringLiteral("💬 WhatsApp"), MenuAction::parent_reminders, false,
+         [](AnaPencere& window) {
+             window.open_parent_reminders();
+         }},
         {QStringLiteral("⚙️ Ayarlar"), StackPage::settings, true},
         {QStringLiteral("🏆 Liderlik Tablosu"), StackPage::leaderboard, false,
          [](AnaPencere& window) {

@@ -14,7 +14,7 @@ enum class StackPage { dashboard, books, students, loans, reports, bulk_ops, set
 
 // What a menu row starts when it opens no page.
 enum class MenuAction {
-    // The parent-reminder dialog; until it exists choosing the row leaves the page on screen.
+    // The parent-reminder dialog, opened over the page on screen.
     parent_reminders,
 };
 

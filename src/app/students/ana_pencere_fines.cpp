@@ -1,10 +1,15 @@
-// From the desk to the discipline dialogs: whether a student's debts call for the dialog, and
-// the debt and discipline-record buttons of the student card. The dialogs themselves come with
-// the fines and discipline screens; these entry points stop where a dialog would open.
+// From the desk to the discipline dialogs: whether a student's debts call for the settlement
+// dialog, the debt and discipline-record buttons of the student card, the ledger of all
+// students and the parent reminders of the side menu.
+#include "app/fines/disiplin_gecmisi_dialog.h"
+#include "app/fines/disiplin_islem_dialog.h"
+#include "app/fines/whatsapp_dialog.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "core/output.h"
+#include "core/text_rules.h"
 #include "services/fine_gate.h"
+#include "services/student_service.h"
 
 namespace {
 
@@ -15,16 +20,22 @@ const QString system_error_title = QStringLiteral("Sistem Hatası");
 bool AnaPencere::_goster_ceza_dialog(qint64 ogrenci_id, bool manuel_tetikleme) {
     try {
         const ServiceResult gate = FineGate(db).check(ogrenci_id, manuel_tetikleme);
-        if (!manuel_tetikleme)
-            return gate.success;
         if (!gate.success) {
-            prompter().information(this, QStringLiteral("Bilgi"), gate.message);
+            if (manuel_tetikleme)
+                prompter().information(this, QStringLiteral("Bilgi"), gate.message);
             return false;
         }
-        if (gate.code == result_code::CONFIRM_REQUIRED)
-            return prompter().question(this, QStringLiteral("Dikkat: Gecikmiş Kitap!"), gate.message,
-                                       QMessageBox::Yes | QMessageBox::No,
-                                       QMessageBox::NoButton) == QMessageBox::Yes;
+        if (gate.code == result_code::CONFIRM_REQUIRED &&
+            prompter().question(this, QStringLiteral("Dikkat: Gecikmiş Kitap!"), gate.message,
+                                QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::NoButton) != QMessageBox::Yes)
+            return false;
+        DisiplinIslemDialog dialog(db, ogrenci_id, this);
+        if (prompter().exec(dialog) != QDialog::Accepted)
+            return false;
+        islem_dashboard_guncelle();
+        if (manuel_tetikleme)
+            _reload_selected_student();
         return true;
     } catch (const std::exception& e) {
         const QString text = core::error_text(e);
@@ -34,6 +45,14 @@ bool AnaPencere::_goster_ceza_dialog(qint64 ogrenci_id, bool manuel_tetikleme) {
                                 QStringLiteral("Disiplin diyaloğu başlatılamadı:\n") + text);
         return false;
     }
+}
+
+void AnaPencere::_reload_selected_student() {
+    const ServiceResult result =
+        service_student->load_student_for_form(core::py_strip(ogr_bul_no_giris->text()), secili_ogrenci_id);
+    if (result.success)
+        _fill_student_card(result.extra.value(extra_key::OGRENCI).value<sql::Row>(),
+                           result.extra.value(extra_key::LOAN_COUNT).toLongLong());
 }
 
 void AnaPencere::islem_ogrenci_affet() {
@@ -51,7 +70,35 @@ void AnaPencere::islem_ogrenci_affet() {
 }
 
 void AnaPencere::islem_disiplin_gecmisi_goster() {
-    // With a student loaded, his discipline record opens here once the record dialog exists.
-    if (!secili_ogrenci_id)
+    if (!secili_ogrenci_id) {
         prompter().warning(this, QStringLiteral("Uyarı"), QStringLiteral("Lütfen önce bir öğrenci seçin."));
+        return;
+    }
+    try {
+        QString ogr_ad = QString(ogr_ad_giris->text() + u' ' + ogr_soyad_giris->text()).trimmed();
+        if (ogr_ad.isEmpty())
+            ogr_ad = QStringLiteral("Öğrenci");
+        DisiplinGecmisiDialog dialog(db, *secili_ogrenci_id, ogr_ad, this);
+        prompter().exec(dialog);
+    } catch (const std::exception& e) {
+        const QString text = core::error_text(e);
+        core::print_line(QStringLiteral("Disiplin Geçmişi Hatası: ") + text);
+        prompter().critical(this, system_error_title, QStringLiteral("Geçmiş yüklenemedi:\n") + text);
+    }
+}
+
+void AnaPencere::islem_tum_disiplin_loglarini_goster() {
+    try {
+        TumDisiplinGecmisiDialog dialog(db, this);
+        prompter().exec(dialog);
+    } catch (const std::exception& e) {
+        const QString text = core::error_text(e);
+        core::print_line(QStringLiteral("Toplu Disiplin Geçmişi Hatası: ") + text);
+        prompter().critical(this, system_error_title, QStringLiteral("Toplu geçmiş yüklenemedi:\n") + text);
+    }
+}
+
+void AnaPencere::open_parent_reminders() {
+    WhatsAppDialog dialog(db, this);
+    prompter().exec(dialog);
 }

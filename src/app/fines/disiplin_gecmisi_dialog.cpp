@@ -1,0 +1,89 @@
+#include "app/fines/disiplin_gecmisi_dialog.h"
+
+#include "app/fines/ledger_model.h"
+#include "app/shell/prompter.h"
+#include "core/output.h"
+#include "db/database_manager.h"
+#include "pages/button_style.h"
+#include "platform/xlsx_writer.h"
+#include "services/discipline_ledger.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// The same table in both dialogs: columns the user can widen, the description taking the rest,
+// nothing editable, whole rows selected, and Tab leaving the table.
+QTableView* ledger_table(const sql::Rows& rows, bool with_student, QWidget* owner) {
+    auto* table = new QTableView;
+    table->setModel(new LedgerModel(rows, with_student, owner));
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table->horizontalHeader()->setSectionResizeMode(with_student ? 4 : 2, QHeaderView::Stretch);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setAlternatingRowColors(true);
+    table->setTabKeyNavigation(false);
+    table->setColumnWidth(0, 140);
+    return table;
+}
+
+} // namespace
+
+DisiplinGecmisiDialog::DisiplinGecmisiDialog(DatabaseManager& db_manager, qint64 ogrenci_id_,
+                                             const QString& ogr_ad, QWidget* parent)
+    : QDialog(parent), db(db_manager), ogrenci_id(ogrenci_id_) {
+    setWindowTitle(QStringLiteral("Disiplin Sicili - ") + ogr_ad);
+    resize(650, 400);
+    auto* layout = new QVBoxLayout(this);
+    tablo = ledger_table(db.get_disiplin_gecmisi(ogrenci_id), false, this);
+    layout->addWidget(tablo);
+    btn_kapat = new QPushButton(QStringLiteral("Kapat"));
+    layout->addWidget(btn_kapat, 0, Qt::AlignRight);
+    connect(btn_kapat, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TumDisiplinGecmisiDialog::TumDisiplinGecmisiDialog(DatabaseManager& db_manager, QWidget* parent)
+    : QDialog(parent), db(db_manager) {
+    setWindowTitle(QStringLiteral("Tüm Disiplin ve Ceza Geçmişi"));
+    resize(850, 500);
+    auto* layout = new QVBoxLayout(this);
+    kayitlar = db.get_tum_disiplin_gecmisi();
+    tablo = ledger_table(kayitlar, true, this);
+    layout->addWidget(tablo);
+    auto* buttons = new QHBoxLayout;
+    btn_excel = new QPushButton(QStringLiteral("Excel'e Aktar"));
+    btn_excel->setStyleSheet(
+        coloured_button_style(QStringLiteral("background-color: #27ae60; color: white;")));
+    btn_kapat = new QPushButton(QStringLiteral("Kapat"));
+    buttons->addWidget(btn_excel);
+    buttons->addStretch();
+    buttons->addWidget(btn_kapat);
+    layout->addLayout(buttons);
+    connect(btn_excel, &QPushButton::clicked, this, &TumDisiplinGecmisiDialog::disa_aktar_excel);
+    connect(btn_kapat, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TumDisiplinGecmisiDialog::disa_aktar_excel() {
+    if (kayitlar.isEmpty()) {
+        prompter().warning(this, QStringLiteral("Uyarı"),
+                           QStringLiteral("Dışa aktarılacak kayıt bulunmuyor."));
+        return;
+    }
+    const QString path = prompter().save_file_name(this, QStringLiteral("Excel Olarak Kaydet"),
+                                                   QStringLiteral("Disiplin_Kayitlari.xlsx"),
+                                                   QStringLiteral("Excel Dosyaları (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    try {
+        platform::xlsx::write_workbook(path, discipline::ledger_sheets(kayitlar));
+        prompter().information(this, QStringLiteral("Başarılı"),
+                               QStringLiteral("Kayıtlar başarıyla excel'e kaydedildi:\n") + path);
+    } catch (const std::exception& e) {
+        prompter().critical(this, QStringLiteral("Hata"),
+                            QStringLiteral("Dışa aktarma hatası: ") + core::error_text(e));
+    }
+}
