@@ -1,6 +1,7 @@
 #include "db/sql.h"
 
 #include "core/text_rules.h"
+#include "db/statement_cache.h"
 
 #include <sqlite3.h>
 
@@ -14,22 +15,16 @@ namespace detail {
 struct ConnectionState {
     sqlite3* db = nullptr;
     std::thread::id owner;
+    StatementCache statements;
     // Inside a durable unit (see DurableUnit): writes since the last commit() of an operation.
     bool in_unit = false;
     bool unit_dirty = false;
 
     ~ConnectionState() {
+        statements.finalize_all();
         if (db)
             sqlite3_close_v2(db);
     }
-};
-
-struct Statement {
-    sqlite3_stmt* handle = nullptr;
-    std::shared_ptr<const QStringList> names;
-    bool changes_data = false;
-
-    ~Statement() { sqlite3_finalize(handle); }
 };
 
 } // namespace detail
@@ -136,20 +131,19 @@ bool only_blank_or_comments(const char* tail) {
     return true;
 }
 
-void exec_plain(sqlite3* db, const char* statement) {
-    const int rc = sqlite3_exec(db, statement, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw_engine_error(db, rc);
-}
-
-void begin_if_needed(sqlite3* db, const detail::Statement& stmt) {
-    if (stmt.changes_data && sqlite3_get_autocommit(db))
-        exec_plain(db, "BEGIN");
+std::shared_ptr<const QStringList> column_names(sqlite3_stmt* handle) {
+    auto names = std::make_shared<QStringList>();
+    const int columns = handle ? sqlite3_column_count(handle) : 0;
+    names->reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        names->append(QString::fromUtf8(sqlite3_column_name(handle, c)));
+    return names;
 }
 
 std::unique_ptr<detail::Statement> prepare(sqlite3* db, const QString& statement) {
     const QByteArray text = statement.toUtf8();
     auto stmt = std::make_unique<detail::Statement>();
+    stmt->text = statement;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt->handle, &tail);
     if (rc != SQLITE_OK)
@@ -157,12 +151,46 @@ std::unique_ptr<detail::Statement> prepare(sqlite3* db, const QString& statement
     if (tail && !only_blank_or_comments(tail))
         throw Error(ErrorKind::Programming, QStringLiteral("You can only execute one statement at a time."));
     stmt->changes_data = is_data_changing(statement);
-    auto names = std::make_shared<QStringList>();
-    const int columns = stmt->handle ? sqlite3_column_count(stmt->handle) : 0;
-    for (int c = 0; c < columns; ++c)
-        names->append(QString::fromUtf8(sqlite3_column_name(stmt->handle, c)));
-    stmt->names = std::move(names);
+    stmt->names = column_names(stmt->handle);
     return stmt;
+}
+
+// The statement of this text: the connection's idle one, or a newly prepared one. Either way it
+// is lent to the caller alone until it is given back.
+std::unique_ptr<detail::Statement> statement_for(detail::ConnectionState& state, const QString& text) {
+    if (auto idle = state.statements.take(text))
+        return idle;
+    auto fresh = prepare(state.db, text);
+    state.statements.lend(fresh.get());
+    return fresh;
+}
+
+// The engine prepares a statement again by itself when the schema changed after it was prepared
+// (another connection may have altered a table); its result columns are then read again.
+void refresh_names(detail::Statement& stmt) {
+    const int columns = sqlite3_column_count(stmt.handle);
+    bool same = columns == stmt.names->size();
+    for (int c = 0; same && c < columns; ++c)
+        same = QAnyStringView::equal(stmt.names->at(c), QUtf8StringView(sqlite3_column_name(stmt.handle, c)));
+    if (!same)
+        stmt.names = column_names(stmt.handle);
+}
+
+// Runs one of the wrapper's own transaction statements (BEGIN, COMMIT, savepoints).
+void run_control(detail::ConnectionState& state, const QString& text) {
+    std::unique_ptr<detail::Statement> stmt = statement_for(state, text);
+    const int rc = sqlite3_step(stmt->handle);
+    // Read the message before the statement is reset: the reset may replace it.
+    const int extended = sqlite3_extended_errcode(state.db);
+    const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(state.db));
+    state.statements.give_back(std::move(stmt));
+    if (rc != SQLITE_DONE)
+        throw Error(kind_of(extended), message, extended);
+}
+
+void begin_if_needed(detail::ConnectionState& state, const detail::Statement& stmt) {
+    if (stmt.changes_data && sqlite3_get_autocommit(state.db))
+        run_control(state, QStringLiteral("BEGIN"));
 }
 
 void bind_value(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value) {
@@ -279,20 +307,37 @@ QVariantMap Row::to_map() const {
 // ---- Cursor
 
 Cursor::Cursor() = default;
-Cursor::~Cursor() = default;
+Cursor::~Cursor() {
+    release();
+}
 Cursor::Cursor(Cursor&&) noexcept = default;
-Cursor& Cursor::operator=(Cursor&&) noexcept = default;
+Cursor& Cursor::operator=(Cursor&& other) noexcept {
+    if (this != &other) {
+        release();
+        state_ = std::move(other.state_);
+        stmt_ = std::move(other.stmt_);
+        names_ = std::move(other.names_);
+        pending_ = std::move(other.pending_);
+        other.pending_.reset();
+        rowcount_ = other.rowcount_;
+        lastrowid_ = other.lastrowid_;
+    }
+    return *this;
+}
 
 Cursor::Cursor(std::shared_ptr<detail::ConnectionState> state) : state_(std::move(state)) {}
 
 void Cursor::release() {
     pending_.reset();
-    stmt_.reset();
+    if (stmt_)
+        state_->statements.give_back(std::move(stmt_));
 }
 
-void Cursor::step() {
+void Cursor::step(bool first) {
     sqlite3* db = state_->db;
     const int rc = sqlite3_step(stmt_->handle);
+    if (first && (rc == SQLITE_ROW || rc == SQLITE_DONE))
+        refresh_names(*stmt_);
     if (rc == SQLITE_ROW) {
         QVariantList values;
         const int columns = int(stmt_->names->size());
@@ -304,10 +349,10 @@ void Cursor::step() {
     }
     pending_.reset();
     if (rc != SQLITE_DONE) {
-        // Read the message before reset: reset may replace it.
+        // Read the message before the statement is reset: the reset may replace it.
         const int extended = sqlite3_extended_errcode(db);
         const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-        stmt_.reset();
+        release();
         throw Error(kind_of(extended), message, extended);
     }
 }
@@ -316,18 +361,25 @@ Cursor& Cursor::execute(const QString& statement, const Params& params) {
     detail::ConnectionState& state = usable(state_);
     release();
     rowcount_ = -1;
-    auto stmt = prepare(state.db, statement);
-    bind_all(state.db, *stmt, params);
-    begin_if_needed(state.db, *stmt);
-    stmt_ = std::move(stmt);
-    if (!stmt_->handle) // an empty statement
+    names_.reset();
+    stmt_ = statement_for(state, statement);
+    bind_all(state.db, *stmt_, params);
+    begin_if_needed(state, *stmt_);
+    if (!stmt_->handle) { // an empty statement
+        names_ = stmt_->names;
+        release();
         return *this;
-    step();
-    if (stmt_ && stmt_->changes_data) {
+    }
+    const bool changes_data = stmt_->changes_data;
+    step(true);
+    names_ = stmt_->names;
+    if (changes_data) {
         rowcount_ = sqlite3_changes(state.db);
         lastrowid_ = sqlite3_last_insert_rowid(state.db);
         state.unit_dirty = state.unit_dirty || state.in_unit;
     }
+    if (!pending_)
+        release();
     return *this;
 }
 
@@ -335,22 +387,23 @@ Cursor& Cursor::executemany(const QString& statement, const QList<Params>& param
     detail::ConnectionState& state = usable(state_);
     release();
     rowcount_ = -1;
-    auto stmt = prepare(state.db, statement);
-    if (!stmt->changes_data)
+    names_.reset();
+    stmt_ = statement_for(state, statement);
+    if (!stmt_->changes_data) {
+        release();
         throw Error(ErrorKind::Programming, QStringLiteral("executemany() can only execute DML statements."));
-    stmt_ = std::move(stmt);
+    }
     qint64 total = 0;
     for (const Params& params : param_lists) {
         bind_all(state.db, *stmt_, params);
-        begin_if_needed(state.db, *stmt_);
-        step();
-        if (!stmt_)
-            break;
+        begin_if_needed(state, *stmt_);
+        step(false);
         total += sqlite3_changes(state.db);
         lastrowid_ = sqlite3_last_insert_rowid(state.db);
         state.unit_dirty = state.unit_dirty || state.in_unit;
     }
     rowcount_ = total;
+    names_ = stmt_->names;
     release();
     return *this;
 }
@@ -361,7 +414,9 @@ std::optional<Row> Cursor::fetchone() {
     usable(state_);
     std::optional<Row> row = std::move(pending_);
     pending_.reset();
-    step();
+    step(false);
+    if (!pending_)
+        release();
     return row;
 }
 
@@ -373,7 +428,7 @@ Rows Cursor::fetchall() {
 }
 
 QStringList Cursor::description() const {
-    return stmt_ ? *stmt_->names : QStringList();
+    return names_ ? *names_ : QStringList();
 }
 
 // ---- Connection
@@ -419,20 +474,22 @@ namespace {
 
 // Inside a durable unit an operation's commit keeps its work and its rollback undoes only what
 // came after the last commit: one savepoint stands for "since the last commit".
-constexpr const char* unit_savepoint = "SAVEPOINT selvor_birim";
-constexpr const char* unit_keep = "RELEASE selvor_birim; SAVEPOINT selvor_birim";
-constexpr const char* unit_undo = "ROLLBACK TO selvor_birim";
+const QString unit_savepoint = QStringLiteral("SAVEPOINT selvor_birim");
+const QString unit_release = QStringLiteral("RELEASE selvor_birim");
+const QString unit_undo = QStringLiteral("ROLLBACK TO selvor_birim");
 
 } // namespace
 
 void Connection::commit() {
     detail::ConnectionState& state = usable(state_);
     if (state.in_unit) {
-        if (state.unit_dirty)
-            exec_plain(state.db, unit_keep);
+        if (state.unit_dirty) {
+            run_control(state, unit_release);
+            run_control(state, unit_savepoint);
+        }
         state.unit_dirty = false;
     } else if (!sqlite3_get_autocommit(state.db)) {
-        exec_plain(state.db, "COMMIT");
+        run_control(state, QStringLiteral("COMMIT"));
     }
 }
 
@@ -440,10 +497,10 @@ void Connection::rollback() {
     detail::ConnectionState& state = usable(state_);
     if (state.in_unit) {
         if (state.unit_dirty)
-            exec_plain(state.db, unit_undo);
+            run_control(state, unit_undo);
         state.unit_dirty = false;
     } else if (!sqlite3_get_autocommit(state.db)) {
-        exec_plain(state.db, "ROLLBACK");
+        run_control(state, QStringLiteral("ROLLBACK"));
     }
 }
 
@@ -451,7 +508,9 @@ void Connection::close() {
     if (!state_ || !state_->db)
         return;
     usable(state_);
-    // close_v2 waits for cursors that still hold a statement; they fail from now on.
+    // Cursors that still hold a statement fail from now on. With no statement left the engine
+    // closes at once, and the last connection to the file writes the log into it.
+    state_->statements.finalize_all();
     const int rc = sqlite3_close_v2(state_->db);
     state_->db = nullptr;
     if (rc != SQLITE_OK)
@@ -479,8 +538,8 @@ DurableUnit::DurableUnit(Connection& conn) : conn_(conn) {
     // Only a connection with nothing pending can gather a unit; otherwise commits stay as they are.
     if (state.in_unit || !sqlite3_get_autocommit(state.db))
         return;
-    exec_plain(state.db, "BEGIN");
-    exec_plain(state.db, unit_savepoint);
+    run_control(state, QStringLiteral("BEGIN"));
+    run_control(state, unit_savepoint);
     state.in_unit = true;
     state.unit_dirty = false;
     active_ = true;
@@ -505,10 +564,10 @@ void DurableUnit::finish() {
     try {
         // Work no operation committed is dropped, as closing the connection would drop it.
         if (state.unit_dirty)
-            exec_plain(state.db, unit_undo);
+            run_control(state, unit_undo);
         state.unit_dirty = false;
-        exec_plain(state.db, "RELEASE selvor_birim");
-        exec_plain(state.db, "COMMIT");
+        run_control(state, unit_release);
+        run_control(state, QStringLiteral("COMMIT"));
     } catch (const std::exception&) {
         if (!sqlite3_get_autocommit(state.db))
             sqlite3_exec(state.db, "ROLLBACK", nullptr, nullptr, nullptr);

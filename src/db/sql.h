@@ -107,11 +107,16 @@ public:
 private:
     friend class Connection;
     explicit Cursor(std::shared_ptr<detail::ConnectionState> state);
+    // Gives the statement back to the connection's cache.
     void release();
-    void step();
+    // Reads the next row into pending_; `first` after binding, when the engine may have prepared
+    // the statement again.
+    void step(bool first);
 
     std::shared_ptr<detail::ConnectionState> state_;
+    // Lent by the connection while rows are still to be read; given back once they are all read.
     std::unique_ptr<detail::Statement> stmt_;
+    std::shared_ptr<const QStringList> names_;
     std::optional<Row> pending_;
     qint64 rowcount_ = -1;
     qint64 lastrowid_ = 0;
