@@ -87,6 +87,10 @@ public:
     std::pair<bool, QString> vacuum_database();
     // The three-line report of a compaction from the file sizes before and after it.
     static QString _vacuum_report(qint64 ilk_boyut, qint64 son_boyut);
+    // Writes every committed change still in the write-ahead log into the database file, so that
+    // a copy of the file alone is complete and current; throws core::AppError when some change
+    // would stay behind. Every copy of the database file comes after it.
+    void _write_log_into_file();
 
     // ---- Students (db_students.cpp)
     // Writes answer a text beginning with "BASARILI: " or "HATA: "; a null QVariant is "none".

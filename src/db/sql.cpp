@@ -504,6 +504,17 @@ void Connection::rollback() {
     }
 }
 
+void Connection::checkpoint() {
+    detail::ConnectionState& state = usable(state_);
+    int in_log = -1;
+    int written = -2;
+    const int rc = sqlite3_wal_checkpoint_v2(state.db, "main", SQLITE_CHECKPOINT_TRUNCATE, &in_log, &written);
+    // Busy only for emptying the log (a writer holds it) still leaves the file complete.
+    if (rc == SQLITE_OK || (rc == SQLITE_BUSY && in_log == written))
+        return;
+    throw_engine_error(state.db, rc);
+}
+
 void Connection::close() {
     if (!state_ || !state_->db)
         return;

@@ -139,6 +139,11 @@ public:
 
     void commit();
     void rollback();
+    // Writes every committed change still in the write-ahead log into the database file and
+    // empties the log when no one else holds it, so that a copy of the file alone is complete.
+    // Throws when some committed change stays in the log only: another connection reads an
+    // older state, or this connection has a transaction open. Harmless without a log.
+    void checkpoint();
     void close();
 
     bool is_open() const;
