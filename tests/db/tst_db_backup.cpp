@@ -105,6 +105,8 @@ void TestDbBackup::compaction_reports_gain_and_keeps_safety_copy() {
     test::raw_conn(*db).commit();
     test::raw_conn(*db).execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi LIKE 'dolgu_%'"));
     test::raw_conn(*db).commit();
+    // The filling and the emptying both in the file itself, not only in its log.
+    test::raw_conn(*db).checkpoint();
     const qint64 before = QFileInfo(temp.db_path()).size();
     const QByteArray bytes_before = temp.file_bytes();
     make_readable_by_all(temp.db_path());
