@@ -332,6 +332,10 @@ private:
     // Every method runs its statements on cursors of its own, so a caller that reads rows while
     // calling another method never loses its result.
     sql::Connection conn;
+    // Settings as read (nothing for a missing key) while the connection's count of changes to the
+    // settings table stays at settings_read_at_.
+    QHash<QString, std::optional<QVariant>> settings_read_;
+    quint64 settings_read_at_ = 0;
     std::shared_ptr<platform::KeySource> keys_;
     QString db_key;
 };

@@ -69,6 +69,7 @@ void DatabaseManager::open_connection() {
     if (creates_file)
         platform::restrict_to_owner(db_path);
     conn.apply_key(db_key);
+    conn.watch_table(QStringLiteral("SistemAyarlari"));
     // Refuse to run on a plain SQLite engine: it would ignore the key and write personal data
     // unencrypted.
     const auto version = conn.execute(QStringLiteral("PRAGMA cipher_version")).fetchone();

@@ -16,6 +16,9 @@ struct ConnectionState {
     sqlite3* db = nullptr;
     std::thread::id owner;
     StatementCache statements;
+    // See Connection::watch_table.
+    QString watched_table;
+    quint64 watched_changes = 0;
     // Inside a durable unit (see DurableUnit): writes since the last commit() of an operation.
     bool in_unit = false;
     bool unit_dirty = false;
@@ -88,8 +91,8 @@ detail::ConnectionState& usable(const std::shared_ptr<detail::ConnectionState>& 
     return *state;
 }
 
-// The first keyword decides whether a statement changes data (and so opens a transaction).
-bool is_data_changing(const QString& statement) {
+// The statement's first keyword, upper-cased, past blanks and comments.
+QString first_keyword(const QString& statement) {
     qsizetype i = 0;
     const qsizetype n = statement.size();
     while (i < n) {
@@ -108,8 +111,12 @@ bool is_data_changing(const QString& statement) {
     qsizetype j = i;
     while (j < n && statement[j].isLetter())
         ++j;
-    const QString word = statement.mid(i, j - i).toUpper();
-    return word == u"INSERT" || word == u"UPDATE" || word == u"DELETE" || word == u"REPLACE";
+    return statement.mid(i, j - i).toUpper();
+}
+
+// The first keyword decides whether a statement changes data (and so opens a transaction).
+bool is_data_changing(const QString& keyword) {
+    return keyword == u"INSERT" || keyword == u"UPDATE" || keyword == u"DELETE" || keyword == u"REPLACE";
 }
 
 bool only_blank_or_comments(const char* tail) {
@@ -140,7 +147,8 @@ std::shared_ptr<const QStringList> column_names(sqlite3_stmt* handle) {
     return names;
 }
 
-std::unique_ptr<detail::Statement> prepare(sqlite3* db, const QString& statement) {
+std::unique_ptr<detail::Statement> prepare(sqlite3* db, const QString& statement,
+                                           const QString& watched_table) {
     const QByteArray text = statement.toUtf8();
     auto stmt = std::make_unique<detail::Statement>();
     stmt->text = statement;
@@ -150,7 +158,14 @@ std::unique_ptr<detail::Statement> prepare(sqlite3* db, const QString& statement
         throw_engine_error(db, rc);
     if (tail && !only_blank_or_comments(tail))
         throw Error(ErrorKind::Programming, QStringLiteral("You can only execute one statement at a time."));
-    stmt->changes_data = is_data_changing(statement);
+    const QString keyword = first_keyword(statement);
+    stmt->changes_data = is_data_changing(keyword);
+    // Any write that names the table (rows, its schema, a whole-table delete, which reports no
+    // single row) and any undo may change what was read from it.
+    stmt->may_change_watched =
+        keyword == u"ROLLBACK" ||
+        (!watched_table.isEmpty() && stmt->handle && !sqlite3_stmt_readonly(stmt->handle) &&
+         statement.contains(watched_table, Qt::CaseInsensitive));
     stmt->names = column_names(stmt->handle);
     return stmt;
 }
@@ -158,11 +173,14 @@ std::unique_ptr<detail::Statement> prepare(sqlite3* db, const QString& statement
 // The statement of this text: the connection's idle one, or a newly prepared one. Either way it
 // is lent to the caller alone until it is given back.
 std::unique_ptr<detail::Statement> statement_for(detail::ConnectionState& state, const QString& text) {
-    if (auto idle = state.statements.take(text))
-        return idle;
-    auto fresh = prepare(state.db, text);
-    state.statements.lend(fresh.get());
-    return fresh;
+    std::unique_ptr<detail::Statement> stmt = state.statements.take(text);
+    if (!stmt) {
+        stmt = prepare(state.db, text, state.watched_table);
+        state.statements.lend(stmt.get());
+    }
+    if (stmt->may_change_watched)
+        ++state.watched_changes;
+    return stmt;
 }
 
 // The engine prepares a statement again by itself when the schema changed after it was prepared
@@ -524,6 +542,7 @@ void Connection::close() {
     state_->statements.finalize_all();
     const int rc = sqlite3_close_v2(state_->db);
     state_->db = nullptr;
+    ++state_->watched_changes;
     if (rc != SQLITE_OK)
         throw Error(kind_of(rc), QString::fromUtf8(sqlite3_errstr(rc)), rc);
 }
@@ -540,6 +559,20 @@ bool Connection::in_transaction() const {
 
 sqlite3* Connection::handle() const {
     return state_ ? state_->db : nullptr;
+}
+
+void Connection::watch_table(const QString& table) {
+    detail::ConnectionState& state = usable(state_);
+    state.watched_table = table;
+    // Statements kept so far were not judged against this table.
+    state.statements.clear_idle();
+    sqlite3_rollback_hook(
+        state.db, [](void* watcher) { ++static_cast<detail::ConnectionState*>(watcher)->watched_changes; },
+        &state);
+}
+
+quint64 Connection::watched_table_changes() const {
+    return usable(state_).watched_changes;
 }
 
 // ---- DurableUnit

@@ -150,6 +150,15 @@ public:
     bool in_transaction() const;
     sqlite3* handle() const;
 
+    // Counts from now on whatever may change rows of `table` through this connection: every
+    // statement that writes and names it, every rollback (also one the engine makes when it
+    // aborts a transaction) and closing. A value read from the table is still current while
+    // watched_table_changes() stays as it was when it was read. One table per connection, named
+    // before any cursor holds a statement.
+    void watch_table(const QString& table);
+    // Throws as any use of a closed connection or from another thread does.
+    quint64 watched_table_changes() const;
+
 private:
     friend class DurableUnit;
     std::shared_ptr<detail::ConnectionState> state_;

@@ -20,6 +20,8 @@ struct Statement {
     // Result column names, shared by every row read through the statement.
     std::shared_ptr<const QStringList> names;
     bool changes_data = false;
+    // Running it may change rows of the connection's watched table (see Connection::watch_table).
+    bool may_change_watched = false;
 
     Statement() = default;
     Statement(const Statement&) = delete;
@@ -49,6 +51,8 @@ public:
     // Takes a lent statement back: reset, its bindings cleared and kept for its text, or
     // finalized when an idle one of that text is already kept.
     void give_back(std::unique_ptr<Statement> stmt);
+    // Finalizes the idle statements.
+    void clear_idle() { idle_.clear(); }
     // Finalizes every statement, lent ones included, so that the connection can close for good;
     // the cursors still holding one fail on their next use.
     void finalize_all();
