@@ -296,9 +296,8 @@ bool Error::is_uniqueness_violation() const noexcept {
 qsizetype Row::index_of(QStringView name) const {
     if (!names_)
         return -1;
-    const QString wanted = name.toString();
     for (qsizetype i = 0; i < names_->size(); ++i)
-        if (core::ascii_case_equal(names_->at(i), wanted))
+        if (core::ascii_case_equal(names_->at(i), name))
             return i;
     return -1;
 }
