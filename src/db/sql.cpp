@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace sql {
 
@@ -22,6 +23,9 @@ struct ConnectionState {
     // Inside a durable unit (see DurableUnit): writes since the last commit() of an operation.
     bool in_unit = false;
     bool unit_dirty = false;
+    // The engine's error that rolled the unit's whole transaction back (a full disk, an I/O
+    // error, a trigger's RAISE(ROLLBACK)): nothing more runs inside the unit, which fails with it.
+    std::optional<Error> unit_abort;
 
     ~ConnectionState() {
         statements.finalize_all();
@@ -194,6 +198,20 @@ void refresh_names(detail::Statement& stmt) {
         stmt.names = column_names(stmt.handle);
 }
 
+// After a failed statement: inside a unit whose transaction the engine has rolled back, the unit is
+// over and this error is what it fails with.
+void note_unit_abort(detail::ConnectionState& state, const Error& error) {
+    if (state.in_unit && !state.unit_abort && sqlite3_get_autocommit(state.db))
+        state.unit_abort = error;
+}
+
+// A statement run after the unit's transaction is gone would begin a transaction of its own,
+// outside the unit: it fails with the unit's error instead.
+void refuse_if_unit_aborted(const detail::ConnectionState& state) {
+    if (state.in_unit && state.unit_abort)
+        throw *state.unit_abort;
+}
+
 // Runs one of the wrapper's own transaction statements (BEGIN, COMMIT, savepoints).
 void run_control(detail::ConnectionState& state, const QString& text) {
     std::unique_ptr<detail::Statement> stmt = statement_for(state, text);
@@ -202,8 +220,11 @@ void run_control(detail::ConnectionState& state, const QString& text) {
     const int extended = sqlite3_extended_errcode(state.db);
     const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(state.db));
     state.statements.give_back(std::move(stmt));
-    if (rc != SQLITE_DONE)
-        throw Error(kind_of(extended), message, extended);
+    if (rc != SQLITE_DONE) {
+        const Error error(kind_of(extended), message, extended);
+        note_unit_abort(state, error);
+        throw error;
+    }
 }
 
 void begin_if_needed(detail::ConnectionState& state, const detail::Statement& stmt) {
@@ -368,14 +389,16 @@ void Cursor::step(bool first) {
     if (rc != SQLITE_DONE) {
         // Read the message before the statement is reset: the reset may replace it.
         const int extended = sqlite3_extended_errcode(db);
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
+        const Error error(kind_of(extended), QString::fromUtf8(sqlite3_errmsg(db)), extended);
         release();
-        throw Error(kind_of(extended), message, extended);
+        note_unit_abort(*state_, error);
+        throw error;
     }
 }
 
 Cursor& Cursor::execute(const QString& statement, const Params& params) {
     detail::ConnectionState& state = usable(state_);
+    refuse_if_unit_aborted(state);
     release();
     rowcount_ = -1;
     names_.reset();
@@ -402,6 +425,7 @@ Cursor& Cursor::execute(const QString& statement, const Params& params) {
 
 Cursor& Cursor::executemany(const QString& statement, const QList<Params>& param_lists) {
     detail::ConnectionState& state = usable(state_);
+    refuse_if_unit_aborted(state);
     release();
     rowcount_ = -1;
     names_.reset();
@@ -500,6 +524,7 @@ const QString unit_undo = QStringLiteral("ROLLBACK TO selvor_birim");
 void Connection::commit() {
     detail::ConnectionState& state = usable(state_);
     if (state.in_unit) {
+        refuse_if_unit_aborted(state);
         if (state.unit_dirty) {
             run_control(state, unit_release);
             run_control(state, unit_savepoint);
@@ -513,7 +538,8 @@ void Connection::commit() {
 void Connection::rollback() {
     detail::ConnectionState& state = usable(state_);
     if (state.in_unit) {
-        if (state.unit_dirty)
+        // After the engine's own rollback nothing of the unit is left to undo.
+        if (state.unit_dirty && !state.unit_abort)
             run_control(state, unit_undo);
         state.unit_dirty = false;
     } else if (!sqlite3_get_autocommit(state.db)) {
@@ -585,6 +611,7 @@ DurableUnit::DurableUnit(Connection& conn) : conn_(conn) {
     run_control(state, unit_savepoint);
     state.in_unit = true;
     state.unit_dirty = false;
+    state.unit_abort.reset();
     active_ = true;
 }
 
@@ -604,11 +631,16 @@ void DurableUnit::finish() {
     active_ = false;
     detail::ConnectionState& state = usable(conn_.state_);
     state.in_unit = false;
+    const bool uncommitted = std::exchange(state.unit_dirty, false);
+    if (state.unit_abort) {
+        // The engine rolled everything back already; its error is the unit's answer.
+        const Error abort = *std::exchange(state.unit_abort, std::nullopt);
+        throw abort;
+    }
     try {
         // Work no operation committed is dropped, as closing the connection would drop it.
-        if (state.unit_dirty)
+        if (uncommitted)
             run_control(state, unit_undo);
-        state.unit_dirty = false;
         run_control(state, unit_release);
         run_control(state, QStringLiteral("COMMIT"));
     } catch (const std::exception&) {

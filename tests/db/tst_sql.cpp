@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 class TestSql : public QObject {
     Q_OBJECT
 
@@ -30,6 +32,7 @@ private slots:
     void durable_unit_keeps_each_operation_rules();
     void durable_unit_leaves_foreign_pending_work_alone();
     void durable_unit_failing_final_commit_writes_nothing();
+    void durable_unit_aborted_by_the_engine_fails_with_its_error();
     void statement_run_again_is_not_prepared_again();
     void two_cursors_of_one_text_read_their_own_rows();
     void statement_put_aside_half_read_holds_no_lock();
@@ -308,6 +311,43 @@ void TestSql::durable_unit_failing_final_commit_writes_nothing() {
     conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('sonra')"));
     conn.commit();
     QCOMPARE(rows_seen_by_another_connection(path), 1);
+}
+
+void TestSql::durable_unit_aborted_by_the_engine_fails_with_its_error() {
+    // A full disk or an I/O error makes the engine roll the whole transaction back; a trigger
+    // does the same on demand.
+    conn.execute(QStringLiteral("CREATE TABLE kesinti (x)"));
+    conn.execute(QStringLiteral(
+        "CREATE TRIGGER kes BEFORE INSERT ON kesinti BEGIN SELECT RAISE(ROLLBACK, 'disk dolu'); END"));
+    const auto fails_with_abort = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const sql::Error& e) {
+            return e.message() == u"disk dolu";
+        }
+        return false;
+    };
+    {
+        sql::DurableUnit unit(conn);
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('iade')"));
+        conn.commit();
+        {
+            sql::WriteGuard guard(conn);
+            QVERIFY(
+                fails_with_abort([&] { conn.execute(QStringLiteral("INSERT INTO kesinti VALUES (1)")); }));
+        }
+        // Whatever the later operations try fails the same way and writes nothing of its own.
+        QVERIFY(
+            fails_with_abort([&] { conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('ceza')")); }));
+        QVERIFY(fails_with_abort([&] { conn.commit(); }));
+        conn.rollback();
+        QVERIFY(fails_with_abort([&] { unit.finish(); }));
+    }
+    QVERIFY(!conn.in_transaction());
+    QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 0);
+    conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('sonra')"));
+    conn.commit();
+    QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 1);
 }
 
 namespace {
