@@ -27,19 +27,22 @@ std::unique_ptr<Statement> StatementCache::take(const QString& text) {
 
 void StatementCache::give_back(std::unique_ptr<Statement> stmt) {
     lent_.remove(stmt.get());
-    if (!stmt->handle || idle_.contains(stmt->text))
+    if (!stmt->handle)
+        return;
+    const auto [slot, free] = idle_.try_emplace(stmt->text);
+    if (!free)
         return;
     // A statement left half-read still holds its read transaction until it is reset.
     sqlite3_reset(stmt->handle);
     sqlite3_clear_bindings(stmt->handle);
+    slot->second = Idle{std::move(stmt), ++uses_};
     make_room();
-    QString text = stmt->text;
-    idle_.emplace(std::move(text), Idle{std::move(stmt), ++uses_});
 }
 
 void StatementCache::make_room() {
-    if (qsizetype(idle_.size()) < capacity)
+    if (qsizetype(idle_.size()) <= capacity)
         return;
+    // The statement just kept was used last, so it is never the one to go.
     const auto oldest = std::min_element(idle_.begin(), idle_.end(), [](const auto& a, const auto& b) {
         return a.second.last_use < b.second.last_use;
     });

@@ -1,4 +1,5 @@
 #include "db/sql.h"
+#include "db/statement_cache.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -35,6 +36,7 @@ private slots:
     void durable_unit_aborted_by_the_engine_fails_with_its_error();
     void statement_run_again_is_not_prepared_again();
     void two_cursors_of_one_text_read_their_own_rows();
+    void cache_keeps_the_statements_used_last();
     void statement_put_aside_half_read_holds_no_lock();
     void cached_statement_sees_columns_another_connection_added();
     void closing_ends_statements_still_held();
@@ -386,6 +388,19 @@ void TestSql::statement_run_again_is_not_prepared_again() {
     const QStringList prepared = prepared_texts(conn);
     QCOMPARE(prepared.count(insert), 1);
     QCOMPARE(prepared.count(select), 1);
+}
+
+void TestSql::cache_keeps_the_statements_used_last() {
+    const auto text = [](int n) {
+        return QStringLiteral("SELECT %1").arg(n);
+    };
+    const int run = int(sql::detail::StatementCache::capacity) + 10;
+    for (int n = 1; n <= run; ++n)
+        QCOMPARE(conn.execute(text(n)).fetchone()->at(0).toInt(), n);
+    const QStringList prepared = prepared_texts(conn);
+    QVERIFY(prepared.size() <= sql::detail::StatementCache::capacity);
+    QVERIFY(prepared.contains(text(run)));
+    QVERIFY(!prepared.contains(text(1)));
 }
 
 void TestSql::two_cursors_of_one_text_read_their_own_rows() {
