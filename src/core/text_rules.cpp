@@ -70,7 +70,7 @@ QString ascii_lower(const QString& text) {
     return out;
 }
 
-bool ascii_case_equal(const QString& a, const QString& b) {
+bool ascii_case_equal(QStringView a, QStringView b) {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i) {

@@ -28,6 +28,6 @@ QString py_strip(const QString& text);
 QString ascii_upper(const QString& text);
 QString ascii_lower(const QString& text);
 // Equal when only the letter case of ASCII letters differs.
-bool ascii_case_equal(const QString& a, const QString& b);
+bool ascii_case_equal(QStringView a, QStringView b);
 
 } // namespace core

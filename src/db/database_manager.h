@@ -87,6 +87,10 @@ public:
     std::pair<bool, QString> vacuum_database();
     // The three-line report of a compaction from the file sizes before and after it.
     static QString _vacuum_report(qint64 ilk_boyut, qint64 son_boyut);
+    // Writes every committed change still in the write-ahead log into the database file, so that
+    // a copy of the file alone is complete and current; throws core::AppError when some change
+    // would stay behind. Every copy of the database file comes after it.
+    void _write_log_into_file();
 
     // ---- Students (db_students.cpp)
     // Writes answer a text beginning with "BASARILI: " or "HATA: "; a null QVariant is "none".
@@ -337,6 +341,10 @@ private:
     // Every method runs its statements on cursors of its own, so a caller that reads rows while
     // calling another method never loses its result.
     sql::Connection conn;
+    // Settings as read (nothing for a missing key) while the connection's count of changes to the
+    // settings table stays at settings_read_at_.
+    QHash<QString, std::optional<QVariant>> settings_read_;
+    quint64 settings_read_at_ = 0;
     std::shared_ptr<platform::KeySource> keys_;
     QString db_key;
 };

@@ -45,13 +45,44 @@ QString copy_into_backup_folder(const QString& db_path, const QString& backup_di
 
 } // namespace
 
+void DatabaseManager::_write_log_into_file() {
+    try {
+        if (conn.is_open() && !conn.in_transaction()) {
+            conn.checkpoint();
+            return;
+        }
+        // A transaction left open keeps the connection from writing the log itself; a connection
+        // of its own writes what was committed.
+        sql::Connection writer = sql::Connection::open(db_path);
+        writer.apply_key(db_key);
+        writer.checkpoint();
+        writer.close();
+    } catch (const sql::Error& e) {
+        throw core::AppError(
+            QStringLiteral("Veritabanının son değişiklikleri dosyaya yazılamadı (başka bir program "
+                           "veritabanını kullanıyor olabilir); eksik bir kopya alınmadı.\n") +
+                e.message(),
+            e.message());
+    }
+}
+
 bool DatabaseManager::close_and_backup() {
+    // The backup is the file alone: whatever was committed goes into it before the connection
+    // closes (the log cannot be reached afterwards should another program hold it open).
+    std::optional<QString> log_failure;
+    try {
+        _write_log_into_file();
+    } catch (const std::exception& e) {
+        log_failure = core::error_text(e);
+    }
     try {
         conn.close();
     } catch (const std::exception& e) {
         core::log_ignored_error(e);
     }
     try {
+        if (log_failure)
+            throw core::AppError(*log_failure);
         copy_into_backup_folder(db_path, backup_dir, QString());
         return true;
     } catch (const std::exception& e) {
@@ -62,10 +93,13 @@ bool DatabaseManager::close_and_backup() {
 
 std::pair<bool, QString> DatabaseManager::vacuum_database() {
     try {
+        _write_log_into_file();
         copy_into_backup_folder(db_path, backup_dir, QStringLiteral("VACUUM_"));
         const qint64 ilk_boyut = file_size(db_path);
         conn.execute(QStringLiteral("VACUUM"));
         conn.commit();
+        // The compacted pages reach the file, and it shrinks, only once the log is written into it.
+        _write_log_into_file();
         const qint64 son_boyut = file_size(db_path);
         return {true, _vacuum_report(ilk_boyut, son_boyut)};
     } catch (const std::exception& e) {

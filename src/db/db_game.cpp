@@ -92,11 +92,13 @@ void DatabaseManager::update_ogrenci_oyunlastirma(qint64 ogrenci_id, qint64 kaza
 DatabaseManager::ReturnGamificationResult
 DatabaseManager::apply_return_gamification(qint64 ogrenci_id, const QString& kitap_id) {
     const qint64 season = db_detail::current_season(*this);
+    // Counted over the copy's loans (a handful), not the student's (dozens, each read from the
+    // table): the unary plus keeps the engine off the student's index.
     const auto returns =
-        conn.execute(QStringLiteral("SELECT COUNT(*) FROM Odunc_Islemleri WHERE ogrenci_id = ? "
-                                    "AND kitap_id = ? AND teslim_tarihi IS NOT NULL "
+        conn.execute(QStringLiteral("SELECT COUNT(*) FROM Odunc_Islemleri WHERE kitap_id = ? "
+                                    "AND +ogrenci_id = ? AND teslim_tarihi IS NOT NULL "
                                     "AND oyunlastirma_sezonu = ?"),
-                     {ogrenci_id, kitap_id, season})
+                     {kitap_id, ogrenci_id, season})
             .fetchone();
     // Exactly one: the return just closed is the student's first of this copy in the season.
     if (!returns || returns->at(0).toLongLong() != 1)

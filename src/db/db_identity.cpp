@@ -98,6 +98,7 @@ QString DatabaseManager::_backup_before_student_identity_migration() {
         QDir(backup_dir)
             .filePath(QStringLiteral("selvor_oncesi_okul_birimi_") + stamp + QStringLiteral(".db"));
     conn.commit();
+    _write_log_into_file();
     copy_with_times(db_path, path);
     return path;
 }

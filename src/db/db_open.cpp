@@ -27,6 +27,14 @@ bool readable_without_key(const QString& path) {
     return true;
 }
 
+// The write-ahead log and its index hold the same records as the database: its owner alone may
+// read them, even when the database file was left readable by an earlier version.
+void restrict_log_files(const QString& db_path) {
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (QFileInfo::exists(db_path + suffix))
+            platform::restrict_to_owner(db_path + suffix);
+}
+
 void rename_or_throw(const QString& from, const QString& to) {
     if (!QFile::rename(from, to))
         throw core::AppError(QStringLiteral("Dosya taşınamadı: %1 -> %2").arg(from, to));
@@ -61,6 +69,7 @@ void DatabaseManager::open_connection() {
     if (creates_file)
         platform::restrict_to_owner(db_path);
     conn.apply_key(db_key);
+    conn.watch_table(QStringLiteral("SistemAyarlari"));
     // Refuse to run on a plain SQLite engine: it would ignore the key and write personal data
     // unencrypted.
     const auto version = conn.execute(QStringLiteral("PRAGMA cipher_version")).fetchone();
@@ -68,6 +77,11 @@ void DatabaseManager::open_connection() {
         throw core::AppError(
             QStringLiteral("Şifreleme motoru (SQLCipher) bulunamadı; veritabanı şifresiz açılmayacak."));
     conn.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    // A commit appends its pages to the write-ahead log and syncs that one file once, where the
+    // rollback journal took four syncs; FULL keeps every commit on the disk when it returns.
+    conn.execute(QStringLiteral("PRAGMA journal_mode = WAL")).fetchall();
+    conn.execute(QStringLiteral("PRAGMA synchronous = FULL"));
+    restrict_log_files(db_path);
     // Decrypted pages stay in memory for the session (64 MB): lists and searches then stop
     // decrypting the same pages again on every refresh. Changes nothing in the file.
     conn.execute(QStringLiteral("PRAGMA cache_size = -65536"));

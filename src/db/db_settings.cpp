@@ -5,12 +5,21 @@
 #include "core/py_text.h"
 
 std::optional<QVariant> DatabaseManager::read_ayar(const QString& ayar_adi) {
+    // The rules read a dozen settings per desk action; a stored value is read once and kept until
+    // anything may have changed the table (see sql::Connection::watch_table).
+    const quint64 changes = conn.watched_table_changes();
+    if (changes != settings_read_at_) {
+        settings_read_.clear();
+        settings_read_at_ = changes;
+    }
+    if (const auto known = settings_read_.constFind(ayar_adi); known != settings_read_.cend())
+        return *known;
     const auto row =
         conn.execute(QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = ?"), {ayar_adi})
             .fetchone();
-    if (!row)
-        return std::nullopt;
-    return row->at(0);
+    const std::optional<QVariant> stored = row ? std::optional<QVariant>(row->at(0)) : std::nullopt;
+    settings_read_.insert(ayar_adi, stored);
+    return stored;
 }
 
 QVariant DatabaseManager::get_ayar(const QString& ayar_adi, const QVariant& varsayilan) {

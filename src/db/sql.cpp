@@ -1,11 +1,13 @@
 #include "db/sql.h"
 
 #include "core/text_rules.h"
+#include "db/statement_cache.h"
 
 #include <sqlite3.h>
 
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace sql {
 
@@ -14,22 +16,22 @@ namespace detail {
 struct ConnectionState {
     sqlite3* db = nullptr;
     std::thread::id owner;
+    StatementCache statements;
+    // See Connection::watch_table.
+    QString watched_table;
+    quint64 watched_changes = 0;
     // Inside a durable unit (see DurableUnit): writes since the last commit() of an operation.
     bool in_unit = false;
     bool unit_dirty = false;
+    // The engine's error that rolled the unit's whole transaction back (a full disk, an I/O
+    // error, a trigger's RAISE(ROLLBACK)): nothing more runs inside the unit, which fails with it.
+    std::optional<Error> unit_abort;
 
     ~ConnectionState() {
+        statements.finalize_all();
         if (db)
             sqlite3_close_v2(db);
     }
-};
-
-struct Statement {
-    sqlite3_stmt* handle = nullptr;
-    std::shared_ptr<const QStringList> names;
-    bool changes_data = false;
-
-    ~Statement() { sqlite3_finalize(handle); }
 };
 
 } // namespace detail
@@ -93,8 +95,8 @@ detail::ConnectionState& usable(const std::shared_ptr<detail::ConnectionState>& 
     return *state;
 }
 
-// The first keyword decides whether a statement changes data (and so opens a transaction).
-bool is_data_changing(const QString& statement) {
+// The statement's first keyword, upper-cased, past blanks and comments.
+QString first_keyword(const QString& statement) {
     qsizetype i = 0;
     const qsizetype n = statement.size();
     while (i < n) {
@@ -113,8 +115,12 @@ bool is_data_changing(const QString& statement) {
     qsizetype j = i;
     while (j < n && statement[j].isLetter())
         ++j;
-    const QString word = statement.mid(i, j - i).toUpper();
-    return word == u"INSERT" || word == u"UPDATE" || word == u"DELETE" || word == u"REPLACE";
+    return statement.mid(i, j - i).toUpper();
+}
+
+// The first keyword decides whether a statement changes data (and so opens a transaction).
+bool is_data_changing(const QString& keyword) {
+    return keyword == u"INSERT" || keyword == u"UPDATE" || keyword == u"DELETE" || keyword == u"REPLACE";
 }
 
 bool only_blank_or_comments(const char* tail) {
@@ -136,33 +142,94 @@ bool only_blank_or_comments(const char* tail) {
     return true;
 }
 
-void exec_plain(sqlite3* db, const char* statement) {
-    const int rc = sqlite3_exec(db, statement, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw_engine_error(db, rc);
+std::shared_ptr<const QStringList> column_names(sqlite3_stmt* handle) {
+    auto names = std::make_shared<QStringList>();
+    const int columns = handle ? sqlite3_column_count(handle) : 0;
+    names->reserve(columns);
+    for (int c = 0; c < columns; ++c)
+        names->append(QString::fromUtf8(sqlite3_column_name(handle, c)));
+    return names;
 }
 
-void begin_if_needed(sqlite3* db, const detail::Statement& stmt) {
-    if (stmt.changes_data && sqlite3_get_autocommit(db))
-        exec_plain(db, "BEGIN");
-}
-
-std::unique_ptr<detail::Statement> prepare(sqlite3* db, const QString& statement) {
+std::unique_ptr<detail::Statement> prepare(sqlite3* db, const QString& statement,
+                                           const QString& watched_table) {
     const QByteArray text = statement.toUtf8();
     auto stmt = std::make_unique<detail::Statement>();
+    stmt->text = statement;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt->handle, &tail);
     if (rc != SQLITE_OK)
         throw_engine_error(db, rc);
     if (tail && !only_blank_or_comments(tail))
         throw Error(ErrorKind::Programming, QStringLiteral("You can only execute one statement at a time."));
-    stmt->changes_data = is_data_changing(statement);
-    auto names = std::make_shared<QStringList>();
-    const int columns = stmt->handle ? sqlite3_column_count(stmt->handle) : 0;
-    for (int c = 0; c < columns; ++c)
-        names->append(QString::fromUtf8(sqlite3_column_name(stmt->handle, c)));
-    stmt->names = std::move(names);
+    const QString keyword = first_keyword(statement);
+    stmt->changes_data = is_data_changing(keyword);
+    // Any write that names the table (rows, its schema, a whole-table delete, which reports no
+    // single row) and any undo may change what was read from it.
+    stmt->may_change_watched =
+        keyword == u"ROLLBACK" ||
+        (!watched_table.isEmpty() && stmt->handle && !sqlite3_stmt_readonly(stmt->handle) &&
+         statement.contains(watched_table, Qt::CaseInsensitive));
+    stmt->names = column_names(stmt->handle);
     return stmt;
+}
+
+// The statement of this text: the connection's idle one, or a newly prepared one. Either way it
+// is lent to the caller alone until it is given back.
+std::unique_ptr<detail::Statement> statement_for(detail::ConnectionState& state, const QString& text) {
+    std::unique_ptr<detail::Statement> stmt = state.statements.take(text);
+    if (!stmt) {
+        stmt = prepare(state.db, text, state.watched_table);
+        state.statements.lend(stmt.get());
+    }
+    if (stmt->may_change_watched)
+        ++state.watched_changes;
+    return stmt;
+}
+
+// The engine prepares a statement again by itself when the schema changed after it was prepared
+// (another connection may have altered a table); its result columns are then read again.
+void refresh_names(detail::Statement& stmt) {
+    const int columns = sqlite3_column_count(stmt.handle);
+    bool same = columns == stmt.names->size();
+    for (int c = 0; same && c < columns; ++c)
+        same = QAnyStringView::equal(stmt.names->at(c), QUtf8StringView(sqlite3_column_name(stmt.handle, c)));
+    if (!same)
+        stmt.names = column_names(stmt.handle);
+}
+
+// After a failed statement: inside a unit whose transaction the engine has rolled back, the unit is
+// over and this error is what it fails with.
+void note_unit_abort(detail::ConnectionState& state, const Error& error) {
+    if (state.in_unit && !state.unit_abort && sqlite3_get_autocommit(state.db))
+        state.unit_abort = error;
+}
+
+// A statement run after the unit's transaction is gone would begin a transaction of its own,
+// outside the unit: it fails with the unit's error instead.
+void refuse_if_unit_aborted(const detail::ConnectionState& state) {
+    if (state.in_unit && state.unit_abort)
+        throw *state.unit_abort;
+}
+
+// Runs one of the wrapper's own transaction statements (BEGIN, COMMIT, savepoints).
+void run_control(detail::ConnectionState& state, const QString& text) {
+    std::unique_ptr<detail::Statement> stmt = statement_for(state, text);
+    const int rc = sqlite3_step(stmt->handle);
+    // Read the message before the statement is reset: the reset may replace it.
+    const int extended = sqlite3_extended_errcode(state.db);
+    const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(state.db));
+    state.statements.give_back(std::move(stmt));
+    if (rc != SQLITE_DONE) {
+        const Error error(kind_of(extended), message, extended);
+        note_unit_abort(state, error);
+        throw error;
+    }
+}
+
+void begin_if_needed(detail::ConnectionState& state, const detail::Statement& stmt) {
+    if (stmt.changes_data && sqlite3_get_autocommit(state.db))
+        run_control(state, QStringLiteral("BEGIN"));
 }
 
 void bind_value(sqlite3* db, sqlite3_stmt* stmt, int index, const QVariant& value) {
@@ -250,9 +317,8 @@ bool Error::is_uniqueness_violation() const noexcept {
 qsizetype Row::index_of(QStringView name) const {
     if (!names_)
         return -1;
-    const QString wanted = name.toString();
     for (qsizetype i = 0; i < names_->size(); ++i)
-        if (core::ascii_case_equal(names_->at(i), wanted))
+        if (core::ascii_case_equal(names_->at(i), name))
             return i;
     return -1;
 }
@@ -279,20 +345,37 @@ QVariantMap Row::to_map() const {
 // ---- Cursor
 
 Cursor::Cursor() = default;
-Cursor::~Cursor() = default;
+Cursor::~Cursor() {
+    release();
+}
 Cursor::Cursor(Cursor&&) noexcept = default;
-Cursor& Cursor::operator=(Cursor&&) noexcept = default;
+Cursor& Cursor::operator=(Cursor&& other) noexcept {
+    if (this != &other) {
+        release();
+        state_ = std::move(other.state_);
+        stmt_ = std::move(other.stmt_);
+        names_ = std::move(other.names_);
+        pending_ = std::move(other.pending_);
+        other.pending_.reset();
+        rowcount_ = other.rowcount_;
+        lastrowid_ = other.lastrowid_;
+    }
+    return *this;
+}
 
 Cursor::Cursor(std::shared_ptr<detail::ConnectionState> state) : state_(std::move(state)) {}
 
 void Cursor::release() {
     pending_.reset();
-    stmt_.reset();
+    if (stmt_)
+        state_->statements.give_back(std::move(stmt_));
 }
 
-void Cursor::step() {
+void Cursor::step(bool first) {
     sqlite3* db = state_->db;
     const int rc = sqlite3_step(stmt_->handle);
+    if (first && (rc == SQLITE_ROW || rc == SQLITE_DONE))
+        refresh_names(*stmt_);
     if (rc == SQLITE_ROW) {
         QVariantList values;
         const int columns = int(stmt_->names->size());
@@ -304,53 +387,64 @@ void Cursor::step() {
     }
     pending_.reset();
     if (rc != SQLITE_DONE) {
-        // Read the message before reset: reset may replace it.
+        // Read the message before the statement is reset: the reset may replace it.
         const int extended = sqlite3_extended_errcode(db);
-        const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-        stmt_.reset();
-        throw Error(kind_of(extended), message, extended);
+        const Error error(kind_of(extended), QString::fromUtf8(sqlite3_errmsg(db)), extended);
+        release();
+        note_unit_abort(*state_, error);
+        throw error;
     }
 }
 
 Cursor& Cursor::execute(const QString& statement, const Params& params) {
     detail::ConnectionState& state = usable(state_);
+    refuse_if_unit_aborted(state);
     release();
     rowcount_ = -1;
-    auto stmt = prepare(state.db, statement);
-    bind_all(state.db, *stmt, params);
-    begin_if_needed(state.db, *stmt);
-    stmt_ = std::move(stmt);
-    if (!stmt_->handle) // an empty statement
+    names_.reset();
+    stmt_ = statement_for(state, statement);
+    bind_all(state.db, *stmt_, params);
+    begin_if_needed(state, *stmt_);
+    if (!stmt_->handle) { // an empty statement
+        names_ = stmt_->names;
+        release();
         return *this;
-    step();
-    if (stmt_ && stmt_->changes_data) {
+    }
+    const bool changes_data = stmt_->changes_data;
+    step(true);
+    names_ = stmt_->names;
+    if (changes_data) {
         rowcount_ = sqlite3_changes(state.db);
         lastrowid_ = sqlite3_last_insert_rowid(state.db);
         state.unit_dirty = state.unit_dirty || state.in_unit;
     }
+    if (!pending_)
+        release();
     return *this;
 }
 
 Cursor& Cursor::executemany(const QString& statement, const QList<Params>& param_lists) {
     detail::ConnectionState& state = usable(state_);
+    refuse_if_unit_aborted(state);
     release();
     rowcount_ = -1;
-    auto stmt = prepare(state.db, statement);
-    if (!stmt->changes_data)
+    names_.reset();
+    stmt_ = statement_for(state, statement);
+    if (!stmt_->changes_data) {
+        release();
         throw Error(ErrorKind::Programming, QStringLiteral("executemany() can only execute DML statements."));
-    stmt_ = std::move(stmt);
+    }
     qint64 total = 0;
     for (const Params& params : param_lists) {
         bind_all(state.db, *stmt_, params);
-        begin_if_needed(state.db, *stmt_);
-        step();
-        if (!stmt_)
-            break;
+        begin_if_needed(state, *stmt_);
+        step(false);
         total += sqlite3_changes(state.db);
         lastrowid_ = sqlite3_last_insert_rowid(state.db);
         state.unit_dirty = state.unit_dirty || state.in_unit;
     }
     rowcount_ = total;
+    names_ = stmt_->names;
     release();
     return *this;
 }
@@ -361,7 +455,9 @@ std::optional<Row> Cursor::fetchone() {
     usable(state_);
     std::optional<Row> row = std::move(pending_);
     pending_.reset();
-    step();
+    step(false);
+    if (!pending_)
+        release();
     return row;
 }
 
@@ -373,7 +469,7 @@ Rows Cursor::fetchall() {
 }
 
 QStringList Cursor::description() const {
-    return stmt_ ? *stmt_->names : QStringList();
+    return names_ ? *names_ : QStringList();
 }
 
 // ---- Connection
@@ -419,41 +515,59 @@ namespace {
 
 // Inside a durable unit an operation's commit keeps its work and its rollback undoes only what
 // came after the last commit: one savepoint stands for "since the last commit".
-constexpr const char* unit_savepoint = "SAVEPOINT selvor_birim";
-constexpr const char* unit_keep = "RELEASE selvor_birim; SAVEPOINT selvor_birim";
-constexpr const char* unit_undo = "ROLLBACK TO selvor_birim";
+const QString unit_savepoint = QStringLiteral("SAVEPOINT selvor_birim");
+const QString unit_release = QStringLiteral("RELEASE selvor_birim");
+const QString unit_undo = QStringLiteral("ROLLBACK TO selvor_birim");
 
 } // namespace
 
 void Connection::commit() {
     detail::ConnectionState& state = usable(state_);
     if (state.in_unit) {
-        if (state.unit_dirty)
-            exec_plain(state.db, unit_keep);
+        refuse_if_unit_aborted(state);
+        if (state.unit_dirty) {
+            run_control(state, unit_release);
+            run_control(state, unit_savepoint);
+        }
         state.unit_dirty = false;
     } else if (!sqlite3_get_autocommit(state.db)) {
-        exec_plain(state.db, "COMMIT");
+        run_control(state, QStringLiteral("COMMIT"));
     }
 }
 
 void Connection::rollback() {
     detail::ConnectionState& state = usable(state_);
     if (state.in_unit) {
-        if (state.unit_dirty)
-            exec_plain(state.db, unit_undo);
+        // After the engine's own rollback nothing of the unit is left to undo.
+        if (state.unit_dirty && !state.unit_abort)
+            run_control(state, unit_undo);
         state.unit_dirty = false;
     } else if (!sqlite3_get_autocommit(state.db)) {
-        exec_plain(state.db, "ROLLBACK");
+        run_control(state, QStringLiteral("ROLLBACK"));
     }
+}
+
+void Connection::checkpoint() {
+    detail::ConnectionState& state = usable(state_);
+    int in_log = -1;
+    int written = -2;
+    const int rc = sqlite3_wal_checkpoint_v2(state.db, "main", SQLITE_CHECKPOINT_TRUNCATE, &in_log, &written);
+    // Busy only for emptying the log (a writer holds it) still leaves the file complete.
+    if (rc == SQLITE_OK || (rc == SQLITE_BUSY && in_log == written))
+        return;
+    throw_engine_error(state.db, rc);
 }
 
 void Connection::close() {
     if (!state_ || !state_->db)
         return;
     usable(state_);
-    // close_v2 waits for cursors that still hold a statement; they fail from now on.
+    // Cursors that still hold a statement fail from now on. With no statement left the engine
+    // closes at once, and the last connection to the file writes the log into it.
+    state_->statements.finalize_all();
     const int rc = sqlite3_close_v2(state_->db);
     state_->db = nullptr;
+    ++state_->watched_changes;
     if (rc != SQLITE_OK)
         throw Error(kind_of(rc), QString::fromUtf8(sqlite3_errstr(rc)), rc);
 }
@@ -472,6 +586,20 @@ sqlite3* Connection::handle() const {
     return state_ ? state_->db : nullptr;
 }
 
+void Connection::watch_table(const QString& table) {
+    detail::ConnectionState& state = usable(state_);
+    state.watched_table = table;
+    // Statements kept so far were not judged against this table.
+    state.statements.clear_idle();
+    sqlite3_rollback_hook(
+        state.db, [](void* watcher) { ++static_cast<detail::ConnectionState*>(watcher)->watched_changes; },
+        &state);
+}
+
+quint64 Connection::watched_table_changes() const {
+    return usable(state_).watched_changes;
+}
+
 // ---- DurableUnit
 
 DurableUnit::DurableUnit(Connection& conn) : conn_(conn) {
@@ -479,10 +607,11 @@ DurableUnit::DurableUnit(Connection& conn) : conn_(conn) {
     // Only a connection with nothing pending can gather a unit; otherwise commits stay as they are.
     if (state.in_unit || !sqlite3_get_autocommit(state.db))
         return;
-    exec_plain(state.db, "BEGIN");
-    exec_plain(state.db, unit_savepoint);
+    run_control(state, QStringLiteral("BEGIN"));
+    run_control(state, unit_savepoint);
     state.in_unit = true;
     state.unit_dirty = false;
+    state.unit_abort.reset();
     active_ = true;
 }
 
@@ -502,13 +631,18 @@ void DurableUnit::finish() {
     active_ = false;
     detail::ConnectionState& state = usable(conn_.state_);
     state.in_unit = false;
+    const bool uncommitted = std::exchange(state.unit_dirty, false);
+    if (state.unit_abort) {
+        // The engine rolled everything back already; its error is the unit's answer.
+        const Error abort = *std::exchange(state.unit_abort, std::nullopt);
+        throw abort;
+    }
     try {
         // Work no operation committed is dropped, as closing the connection would drop it.
-        if (state.unit_dirty)
-            exec_plain(state.db, unit_undo);
-        state.unit_dirty = false;
-        exec_plain(state.db, "RELEASE selvor_birim");
-        exec_plain(state.db, "COMMIT");
+        if (uncommitted)
+            run_control(state, unit_undo);
+        run_control(state, unit_release);
+        run_control(state, QStringLiteral("COMMIT"));
     } catch (const std::exception&) {
         if (!sqlite3_get_autocommit(state.db))
             sqlite3_exec(state.db, "ROLLBACK", nullptr, nullptr, nullptr);

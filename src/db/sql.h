@@ -107,11 +107,16 @@ public:
 private:
     friend class Connection;
     explicit Cursor(std::shared_ptr<detail::ConnectionState> state);
+    // Gives the statement back to the connection's cache.
     void release();
-    void step();
+    // Reads the next row into pending_; `first` after binding, when the engine may have prepared
+    // the statement again.
+    void step(bool first);
 
     std::shared_ptr<detail::ConnectionState> state_;
+    // Lent by the connection while rows are still to be read; given back once they are all read.
     std::unique_ptr<detail::Statement> stmt_;
+    std::shared_ptr<const QStringList> names_;
     std::optional<Row> pending_;
     qint64 rowcount_ = -1;
     qint64 lastrowid_ = 0;
@@ -134,11 +139,25 @@ public:
 
     void commit();
     void rollback();
+    // Writes every committed change still in the write-ahead log into the database file and
+    // empties the log when no one else holds it, so that a copy of the file alone is complete.
+    // Throws when some committed change stays in the log only: another connection reads an
+    // older state, or this connection has a transaction open. Harmless without a log.
+    void checkpoint();
     void close();
 
     bool is_open() const;
     bool in_transaction() const;
     sqlite3* handle() const;
+
+    // Counts from now on whatever may change rows of `table` through this connection: every
+    // statement that writes and names it, every rollback (also one the engine makes when it
+    // aborts a transaction) and closing. A value read from the table is still current while
+    // watched_table_changes() stays as it was when it was read. One table per connection, named
+    // before any cursor holds a statement.
+    void watch_table(const QString& table);
+    // Throws as any use of a closed connection or from another thread does.
+    quint64 watched_table_changes() const;
 
 private:
     friend class DurableUnit;

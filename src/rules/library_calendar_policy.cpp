@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 
+#include <optional>
 #include <utility>
 
 namespace services {
@@ -42,6 +43,27 @@ const QRegularExpression& range_item() {
     return pattern;
 }
 
+DaySet parse_holiday_items(const QString& holiday_text) {
+    DaySet days;
+    for (const QString& part : holiday_text.split(u',')) {
+        const QString item = core::py_strip(part);
+        if (item.isEmpty())
+            continue;
+        const QRegularExpressionMatch range = range_item().match(item);
+        if (range.hasMatch()) {
+            QDate first = LibraryCalendarPolicy::parse_date(range.captured(1));
+            QDate last = LibraryCalendarPolicy::parse_date(range.captured(2));
+            if (last < first)
+                std::swap(first, last);
+            days.add(first, last);
+        } else {
+            const QDate day = LibraryCalendarPolicy::parse_date(item);
+            days.add(day, day);
+        }
+    }
+    return days;
+}
+
 } // namespace
 
 LibraryCalendarPolicy::LibraryCalendarPolicy(bool weekends_closed, const QString& holiday_text)
@@ -64,24 +86,12 @@ QDate LibraryCalendarPolicy::parse_date(const QString& value) {
 }
 
 DaySet LibraryCalendarPolicy::parse_holidays(const QString& holiday_text) {
-    DaySet days;
-    for (const QString& part : holiday_text.split(u',')) {
-        const QString item = core::py_strip(part);
-        if (item.isEmpty())
-            continue;
-        const QRegularExpressionMatch range = range_item().match(item);
-        if (range.hasMatch()) {
-            QDate first = parse_date(range.captured(1));
-            QDate last = parse_date(range.captured(2));
-            if (last < first)
-                std::swap(first, last);
-            days.add(first, last);
-        } else {
-            const QDate day = parse_date(item);
-            days.add(day, day);
-        }
-    }
-    return days;
+    // Every desk action reads the closed days afresh, nearly always the same text: it is parsed
+    // once while it stays the same.
+    thread_local std::optional<std::pair<QString, DaySet>> last_parsed;
+    if (!last_parsed || last_parsed->first != holiday_text)
+        last_parsed.emplace(holiday_text, parse_holiday_items(holiday_text));
+    return last_parsed->second;
 }
 
 bool LibraryCalendarPolicy::is_closed(const QDate& day) const {

@@ -4,6 +4,7 @@
 #include "app/settings/yardim_dialog.h"
 #include "platform/data_folders.h"
 #include "support/circulation_rows.h"
+#include "support/raw_sql.h"
 #include "support/scoped_variable.h"
 #include "window_fixture.h"
 
@@ -244,6 +245,9 @@ void TestSettingsDesk::maintenance_with_unwritable_backup_folder_changes_nothing
     // A folder below a plain file can never be made.
     write_file(QDir(f.temp.folder()).filePath(QStringLiteral("dosya")), "x");
     f.db->backup_dir = QDir(f.temp.folder()).filePath(QStringLiteral("dosya/yedek"));
+    // Committed pages may still wait in the write-ahead log: written into the file first, the
+    // file's bytes are the whole database, and a compaction would change them.
+    test::raw_conn(*f.db).checkpoint();
     QFile database(f.db->db_path);
     QVERIFY(database.open(QIODevice::ReadOnly));
     const QByteArray before = database.readAll();

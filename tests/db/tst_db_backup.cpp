@@ -52,6 +52,8 @@ private slots:
     void compaction_report_formats_kilobytes_data();
     void compaction_report_formats_kilobytes();
     void compaction_with_pending_transaction_fails_and_rolls_back();
+    void copies_hold_the_latest_write_or_none_is_taken_data();
+    void copies_hold_the_latest_write_or_none_is_taken();
 };
 
 void TestDbBackup::exit_backup_creates_missing_nested_folder_and_replaces_same_second_copy() {
@@ -103,6 +105,8 @@ void TestDbBackup::compaction_reports_gain_and_keeps_safety_copy() {
     test::raw_conn(*db).commit();
     test::raw_conn(*db).execute(QStringLiteral("DELETE FROM SistemAyarlari WHERE ayar_adi LIKE 'dolgu_%'"));
     test::raw_conn(*db).commit();
+    // The filling and the emptying both in the file itself, not only in its log.
+    test::raw_conn(*db).checkpoint();
     const qint64 before = QFileInfo(temp.db_path()).size();
     const QByteArray bytes_before = temp.file_bytes();
     make_readable_by_all(temp.db_path());
@@ -165,6 +169,60 @@ void TestDbBackup::compaction_with_pending_transaction_fails_and_rolls_back() {
     QCOMPARE(
         QDir(temp.backup_dir()).entryList({QStringLiteral("VACUUM_selvor.db_*.backup")}, QDir::Files).size(),
         1);
+}
+
+void TestDbBackup::copies_hold_the_latest_write_or_none_is_taken_data() {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<bool>("other_reads_older_state");
+    QTest::addColumn<QString>("failure_start");
+    const QString exit_failure = QStringLiteral("Yedekleme hatası: Veritabanının son değişiklikleri");
+    const QString compaction_failure =
+        QStringLiteral("Bakım sırasında hata oluştu: Veritabanının son değişiklikleri");
+    QTest::newRow("exit backup") << QString() << false << exit_failure;
+    QTest::newRow("exit backup, older state still read") << QString() << true << exit_failure;
+    QTest::newRow("compaction") << QStringLiteral("VACUUM_") << false << compaction_failure;
+    QTest::newRow("compaction, older state still read")
+        << QStringLiteral("VACUUM_") << true << compaction_failure;
+}
+
+void TestDbBackup::copies_hold_the_latest_write_or_none_is_taken() {
+    QFETCH(QString, prefix);
+    QFETCH(bool, other_reads_older_state);
+    QFETCH(QString, failure_start);
+    test::TempDatabase temp;
+    auto db = temp.open();
+    // Another program has the file open, so the log does not go away with this connection.
+    sql::Connection other = temp.open_raw();
+    std::optional<sql::Cursor> reading;
+    if (other_reads_older_state)
+        reading = other.execute(QStringLiteral("SELECT * FROM SistemAyarlari"));
+    else
+        other.execute(QStringLiteral("SELECT * FROM SistemAyarlari")).fetchall();
+    QVERIFY(db->set_ayar(QStringLiteral("son_yazilan"), QStringLiteral("iade")));
+
+    core::OutputCapture out;
+    bool copied = false;
+    QString report;
+    if (prefix.isEmpty()) {
+        copied = db->close_and_backup();
+        report = out.printed().value(0);
+    } else {
+        std::tie(copied, report) = db->vacuum_database();
+    }
+
+    const QStringList copies =
+        QDir(temp.backup_dir()).entryList({prefix + QStringLiteral("selvor.db_*")}, QDir::Files);
+    if (other_reads_older_state) {
+        // The log cannot go into the file past what the other program still reads.
+        QVERIFY(!copied);
+        QVERIFY2(report.startsWith(failure_start), qPrintable(report));
+        QVERIFY(copies.isEmpty());
+        return;
+    }
+    QVERIFY2(copied, qPrintable(report));
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(stored_setting(QDir(temp.backup_dir()).filePath(copies.first()), QStringLiteral("son_yazilan")),
+             QStringLiteral("iade"));
 }
 
 QTEST_GUILESS_MAIN(TestDbBackup)

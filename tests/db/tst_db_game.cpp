@@ -42,6 +42,7 @@ private slots:
     void award_on_return_data();
     void award_on_return();
     void award_counts_each_copy_once_per_season();
+    void another_readers_return_of_the_copy_does_not_count();
     void skipped_badges_come_on_later_returns();
     void award_raises_on_unreadable_season();
     void history_scoring();
@@ -178,6 +179,17 @@ void TestDbGame::award_counts_each_copy_once_per_season() {
     lend_and_return(id, copy);
     QCOMPARE(db->apply_return_gamification(id, copy), (Award{true, 50, {}}));
     QCOMPARE(scores(id), QStringList{"50|1||"});
+}
+
+void TestDbGame::another_readers_return_of_the_copy_does_not_count() {
+    const qint64 first = test::add_student(*db, {.ogrenci_id = next_id++});
+    const qint64 second = test::add_student(*db, {.ogrenci_id = next_id++});
+    const QString copy = add_copy();
+    lend_and_return(first, copy);
+    QCOMPARE(db->apply_return_gamification(first, copy), (Award{true, 50, {}}));
+    lend_and_return(second, copy);
+    QCOMPARE(db->apply_return_gamification(second, copy), (Award{true, 50, {}}));
+    QCOMPARE(scores(second), QStringList{"50|1||"});
 }
 
 void TestDbGame::skipped_badges_come_on_later_returns() {

@@ -58,6 +58,7 @@ private slots:
     void colliding_rows_leave_the_old_table();
     void dangling_reference_is_reported_after_commit();
     void table_without_school_number_is_refused();
+    void safety_copy_holds_the_latest_write();
 
 private:
     std::shared_ptr<core::FixedClock> fixed_clock;
@@ -134,10 +135,16 @@ void TestDbIdentity::table_without_unit_is_rebuilt_once() {
     }
     // The safety copy is the old file, and opens with the same key; its owner alone may read it.
     QVERIFY(test::is_owner_only(QDir(tdb.backup_dir()).filePath(backups_in(tdb).first())));
-    sql::Connection copy = sql::Connection::open(QDir(tdb.backup_dir()).filePath(backups_in(tdb).first()));
-    copy.apply_key(test::test_key);
-    QCOMPARE(copy.execute(QStringLiteral("SELECT count(*) FROM Ogrenciler")).fetchone()->at(0).toInt(), 2);
-    QVERIFY(!copy.execute(QStringLiteral("SELECT * FROM Ogrenciler")).fetchone()->has_column(u"okul_birimi"));
+    {
+        // Closed before the backups are listed: while open, the copy has its own log beside it.
+        sql::Connection copy =
+            sql::Connection::open(QDir(tdb.backup_dir()).filePath(backups_in(tdb).first()));
+        copy.apply_key(test::test_key);
+        QCOMPARE(copy.execute(QStringLiteral("SELECT count(*) FROM Ogrenciler")).fetchone()->at(0).toInt(),
+                 2);
+        QVERIFY(
+            !copy.execute(QStringLiteral("SELECT * FROM Ogrenciler")).fetchone()->has_column(u"okul_birimi"));
+    }
 
     auto again = tdb.open();
     QCOMPARE(backups_in(tdb).size(), 1);
@@ -259,6 +266,23 @@ void TestDbIdentity::table_without_school_number_is_refused() {
     for (const sql::Row& r : c.execute(QStringLiteral("PRAGMA table_info(Ogrenciler)")).fetchall())
         columns << r[u"name"].toString();
     QCOMPARE(columns, (QStringList{"ogrenci_id", "ad"}));
+}
+
+void TestDbIdentity::safety_copy_holds_the_latest_write() {
+    test::TempDatabase tdb;
+    // The old table's rows are still in the log of a program that has the file open.
+    sql::Connection earlier = tdb.open_raw();
+    earlier.execute(QStringLiteral("PRAGMA journal_mode = WAL")).fetchall();
+    earlier.execute(old_students_table);
+    earlier.execute(
+        QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES ('101', 'Ali', 'Kaya')"));
+    earlier.commit();
+    { auto db = tdb.open(); }
+
+    sql::Connection copy = sql::Connection::open(QDir(tdb.backup_dir()).filePath(backups_in(tdb).value(0)));
+    copy.apply_key(test::test_key);
+    QCOMPARE(copy.execute(QStringLiteral("SELECT ad FROM Ogrenciler")).fetchone()->at(0).toString(),
+             QStringLiteral("Ali"));
 }
 
 QTEST_GUILESS_MAIN(TestDbIdentity)

@@ -93,6 +93,8 @@ private slots:
     void refused_file_is_left_alone_data();
     void refused_file_is_left_alone();
     void failed_conversion_keeps_the_plain_file();
+    void commits_go_through_a_private_log_that_closing_removes_data();
+    void commits_go_through_a_private_log_that_closing_removes();
 };
 
 void TestDbOpen::new_file_is_encrypted_and_opens_only_with_its_key() {
@@ -238,6 +240,48 @@ void TestDbOpen::failed_conversion_keeps_the_plain_file() {
              (QStringList{detected, QStringLiteral("Göç Hatası: database disk image is malformed")}));
     QCOMPARE(tdb.file_bytes(), before);
     QCOMPARE(QDir(tdb.folder()).entryList(QDir::Files), QStringList{QStringLiteral("selvor.db")});
+}
+
+void TestDbOpen::commits_go_through_a_private_log_that_closing_removes_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("new file") << "new";
+    QTest::newRow("plain file converted") << "plain";
+    QTest::newRow("file left readable by all") << "readable by all";
+}
+
+void TestDbOpen::commits_go_through_a_private_log_that_closing_removes() {
+    QFETCH(QString, fixture);
+    test::TempDatabase tdb;
+    if (fixture == u"plain")
+        write_plain_fixture(tdb);
+    if (fixture == u"readable by all") {
+        { auto db = tdb.open(); }
+        QVERIFY(QFile::setPermissions(tdb.db_path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                         QFile::ReadOther));
+    }
+    const QString log = tdb.db_path() + QStringLiteral("-wal");
+    const QString index = tdb.db_path() + QStringLiteral("-shm");
+    core::OutputCapture capture;
+    {
+        auto db = tdb.open();
+        sql::Connection& conn = test::raw_conn(*db);
+        QCOMPARE(conn.execute(QStringLiteral("PRAGMA journal_mode")).fetchone()->at(0).toString(),
+                 QStringLiteral("wal"));
+        QCOMPARE(conn.execute(QStringLiteral("PRAGMA synchronous")).fetchone()->at(0).toInt(), 2); // FULL
+        QVERIFY(db->set_ayar(QStringLiteral("son_yazilan"), QStringLiteral("iade")));
+        QVERIFY(test::is_owner_only(log));
+        QVERIFY(test::is_owner_only(index));
+    }
+    QVERIFY(!QFile::exists(log));
+    QVERIFY(!QFile::exists(index));
+    sql::Connection reopened = tdb.open_raw();
+    QCOMPARE(
+        reopened
+            .execute(QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = 'son_yazilan'"))
+            .fetchone()
+            ->at(0)
+            .toString(),
+        QStringLiteral("iade"));
 }
 
 QTEST_GUILESS_MAIN(TestDbOpen)

@@ -19,8 +19,15 @@ private slots:
     void read_tells_missing_from_failed();
     void failures_after_close_are_logged();
     void failed_write_leaves_no_transaction_open();
+    void every_change_is_read_at_once_data();
+    void every_change_is_read_at_once();
 
 private:
+    QString read_now(const QString& key) {
+        const auto value = db->read_ayar(key);
+        return value ? value->toString() : QStringLiteral("<yok>");
+    }
+
     QVariant stored(const QString& key) {
         const auto row =
             test::raw_conn(*db)
@@ -112,6 +119,61 @@ void TestDbSettings::failed_write_leaves_no_transaction_open() {
     QVERIFY(!db->set_ayar(QStringLiteral("kilitli"), 1));
     QCOMPARE(capture.logged(), QStringList{QStringLiteral("Ayar kaydetme hatası: kilitli ayar")});
     QVERIFY(!test::raw_conn(*db).in_transaction());
+}
+
+void TestDbSettings::every_change_is_read_at_once_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("afterwards");
+    QTest::newRow("stored") << "set_ayar"
+                            << "yeni";
+    QTest::newRow("written by another statement") << "update"
+                                                  << "yeni";
+    QTest::newRow("whole table emptied") << "delete all"
+                                         << "<yok>";
+    QTest::newRow("rolled back") << "rollback"
+                                 << "eski";
+    QTest::newRow("undone inside a durable unit") << "unit rollback"
+                                                  << "eski";
+    QTest::newRow("transaction aborted by the engine") << "abort"
+                                                       << "eski";
+}
+
+void TestDbSettings::every_change_is_read_at_once() {
+    QFETCH(QString, change);
+    QFETCH(QString, afterwards);
+    const QString key = QStringLiteral("ceza_gunluk_bedel");
+    sql::Connection& conn = test::raw_conn(*db);
+    QVERIFY(db->set_ayar(key, QStringLiteral("eski")));
+    QCOMPARE(read_now(key), QStringLiteral("eski"));
+    // A failing insert makes the engine roll the whole transaction back.
+    conn.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS kesinti (x)"));
+    conn.execute(QStringLiteral("CREATE TRIGGER IF NOT EXISTS kes BEFORE INSERT ON kesinti "
+                                "BEGIN SELECT RAISE(ROLLBACK, 'disk dolu'); END"));
+    const QString update =
+        QStringLiteral("UPDATE SistemAyarlari SET ayar_degeri = 'yeni' WHERE ayar_adi = ?");
+
+    std::optional<sql::DurableUnit> unit;
+    if (change == u"unit rollback")
+        unit.emplace(conn);
+    if (change == u"set_ayar") {
+        QVERIFY(db->set_ayar(key, QStringLiteral("yeni")));
+    } else if (change == u"delete all") {
+        conn.execute(QStringLiteral("DELETE FROM SistemAyarlari"));
+        conn.commit();
+    } else {
+        conn.execute(update, {key});
+        // The change is seen before it is committed, then its undoing is seen too.
+        QCOMPARE(read_now(key), QStringLiteral("yeni"));
+        if (change == u"update")
+            conn.commit();
+        else if (change == u"abort")
+            QVERIFY_THROWS_EXCEPTION(sql::Error,
+                                     conn.execute(QStringLiteral("INSERT INTO kesinti VALUES (1)")));
+        else
+            conn.rollback();
+    }
+    QCOMPARE(read_now(key), afterwards);
+    QCOMPARE(db->get_ayar(key).toString(), afterwards == u"<yok>" ? QString() : afterwards);
 }
 
 QTEST_GUILESS_MAIN(TestDbSettings)

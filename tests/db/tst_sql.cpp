@@ -1,8 +1,14 @@
 #include "db/sql.h"
+#include "db/statement_cache.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <sqlite3.h>
+
+#include <functional>
 
 class TestSql : public QObject {
     Q_OBJECT
@@ -27,6 +33,13 @@ private slots:
     void durable_unit_keeps_each_operation_rules();
     void durable_unit_leaves_foreign_pending_work_alone();
     void durable_unit_failing_final_commit_writes_nothing();
+    void durable_unit_aborted_by_the_engine_fails_with_its_error();
+    void statement_run_again_is_not_prepared_again();
+    void two_cursors_of_one_text_read_their_own_rows();
+    void cache_keeps_the_statements_used_last();
+    void statement_put_aside_half_read_holds_no_lock();
+    void cached_statement_sees_columns_another_connection_added();
+    void closing_ends_statements_still_held();
 
 private:
     QTemporaryDir dir;
@@ -300,6 +313,155 @@ void TestSql::durable_unit_failing_final_commit_writes_nothing() {
     conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('sonra')"));
     conn.commit();
     QCOMPARE(rows_seen_by_another_connection(path), 1);
+}
+
+void TestSql::durable_unit_aborted_by_the_engine_fails_with_its_error() {
+    // A full disk or an I/O error makes the engine roll the whole transaction back; a trigger
+    // does the same on demand.
+    conn.execute(QStringLiteral("CREATE TABLE kesinti (x)"));
+    conn.execute(QStringLiteral(
+        "CREATE TRIGGER kes BEFORE INSERT ON kesinti BEGIN SELECT RAISE(ROLLBACK, 'disk dolu'); END"));
+    const auto fails_with_abort = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const sql::Error& e) {
+            return e.message() == u"disk dolu";
+        }
+        return false;
+    };
+    {
+        sql::DurableUnit unit(conn);
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('iade')"));
+        conn.commit();
+        {
+            sql::WriteGuard guard(conn);
+            QVERIFY(
+                fails_with_abort([&] { conn.execute(QStringLiteral("INSERT INTO kesinti VALUES (1)")); }));
+        }
+        // Whatever the later operations try fails the same way and writes nothing of its own.
+        QVERIFY(
+            fails_with_abort([&] { conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('ceza')")); }));
+        QVERIFY(fails_with_abort([&] { conn.commit(); }));
+        conn.rollback();
+        QVERIFY(fails_with_abort([&] { unit.finish(); }));
+    }
+    QVERIFY(!conn.in_transaction());
+    QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 0);
+    conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('sonra')"));
+    conn.commit();
+    QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 1);
+}
+
+namespace {
+
+// The texts of the statements the engine holds prepared for the connection.
+QStringList prepared_texts(const sql::Connection& conn) {
+    QStringList texts;
+    for (sqlite3_stmt* s = sqlite3_next_stmt(conn.handle(), nullptr); s;
+         s = sqlite3_next_stmt(conn.handle(), s))
+        texts << QString::fromUtf8(sqlite3_sql(s));
+    return texts;
+}
+
+QStringList names_of(sql::Cursor& c) {
+    QStringList names;
+    for (const sql::Row& r : c.fetchall())
+        names << r[u"ad"].toString();
+    return names;
+}
+
+} // namespace
+
+void TestSql::statement_run_again_is_not_prepared_again() {
+    const QString insert = QStringLiteral("INSERT INTO t (ad) VALUES (?)");
+    const QString select = QStringLiteral("SELECT ad FROM t WHERE id = ?");
+    for (const char* ad : {"bir", "iki"})
+        conn.execute(insert, {QString::fromUtf8(ad)});
+    // A refused write gives its statement back as well; the next values go in cleanly.
+    QVERIFY_THROWS_EXCEPTION(sql::Error, conn.execute(insert, {QStringLiteral("bir")}));
+    conn.execute(insert, {QStringLiteral("üç")});
+    conn.commit();
+    QCOMPARE(conn.execute(select, {1}).fetchone()->at(0).toString(), QStringLiteral("bir"));
+    QCOMPARE(conn.execute(select, {3}).fetchone()->at(0).toString(), QStringLiteral("üç"));
+    QVERIFY(!conn.execute(select, {9}).fetchone());
+
+    const QStringList prepared = prepared_texts(conn);
+    QCOMPARE(prepared.count(insert), 1);
+    QCOMPARE(prepared.count(select), 1);
+}
+
+void TestSql::cache_keeps_the_statements_used_last() {
+    const auto text = [](int n) {
+        return QStringLiteral("SELECT %1").arg(n);
+    };
+    const int run = int(sql::detail::StatementCache::capacity) + 10;
+    for (int n = 1; n <= run; ++n)
+        QCOMPARE(conn.execute(text(n)).fetchone()->at(0).toInt(), n);
+    const QStringList prepared = prepared_texts(conn);
+    QVERIFY(prepared.size() <= sql::detail::StatementCache::capacity);
+    QVERIFY(prepared.contains(text(run)));
+    QVERIFY(!prepared.contains(text(1)));
+}
+
+void TestSql::two_cursors_of_one_text_read_their_own_rows() {
+    conn.execute(QStringLiteral("INSERT INTO t (ad, n) VALUES ('a', 1), ('b', 1), ('c', 2), ('d', 2)"));
+    const QString by_group = QStringLiteral("SELECT ad FROM t WHERE n = ? ORDER BY ad");
+    sql::Cursor first = conn.execute(by_group, {1});
+    QCOMPARE(first.fetchone()->at(0).toString(), QStringLiteral("a"));
+    sql::Cursor second = conn.execute(by_group, {2});
+    QCOMPARE(names_of(second), (QStringList{QStringLiteral("c"), QStringLiteral("d")}));
+    QCOMPARE(names_of(first), QStringList{QStringLiteral("b")});
+    // The third run takes back whichever statement was kept, with fresh values.
+    sql::Cursor third = conn.execute(by_group, {2});
+    QCOMPARE(names_of(third), (QStringList{QStringLiteral("c"), QStringLiteral("d")}));
+}
+
+void TestSql::statement_put_aside_half_read_holds_no_lock() {
+    conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('a'), ('b')"));
+    conn.commit();
+    {
+        sql::Cursor half_read = conn.execute(QStringLiteral("SELECT ad FROM t ORDER BY ad"));
+        QVERIFY(half_read.fetchone());
+    }
+    // A statement still reading would keep the file locked against this writer's commit.
+    sql::Connection other =
+        sql::Connection::open(dir.filePath(QStringLiteral("t%1.db").arg(QTest::currentTestFunction())));
+    other.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('c')"));
+    other.commit();
+    QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 3);
+}
+
+void TestSql::cached_statement_sees_columns_another_connection_added() {
+    conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('a')"));
+    conn.commit();
+    const QString all = QStringLiteral("SELECT * FROM t");
+    QCOMPARE(conn.execute(all).fetchone()->names(),
+             (QStringList{QStringLiteral("id"), QStringLiteral("ad"), QStringLiteral("n")}));
+    {
+        sql::Connection other =
+            sql::Connection::open(dir.filePath(QStringLiteral("t%1.db").arg(QTest::currentTestFunction())));
+        other.execute(QStringLiteral("ALTER TABLE t ADD COLUMN sinif TEXT DEFAULT '7-A'"));
+    }
+    sql::Cursor again = conn.execute(all);
+    QCOMPARE(again.description(), (QStringList{QStringLiteral("id"), QStringLiteral("ad"),
+                                               QStringLiteral("n"), QStringLiteral("sinif")}));
+    QCOMPARE((*again.fetchone())[u"sinif"].toString(), QStringLiteral("7-A"));
+}
+
+void TestSql::closing_ends_statements_still_held() {
+    const QString path = dir.filePath(QStringLiteral("tclosing_ends_statements_still_held.db"));
+    conn.execute(QStringLiteral("PRAGMA journal_mode = WAL")).fetchall();
+    conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('a'), ('b')"));
+    conn.commit();
+    sql::Cursor half_read = conn.execute(QStringLiteral("SELECT ad FROM t"));
+    QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
+
+    conn.close();
+    // The engine closed for good: the log went into the file and was removed.
+    QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+    QVERIFY_THROWS_EXCEPTION(sql::Error, half_read.fetchall());
+    sql::Connection reopened = sql::Connection::open(path);
+    QCOMPARE(reopened.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestSql)
