@@ -104,7 +104,7 @@ private slots:
         // the first and third pages read well, and the file must still count as unreadable.
         QByteArray damaged = read_all(kFixtures + "/eokul_three_classes.pdf");
         const qsizetype stream = damaged.indexOf("stream\n", damaged.indexOf("6 0 obj"));
-        damaged.replace(stream + 600, 20, QByteArray("\xff<<<[[[ ((( BT ET ", 20));
+        damaged.replace(stream + 600, 20, QByteArray("\xff<<<[[[ ((( BT ET ").leftJustified(20, ' '));
         write_bytes(dir.filePath("bozuk_sayfa.pdf"), damaged);
         QFile::copy(kFixtures + "/eokul_locked.pdf", dir.filePath("eokul_locked.pdf"));
         {
