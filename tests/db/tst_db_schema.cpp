@@ -52,6 +52,7 @@ private slots:
     void quote_identifier();
     void desk_lookups_use_indexes_data();
     void desk_lookups_use_indexes();
+    void award_count_reads_only_an_index();
 };
 
 void TestDbSchema::new_database_has_every_column_in_order_data() {
@@ -234,6 +235,20 @@ void TestDbSchema::desk_lookups_use_indexes() {
          test::raw_conn(*db).execute(QStringLiteral("EXPLAIN QUERY PLAN ") + statement).fetchall())
         plan << row[u"detail"].toString();
     QVERIFY2(plan.join(u'\n').contains(QStringLiteral("INDEX")), qPrintable(plan.join(u'\n')));
+}
+
+void TestDbSchema::award_count_reads_only_an_index() {
+    test::TempDatabase tdb;
+    auto db = tdb.open();
+    const sql::Rows plan =
+        test::raw_conn(*db)
+            .execute(QStringLiteral(
+                "EXPLAIN QUERY PLAN SELECT COUNT(*) FROM Odunc_Islemleri WHERE kitap_id = 'K' "
+                "AND ogrenci_id = 1 AND oyunlastirma_sezonu = 1 AND teslim_tarihi IS NOT NULL"))
+            .fetchall();
+    QCOMPARE(plan.size(), 1);
+    QVERIFY2(plan[0][u"detail"].toString().contains(QStringLiteral("COVERING INDEX")),
+             qPrintable(plan[0][u"detail"].toString()));
 }
 
 QTEST_GUILESS_MAIN(TestDbSchema)
