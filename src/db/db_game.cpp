@@ -92,12 +92,12 @@ void DatabaseManager::update_ogrenci_oyunlastirma(qint64 ogrenci_id, qint64 kaza
 DatabaseManager::ReturnGamificationResult
 DatabaseManager::apply_return_gamification(qint64 ogrenci_id, const QString& kitap_id) {
     const qint64 season = db_detail::current_season(*this);
-    // Counted over the copy's loans (a handful), not the student's (dozens, each read from the
-    // table): the unary plus keeps the engine off the student's index.
+    // Counted from the index of returned loans (ix_odunc_okunan), not over the student's loans
+    // (dozens, each read from the table).
     const auto returns =
         conn.execute(QStringLiteral("SELECT COUNT(*) FROM Odunc_Islemleri WHERE kitap_id = ? "
-                                    "AND +ogrenci_id = ? AND teslim_tarihi IS NOT NULL "
-                                    "AND oyunlastirma_sezonu = ?"),
+                                    "AND ogrenci_id = ? AND oyunlastirma_sezonu = ? "
+                                    "AND teslim_tarihi IS NOT NULL"),
                      {kitap_id, ogrenci_id, season})
             .fetchone();
     // Exactly one: the return just closed is the student's first of this copy in the season.

@@ -140,6 +140,11 @@ constexpr const char* lookup_indexes[] = {
     // One statement over two lines: the brackets tell the compiler the joined literal is meant.
     ("CREATE INDEX IF NOT EXISTS ix_odunc_sezonsuz ON Odunc_Islemleri (islem_id) "
      "WHERE oyunlastirma_sezonu IS NULL"),
+    // The returned loans by copy, reader and season (the return day too, so that nothing is read
+    // from the rows): the reading-game award counts a reader's returns of one copy from this
+    // index alone. Open loans are not in it, so lending writes nothing more.
+    ("CREATE INDEX IF NOT EXISTS ix_odunc_okunan ON Odunc_Islemleri "
+     "(kitap_id, ogrenci_id, oyunlastirma_sezonu, teslim_tarihi) WHERE teslim_tarihi IS NOT NULL"),
 };
 
 } // namespace

@@ -444,7 +444,6 @@ Cursor& Cursor::executemany(const QString& statement, const QList<Params>& param
         state.unit_dirty = state.unit_dirty || state.in_unit;
     }
     rowcount_ = total;
-    names_ = stmt_->names;
     release();
     return *this;
 }

@@ -54,6 +54,7 @@ private slots:
     void desk_lookups_use_indexes();
     void long_lists_read_one_index_alone_data();
     void long_lists_read_one_index_alone();
+    void award_count_reads_only_an_index();
 };
 
 void TestDbSchema::new_database_has_every_column_in_order_data() {
@@ -269,6 +270,20 @@ void TestDbSchema::long_lists_read_one_index_alone() {
     const QString described = plan.join(u'\n');
     QVERIFY2(plan.first().contains(QStringLiteral("COVERING INDEX")), qPrintable(described));
     QVERIFY2(!described.contains(QStringLiteral("TEMP B-TREE FOR ORDER BY")), qPrintable(described));
+}
+
+void TestDbSchema::award_count_reads_only_an_index() {
+    test::TempDatabase tdb;
+    auto db = tdb.open();
+    const sql::Rows plan =
+        test::raw_conn(*db)
+            .execute(QStringLiteral(
+                "EXPLAIN QUERY PLAN SELECT COUNT(*) FROM Odunc_Islemleri WHERE kitap_id = 'K' "
+                "AND ogrenci_id = 1 AND oyunlastirma_sezonu = 1 AND teslim_tarihi IS NOT NULL"))
+            .fetchall();
+    QCOMPARE(plan.size(), 1);
+    QVERIFY2(plan[0][u"detail"].toString().contains(QStringLiteral("COVERING INDEX")),
+             qPrintable(plan[0][u"detail"].toString()));
 }
 
 QTEST_GUILESS_MAIN(TestDbSchema)
