@@ -17,6 +17,16 @@ QString option(int argc, char** argv, const char* name) {
     return QString();
 }
 
+int count_option(int argc, char** argv, const char* name, int fallback) {
+    const QString value = option(argc, argv, name);
+    return value.isEmpty() ? fallback : std::max(1, value.toInt());
+}
+
+void use_offscreen_without_display() {
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];

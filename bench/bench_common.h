@@ -13,6 +13,12 @@ namespace bench {
 // The value after `name` on the command line, or an empty text.
 QString option(int argc, char** argv, const char* name);
 
+// The whole number after `name` (at least 1), or `fallback` when it is not given.
+int count_option(int argc, char** argv, const char* name, int fallback);
+
+// Without a display the programs draw offscreen, so they run on a machine with no screen.
+void use_offscreen_without_display();
+
 double median(std::vector<double> values);
 
 // The median of `runs` timings of `action`, in milliseconds.

@@ -10,7 +10,6 @@
 #include "app/charts/chart_summary_dialog.h"
 #include "app/shell/ana_pencere.h"
 #include "db/database_manager.h"
-#include "platform/key_source.h"
 #include "services/admin_password.h"
 
 #include <QApplication>
@@ -31,17 +30,14 @@ using bench::shoot;
 namespace {} // namespace
 
 int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::use_offscreen_without_display();
     QApplication app(argc, argv);
-    const int scale = std::max(1, option(argc, argv, "--scale").toInt());
+    const int scale = bench::count_option(argc, argv, "--scale", 1);
     const QString shots = option(argc, argv, "--shots");
-    const int runs =
-        option(argc, argv, "--runs").isEmpty() ? 9 : std::max(1, option(argc, argv, "--runs").toInt());
+    const int runs = bench::count_option(argc, argv, "--runs", 9);
     QTemporaryDir dir;
-    DatabaseManager db(QDir(dir.path()).filePath(QStringLiteral("selvor.db")),
-                       QDir(dir.path()).filePath(QStringLiteral("yedekler")),
-                       std::make_shared<platform::FixedKeySource>(QStringLiteral("selvor-bench")));
+    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
+    DatabaseManager& db = *database;
     bench::seed_school(db, scale);
     db.set_ayar(admin_password::setting_key, admin_password::digest(QStringLiteral("bench")));
 

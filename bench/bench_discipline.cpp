@@ -10,7 +10,6 @@
 #include "app/fines/disiplin_islem_dialog.h"
 #include "app/fines/whatsapp_dialog.h"
 #include "db/database_manager.h"
-#include "platform/key_source.h"
 #include "support/raw_sql.h"
 
 #include <QAbstractItemModel>
@@ -48,18 +47,14 @@ void top_up_ledger(DatabaseManager& db, int rows) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::use_offscreen_without_display();
     QApplication app(argc, argv);
     const int ledger = option(argc, argv, "--ledger").toInt();
     const QString shots = option(argc, argv, "--shots");
-    const int runs =
-        option(argc, argv, "--runs").isEmpty() ? 7 : std::max(1, option(argc, argv, "--runs").toInt());
+    const int runs = bench::count_option(argc, argv, "--runs", 7);
     QTemporaryDir dir;
-    DatabaseManager db(
-        QDir(dir.path()).filePath(QStringLiteral("selvor.db")),
-        QDir(dir.path()).filePath(QStringLiteral("yedekler")),
-        std::make_shared<platform::FixedKeySource>(QString::fromLatin1(bench::seeded_school_key)));
+    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
+    DatabaseManager& db = *database;
     bench::seed_school(db, 1);
     top_up_ledger(db, ledger);
 

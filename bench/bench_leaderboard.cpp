@@ -8,7 +8,6 @@
 
 #include "app/shell/ana_pencere.h"
 #include "db/database_manager.h"
-#include "platform/key_source.h"
 #include "ready_school.h"
 
 #include <QApplication>
@@ -43,18 +42,14 @@ double median_ms(int runs, const std::function<void()>& before, const std::funct
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty() && qgetenv("DISPLAY").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::use_offscreen_without_display();
     QApplication app(argc, argv);
-    const int scale = std::max(1, option(argc, argv, "--scale").toInt());
+    const int scale = bench::count_option(argc, argv, "--scale", 1);
     const QString shots = option(argc, argv, "--shots");
-    const int runs =
-        option(argc, argv, "--runs").isEmpty() ? 9 : std::max(1, option(argc, argv, "--runs").toInt());
+    const int runs = bench::count_option(argc, argv, "--runs", 9);
     QTemporaryDir dir;
-    DatabaseManager db(
-        QDir(dir.path()).filePath(QStringLiteral("selvor.db")),
-        QDir(dir.path()).filePath(QStringLiteral("yedekler")),
-        std::make_shared<platform::FixedKeySource>(QString::fromLatin1(bench::seeded_school_key)));
+    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
+    DatabaseManager& db = *database;
     bench::seed_school(db, scale);
     bench::make_ready(db);
 

@@ -5,11 +5,11 @@
 // fill (what a librarian feels as a frozen window), and how long the first events after it take
 // (the columns fitted and the table painted). After the first, each fill replaces the rows of
 // the one before.
+#include "bench_common.h"
 #include "school_seed.h"
 
 #include "db/database_manager.h"
 #include "pages/result_table.h"
-#include "platform/key_source.h"
 #include "services/book_service.h"
 
 #include <QApplication>
@@ -84,10 +84,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int scale = scale_from(argc, argv);
     QTemporaryDir dir;
-    DatabaseManager db(
-        QDir(dir.path()).filePath(QStringLiteral("selvor.db")),
-        QDir(dir.path()).filePath(QStringLiteral("yedekler")),
-        std::make_shared<platform::FixedKeySource>(QString::fromUtf8(bench::seeded_school_key)));
+    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
+    DatabaseManager& db = *database;
     bench::seed_school(db, scale);
     const auto rows = BookService(db).list_all_books().extra.value(QStringLiteral("data")).value<sql::Rows>();
 

@@ -1,5 +1,9 @@
 #include "school_seed.h"
 
+#include <QDir>
+
+#include "platform/key_source.h"
+
 #include "core/clock.h"
 #include "db/database_manager.h"
 #include "support/raw_sql.h"
@@ -178,6 +182,13 @@ SeededSchool seed_school(DatabaseManager& db, int scale) {
     test::raw_conn(db).commit();
     set_school_settings(db);
     return school;
+}
+
+std::unique_ptr<DatabaseManager> open_school_database(const QString& folder) {
+    const QDir dir(folder);
+    return std::make_unique<DatabaseManager>(
+        dir.filePath(QStringLiteral("selvor.db")), dir.filePath(QStringLiteral("yedekler")),
+        std::make_shared<platform::FixedKeySource>(QString::fromUtf8(seeded_school_key)));
 }
 
 } // namespace bench

@@ -29,4 +29,8 @@ struct SeededSchool {
 // not yet started this version of the program.
 SeededSchool seed_school(DatabaseManager& db, int scale);
 
+// Opens (creating) `folder`/selvor.db with the seeded school's key, its backups in
+// `folder`/yedekler: the database every benchmark program seeds.
+std::unique_ptr<DatabaseManager> open_school_database(const QString& folder);
+
 } // namespace bench
