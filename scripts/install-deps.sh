@@ -21,8 +21,13 @@ packages=(
   xvfb xauth
   fonts-dejavu-core fonts-noto-color-emoji
   libspdlog-dev
+  # the migration package's manifest keeps its key order (ordered_json)
+  nlohmann-json3-dev
   # tests only: the certificate document is printed to PDF by a real browser
   chromium
+  # tests only: independent readers of what the program writes (PDF pages rendered to images,
+  # zip listings, plain SQLite files)
+  poppler-utils unzip sqlite3
   locales
 )
 # A locale with a decimal comma, so the test that number texts ignore the locale is not skipped.
