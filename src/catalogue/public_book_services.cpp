@@ -84,12 +84,23 @@ std::optional<QJsonDocument> PublicBookServices::get_json(const QUrl& url) const
     }
 }
 
+QUrl PublicBookServices::openlibrary_books_address(const QString& isbn) const {
+    return endpoint(hosts_.open_library, QStringLiteral("/api/books"),
+                    {{QStringLiteral("bibkeys"), QStringLiteral("ISBN:") + isbn},
+                     {QStringLiteral("format"), QStringLiteral("json")},
+                     {QStringLiteral("jscmd"), QStringLiteral("data")}});
+}
+
+QUrl PublicBookServices::googlebooks_volumes_address(const QString& isbn, const QString& api_key) const {
+    QList<QPair<QString, QString>> query{{QStringLiteral("q"), QStringLiteral("isbn:") + isbn}};
+    if (!api_key.isEmpty())
+        query.append({QStringLiteral("key"), api_key});
+    return endpoint(hosts_.google_books, QStringLiteral("/books/v1/volumes"), query);
+}
+
 SourceBookInfo PublicBookServices::fetch_openlibrary_data(const QString& isbn) const {
     const QString book_key = QStringLiteral("ISBN:") + isbn;
-    const auto answer = get_json(endpoint(hosts_.open_library, QStringLiteral("/api/books"),
-                                          {{QStringLiteral("bibkeys"), book_key},
-                                           {QStringLiteral("format"), QStringLiteral("json")},
-                                           {QStringLiteral("jscmd"), QStringLiteral("data")}}));
+    const auto answer = get_json(openlibrary_books_address(isbn));
     try {
         if (!answer || !answer->object().contains(book_key))
             return {};
@@ -144,10 +155,7 @@ SourceBookInfo PublicBookServices::fetch_openlibrary_search_data(const QString& 
 }
 
 SourceBookInfo PublicBookServices::fetch_googlebooks_data(const QString& isbn, const QString& api_key) const {
-    QList<QPair<QString, QString>> query{{QStringLiteral("q"), QStringLiteral("isbn:") + isbn}};
-    if (!api_key.isEmpty())
-        query.append({QStringLiteral("key"), api_key});
-    const auto answer = get_json(endpoint(hosts_.google_books, QStringLiteral("/books/v1/volumes"), query));
+    const auto answer = get_json(googlebooks_volumes_address(isbn, api_key));
     try {
         if (!answer)
             return {};

@@ -36,6 +36,9 @@ public:
     SourceBookInfo fetch_googlebooks_data(const QString& isbn, const QString& api_key) const;
     // The large Open Library cover of an ISBN; built, never asked whether it exists.
     QString cover_address(const QString& isbn) const;
+    // The addresses the books and volumes lookups ask (the settings' connection test asks the same).
+    QUrl openlibrary_books_address(const QString& isbn) const;
+    QUrl googlebooks_volumes_address(const QString& isbn, const QString& api_key) const;
 
 private:
     // The JSON answer of a GET, or nothing on any failure.

@@ -4,6 +4,7 @@
 #include "app/settings/yardim_dialog.h"
 #include "platform/data_folders.h"
 #include "support/circulation_rows.h"
+#include "support/local_http_server.h"
 #include "support/raw_sql.h"
 #include "support/scoped_variable.h"
 #include "window_fixture.h"
@@ -45,6 +46,8 @@ private slots:
     void refused_checks_write_nothing_data();
     void refused_checks_write_nothing();
     void unreadable_value_keeps_the_other_settings();
+    void connection_test_runs_off_the_window_and_reports();
+    void closing_during_a_connection_test_stops_it();
     void save_moves_open_loans_off_closed_days_and_reports();
     void settings_open_only_in_administrator_mode();
     void help_viewer_shows_the_resource_text_data();
@@ -150,6 +153,44 @@ void TestSettingsDesk::unreadable_value_keeps_the_other_settings() {
     dialog.on_accept();
     QCOMPARE(stored(*f.db, QStringLiteral("uzatma_limiti")), QStringLiteral("3"));
     QCOMPARE(stored(*f.db, QStringLiteral("okul_adi")), QStringLiteral("Selvor Lisesi"));
+}
+
+void TestSettingsDesk::connection_test_runs_off_the_window_and_reports() {
+    WindowFixture f;
+    test::LocalHttpServer server;
+    server.route(QStringLiteral("/api/books"), {200, "application/json", R"({"ISBN:9780140328721":{}})"});
+    server.route(QStringLiteral("/books/v1/volumes"),
+                 {403, "application/json", R"({"error":{"code":403}})", 200});
+    f.db->set_ayar(QStringLiteral("open_library_host"), server.url(QString()));
+    f.db->set_ayar(QStringLiteral("google_books_host"), server.url(QString()));
+    f.db->set_ayar(QStringLiteral("google_books_api_key"), QStringLiteral("KAYITLI"));
+    AyarDialog dialog(*f.db);
+    dialog.api_key_giris->setText(QStringLiteral(" YENI "));
+    dialog.api_test_buton->click();
+    // The dialog waits without blocking: the button stands disabled and a second click is ignored.
+    QVERIFY(!dialog.api_test_buton->isEnabled());
+    dialog.test_api_connection();
+    QTRY_COMPARE(f.prompter->titles(), QStringList{QStringLiteral("API Test Sonucu")});
+    QCOMPARE(f.prompter->shown.first().text,
+             QStringLiteral("OpenLibrary: Başarılı\nGoogle Books: Başarısız (HTTP 403)"));
+    QVERIFY(dialog.api_test_buton->isEnabled());
+    QVERIFY(server.requests().last().endsWith(QStringLiteral("key=YENI")));
+    QCOMPARE(dialog.api_key_giris->text(), QStringLiteral(" YENI "));
+    QCOMPARE(stored(*f.db, QStringLiteral("google_books_api_key")), QStringLiteral("KAYITLI"));
+}
+
+void TestSettingsDesk::closing_during_a_connection_test_stops_it() {
+    WindowFixture f;
+    test::LocalHttpServer server;
+    server.route(QStringLiteral("/api/books"), test::LocalHttpServer::silence());
+    f.db->set_ayar(QStringLiteral("open_library_host"), server.url(QString()));
+    {
+        AyarDialog dialog(*f.db);
+        dialog.api_test_buton->click();
+        QTRY_VERIFY(!server.requests().isEmpty());
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(f.prompter->shown.isEmpty());
 }
 
 void TestSettingsDesk::save_moves_open_loans_off_closed_days_and_reports() {

@@ -35,6 +35,19 @@ QLabel* buddy_label(const QString& text, QWidget* field) {
     return label;
 }
 
+// The hints a field gives on hover and to screen readers; an empty text sets nothing.
+template <typename Widget>
+Widget* hinted(Widget* widget, const QString& tooltip, const QString& name = QString(),
+               const QString& description = QString()) {
+    if (!tooltip.isEmpty())
+        widget->setToolTip(tooltip);
+    if (!name.isEmpty())
+        widget->setAccessibleName(name);
+    if (!description.isEmpty())
+        widget->setAccessibleDescription(description);
+    return widget;
+}
+
 QLabel* heading(const QString& text) {
     return new QLabel(QStringLiteral("<b>") + text + QStringLiteral("</b>"));
 }
@@ -91,29 +104,41 @@ void AyarDialog::_build_top_row(QVBoxLayout* layout) {
 }
 
 void AyarDialog::_build_form(QFormLayout* form) {
-    odunc_gunu_giris = spin_box(1, 90);
+    odunc_gunu_giris =
+        hinted(spin_box(1, 90), QStringLiteral("Kitapların kaç gün süreyle ödünç verileceğini belirler."));
     form->addRow(buddy_label(QStringLiteral("Varsayılan Ödünç Günü:"), odunc_gunu_giris), odunc_gunu_giris);
-    uzatma_limiti_giris = spin_box(0, 5);
+    uzatma_limiti_giris = hinted(
+        spin_box(0, 5), QStringLiteral("Bir kitabın süresinin en fazla kaç kez uzatılabileceğini belirler."));
     form->addRow(buddy_label(QStringLiteral("Maksimum Uzatma Hakkı:"), uzatma_limiti_giris),
                  uzatma_limiti_giris);
-    gunluk_limit_giris = spin_box(1, 10);
+    gunluk_limit_giris = hinted(spin_box(1, 10), QStringLiteral("Öğrenci bu sayıya ulaştığında, elindeki "
+                                                                "kitaplardan birini iade etmeden sistemden "
+                                                                "yeni kitap alamaz."));
     form->addRow(
         buddy_label(QStringLiteral("Öğrencinin Üzerinde Bulundurabileceği Maksimum Kitap Sınırı (Kota):"),
                     gunluk_limit_giris),
         gunluk_limit_giris);
-    api_key_giris = new QLineEdit;
+    api_key_giris =
+        hinted(new QLineEdit, QStringLiteral("İnternetten künye getirme özelliği için gereklidir."));
     form->addRow(buddy_label(QStringLiteral("Google Books API Anahtarı:"), api_key_giris), api_key_giris);
     auto* test_row = new QHBoxLayout;
     api_test_buton = new QPushButton(QStringLiteral("API Bağlantısını Test Et"));
     api_test_durum = new QLabel;
     api_test_durum->setStyleSheet(QStringLiteral("color: #555; font-style: italic; padding-left: 6px;"));
+    connect(api_test_buton, &QPushButton::clicked, this, &AyarDialog::test_api_connection);
     test_row->addWidget(api_test_buton);
     test_row->addWidget(api_test_durum, 1);
     form->addRow(new QLabel, test_row);
     yedek_klasor_giris = new QLineEdit;
     form->addRow(buddy_label(QStringLiteral("Yedekleme Klasör Adı:"), yedek_klasor_giris),
                  yedek_klasor_giris);
-    bildirim_sabitle = new QCheckBox(QStringLiteral("Hızlı işlem bildirimlerini sabitle"));
+    bildirim_sabitle = hinted(
+        new QCheckBox(QStringLiteral("Hızlı işlem bildirimlerini sabitle")),
+        QStringLiteral(
+            "İşaretlenirse ödünç ve iade sonrası alt durum çubuğundaki bildirim otomatik kaybolmaz."),
+        QStringLiteral("Hızlı işlem bildirimlerini sabitle"),
+        QStringLiteral("Ödünç ve iade işlemlerinden sonra çıkan durum çubuğu mesajlarını kalıcı yapar. Ekran "
+                       "görüntüsü ve sunum için uygundur."));
     form->addRow(bildirim_sabitle);
     btn_sifre_degistir = new QPushButton(QStringLiteral("Yönetici Şifresini Değiştir"));
     btn_sifre_degistir->setStyleSheet(
@@ -127,11 +152,14 @@ void AyarDialog::_build_form(QFormLayout* form) {
                  demirbas_prefix_giris);
     okul_adi_giris = new QLineEdit;
     okul_adi_giris->setMaxLength(200);
-    okul_adi_giris->setAccessibleName(QStringLiteral("Sertifikalarda kullanılacak okul adı"));
+    hinted(okul_adi_giris, QString(), QStringLiteral("Sertifikalarda kullanılacak okul adı"),
+           QStringLiteral("Başarı sertifikalarının imza bölümünde görünecek resmi okul adını girin."));
     okul_adi_giris->setPlaceholderText(QStringLiteral("Örn: Selvor Anadolu Lisesi"));
     form->addRow(QStringLiteral("Okul Adı:"), okul_adi_giris);
     form->addRow(new QLabel, heading(QStringLiteral("Oyunlaştırma Ayarları")));
-    okuma_xp_puani = spin_box(0, 1000, QStringLiteral("Benzersiz kitap iadesi başına deneyim puanı"));
+    okuma_xp_puani = hinted(
+        spin_box(0, 1000), QString(), QStringLiteral("Benzersiz kitap iadesi başına deneyim puanı"),
+        QStringLiteral("Öğrencinin ilk kez iade ettiği her farklı kitap için kazanacağı puanı belirler."));
     form->addRow(QStringLiteral("Benzersiz Kitap İadesi Başına XP:"), okuma_xp_puani);
     const struct {
         QString label;
@@ -153,22 +181,31 @@ void AyarDialog::_build_form(QFormLayout* form) {
     }
     form->addRow(new QLabel, heading(QStringLiteral("Disiplin ve Ceza Yönetimi (v1.4)")));
     ceza_master_switch = new QCheckBox(QStringLiteral("Sistemi Aktifleştir (Ceza Motoru)"));
-    ceza_master_switch->setToolTip(QStringLiteral("İşaretlenmezse ceza/mahrumiyet hesaplanmaz."));
+    hinted(ceza_master_switch, QStringLiteral("İşaretlenmezse ceza/mahrumiyet hesaplanmaz."),
+           QStringLiteral("Disiplin ve Ceza Motorunu Aktifleştir"),
+           QStringLiteral("Ceza borcu veya kütüphaneden mahrumiyet işlemlerinin tüm programda aktif olup "
+                          "olmayacağını belirler."));
     form->addRow(ceza_master_switch);
     ceza_senaryo_giris = new QComboBox;
     ceza_senaryo_giris->addItems({QStringLiteral("Para"), QStringLiteral("Mahrumiyet"),
                                   QStringLiteral("Hibrit"), QStringLiteral("Ambargo")});
-    ceza_senaryo_giris->setToolTip(
-        QStringLiteral("Para: Sadece borç yazar.\nMahrumiyet: X gün kitap alamaz.\nHibrit: "
-                       "Hem borç hem mahrumiyet.\nAmbargo: Borç bitene kadar kilit."));
+    hinted(ceza_senaryo_giris,
+           QStringLiteral("Para: Sadece borç yazar.\nMahrumiyet: X gün kitap alamaz.\nHibrit: "
+                          "Hem borç hem mahrumiyet.\nAmbargo: Borç bitene kadar kilit."),
+           QStringLiteral("Ceza Senaryosu Seçimi"),
+           QStringLiteral("Para, Mahrumiyet, Hibrit veya Ambargo seçeneklerinden birini belirleyin."));
     form->addRow(buddy_label(QStringLiteral("Ceza Senaryosu:"), ceza_senaryo_giris), ceza_senaryo_giris);
     ceza_tolerans_giris = spin_box(0, 30);
-    ceza_tolerans_giris->setToolTip(QStringLiteral("İlk X gün ceza yazılmaz."));
+    hinted(ceza_tolerans_giris, QStringLiteral("İlk X gün ceza yazılmaz."), QStringLiteral("Tolerans Süresi"),
+           QStringLiteral("Kitap geciktiğinde kaç gün boyunca ceza yazılmayacağını belirler."));
     form->addRow(buddy_label(QStringLiteral("Tolerans (Gün):"), ceza_tolerans_giris), ceza_tolerans_giris);
     ceza_gunluk_bedel_giris = new QDoubleSpinBox;
     ceza_gunluk_bedel_giris->setRange(0.0, 100.0);
     ceza_gunluk_bedel_giris->setSingleStep(0.5);
     ceza_gunluk_bedel_giris->setDecimals(2);
+    hinted(ceza_gunluk_bedel_giris, QString(), QStringLiteral("Günlük Ceza Bedeli"),
+           QStringLiteral("Geciken her gün için yazılacak olan ceza miktarını veya kesilecek oyunlaştırma "
+                          "puanını (TL/XP) belirler."));
     form->addRow(buddy_label(QStringLiteral("Günlük Ceza Bedeli (TL/XP):"), ceza_gunluk_bedel_giris),
                  ceza_gunluk_bedel_giris);
     ceza_haftasonu_dahil = new QCheckBox(QStringLiteral("Hafta Sonunu Cezaya Dahil Et"));
@@ -180,7 +217,9 @@ void AyarDialog::_build_form(QFormLayout* form) {
         QStringLiteral("Cezadan düşülecek özel günleri virgülle ayırarak girin.\nTek "
                        "Gün: GG.AA.YYYY\nAralık: GG.AA.YYYY-GG.AA.YYYY"));
     ceza_tatiller_giris->setPlaceholderText(QStringLiteral("Örn: 18.03.2026, 20.03.2026-25.03.2026"));
-    form->addRow(new QLabel(QStringLiteral("Özel Tatil Günleri(Muafiyet):")), ceza_tatiller_giris);
+    // Its label is also its name for screen readers: the field has no name of its own.
+    form->addRow(buddy_label(QStringLiteral("Özel Tatil Günleri(Muafiyet):"), ceza_tatiller_giris),
+                 ceza_tatiller_giris);
 }
 
 void AyarDialog::ac_yardim() {

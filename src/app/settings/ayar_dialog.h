@@ -22,6 +22,8 @@ class AyarDialog : public QDialog {
     Q_OBJECT
 public:
     explicit AyarDialog(DatabaseManager& db_manager, QWidget* parent = nullptr);
+    // Stops a running connection test and waits for it.
+    ~AyarDialog() override;
 
     // Fills the fields key by key; a stored value that cannot be read leaves its field at the
     // key's default, and one warning names every such key.
@@ -30,6 +32,9 @@ public:
     void on_accept();
     void ac_yardim();
     void degistir_sifre();
+    // Asks Open Library and, with a typed key, Google Books on a worker; the result box follows.
+    // A click while a test runs is ignored.
+    void test_api_connection();
 
     DatabaseManager& db;
     // How many open loans the last complete save moved; none before one.
@@ -64,6 +69,10 @@ public:
     QDialogButtonBox* buttonBox = nullptr;
 
 private:
+    void _show_api_test_result(const QString& report);
+
+    class QThread* api_test_worker_ = nullptr;
+
     void _build_top_row(class QVBoxLayout* layout);
     void _build_form(class QFormLayout* form);
     // The checks before saving; answers false after showing the refusal.
