@@ -1,0 +1,116 @@
+#include "platform/xlsx_package.h"
+
+#include "core/app_error.h"
+
+#include <QFile>
+
+#include <zip.h>
+
+namespace platform::xlsx {
+
+namespace {
+
+// The relationships, the workbook list and the styles of a real workbook take kilobytes.
+constexpr qint64 max_small_part_bytes = qint64(64) << 20;
+
+// Every OLE compound file (old .xls, and the wrapper Excel puts around an encrypted workbook)
+// begins with these bytes.
+constexpr char ole_signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+
+QString damaged() {
+    return QStringLiteral("dosya bozuk ya da eksik.");
+}
+
+QString too_large() {
+    return QStringLiteral("dosyanın içeriği beklenmeyecek kadar büyük.");
+}
+
+bool is_ole_file(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(8) == QByteArray(ole_signature, 8);
+}
+
+zip_file* open_entry(zip* archive, const QString& entry, qint64 limit) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    const QByteArray name = entry.toUtf8();
+    if (zip_stat(archive, name.constData(), ZIP_FL_NOCASE, &stat) != 0)
+        throw_unreadable(damaged());
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > quint64(limit))
+        throw_unreadable(too_large());
+    zip_file* file = zip_fopen_index(archive, stat.index, 0);
+    if (!file)
+        throw_unreadable(damaged());
+    return file;
+}
+
+} // namespace
+
+void throw_unreadable(const QString& reason) {
+    throw core::AppError(QStringLiteral("Excel dosyası okunamadı: ") + reason);
+}
+
+EntryStream::EntryStream(zip_file* file, qint64 limit) : file_(file), limit_(limit) {
+    open(QIODevice::ReadOnly);
+}
+
+EntryStream::~EntryStream() {
+    zip_fclose(file_);
+}
+
+void EntryStream::throw_if_failed() const {
+    if (!failure_.isEmpty())
+        throw_unreadable(failure_);
+}
+
+qint64 EntryStream::readData(char* data, qint64 max_size) {
+    if (!failure_.isEmpty())
+        return -1;
+    const zip_int64_t got = zip_fread(file_, data, zip_uint64_t(max_size));
+    if (got < 0) {
+        failure_ = damaged(); // a broken deflate stream or a wrong checksum
+        return -1;
+    }
+    total_ += got;
+    if (total_ > limit_) {
+        failure_ = too_large(); // the entry inflates past what its header declared
+        return -1;
+    }
+    return got;
+}
+
+Package::Package(const QString& path) {
+    if (is_ole_file(path))
+        throw_unreadable(QStringLiteral("dosya parola korumalı ya da eski Excel (.xls) biçiminde. Dosyayı "
+                                        "Excel'de açıp parolasız .xlsx olarak kaydedin."));
+    int error = 0;
+    archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (archive_)
+        return;
+    if (error == ZIP_ER_NOENT || error == ZIP_ER_OPEN || error == ZIP_ER_READ)
+        throw_unreadable(QStringLiteral("dosya açılamadı."));
+    throw_unreadable(QStringLiteral("dosya bozuk ya da bir Excel (.xlsx) dosyası değil."));
+}
+
+Package::~Package() {
+    zip_discard(archive_);
+}
+
+bool Package::has(const QString& entry) const {
+    return zip_name_locate(archive_, entry.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+}
+
+QByteArray Package::read(const QString& entry) const {
+    EntryStream stream(open_entry(archive_, entry, max_small_part_bytes), max_small_part_bytes);
+    QByteArray bytes = stream.readAll();
+    stream.throw_if_failed();
+    return bytes;
+}
+
+std::unique_ptr<EntryStream> Package::stream(const QString& entry, qint64 limit) const {
+    return std::make_unique<EntryStream>(open_entry(archive_, entry, limit), limit);
+}
+
+} // namespace platform::xlsx
