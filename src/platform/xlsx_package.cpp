@@ -6,12 +6,18 @@
 
 #include <zip.h>
 
+#include <cstring>
+
 namespace platform::xlsx {
 
 namespace {
 
 // The relationships, the workbook list and the styles of a real workbook take kilobytes.
 constexpr qint64 max_small_part_bytes = qint64(64) << 20;
+
+// The longest stretch between two tags: the XML reader holds such a stretch whole in memory,
+// and no cell holds more than Excel's 32,767 characters.
+constexpr qint64 max_text_run = qint64(16) << 20;
 
 // Every OLE compound file (old .xls, and the wrapper Excel puts around an encrypted workbook)
 // begins with these bytes.
@@ -74,11 +80,27 @@ qint64 EntryStream::readData(char* data, qint64 max_size) {
         return -1;
     }
     total_ += got;
-    if (total_ > limit_) {
-        failure_ = too_large(); // the entry inflates past what its header declared
+    // past what the header declared, or one stretch of text that would fill the memory
+    if (total_ > limit_ || !text_runs_fit(data, got)) {
+        failure_ = too_large();
         return -1;
     }
     return got;
+}
+
+bool EntryStream::text_runs_fit(const char* data, qint64 size) {
+    const char* const end = data + size;
+    for (const char* from = data; from < end;) {
+        const char* tag = static_cast<const char*>(std::memchr(from, '<', size_t(end - from)));
+        run_ += (tag ? tag : end) - from;
+        if (run_ > max_text_run)
+            return false;
+        if (!tag)
+            break;
+        run_ = 0;
+        from = tag + 1;
+    }
+    return true;
 }
 
 Package::Package(const QString& path) {
@@ -86,7 +108,8 @@ Package::Package(const QString& path) {
         throw_unreadable(QStringLiteral("dosya parola korumalı ya da eski Excel (.xls) biçiminde. Dosyayı "
                                         "Excel'de açıp parolasız .xlsx olarak kaydedin."));
     int error = 0;
-    archive_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    // libzip takes UTF-8 names on every system (on Windows it widens them itself).
+    archive_ = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error);
     if (archive_)
         return;
     if (error == ZIP_ER_NOENT || error == ZIP_ER_OPEN || error == ZIP_ER_READ)

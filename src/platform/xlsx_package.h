@@ -18,8 +18,8 @@ namespace platform::xlsx {
 [[noreturn]] void throw_unreadable(const QString& reason);
 
 // One entry inflated chunk by chunk while it is read, so a large sheet never sits in memory
-// whole. It stops with a reason when the data is damaged or grows past `limit` bytes, which a
-// zip bomb would.
+// whole. It stops with a reason when the data is damaged, grows past `limit` bytes (a zip bomb
+// does, whatever its header declares) or holds one stretch of text too long to be a cell.
 class EntryStream : public QIODevice {
 public:
     EntryStream(zip_file* file, qint64 limit);
@@ -34,9 +34,13 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    bool text_runs_fit(const char* data, qint64 size);
+
     zip_file* file_;
     qint64 limit_;
     qint64 total_ = 0;
+    qint64 run_ = 0; // bytes since the last "<"
+
     QString failure_;
 };
 

@@ -64,9 +64,9 @@ QHash<QString, Relationship> read_relationships(const Package& package, const QS
         const auto attrs = xml.attributes();
         if (attrs.value("TargetMode"_L1) == u"External")
             continue;
-        rels.insert(
-            attrs.value("Id"_L1).toString(),
-            {attrs.value("Type"_L1).toString(), resolve(folder_of(part), attrs.value("Target"_L1).toString())});
+        rels.insert(attrs.value("Id"_L1).toString(),
+                    {attrs.value("Type"_L1).toString(),
+                     resolve(folder_of(part), attrs.value("Target"_L1).toString())});
     }
     if (xml.hasError())
         throw_unreadable(damaged_structure());

@@ -12,8 +12,8 @@ namespace {
 
 // Limits on the inflated parts, far above any real workbook, so a zip bomb is refused before
 // it fills the memory.
-constexpr qint64 max_sheet_bytes = qint64(1) << 30;
-constexpr qint64 max_shared_strings_bytes = qint64(256) << 20;
+constexpr qint64 max_sheet_bytes = qint64(512) << 20;
+constexpr qint64 max_shared_strings_bytes = qint64(128) << 20;
 
 QStringList shared_strings_of(const Package& package, const WorkbookParts& parts) {
     if (parts.shared_strings.isEmpty() || !package.has(parts.shared_strings))

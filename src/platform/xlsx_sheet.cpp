@@ -20,7 +20,7 @@ namespace {
 constexpr int max_rows = 1'048'576;
 constexpr int max_columns = 16'384;
 // Far beyond a school's catalogue, small enough that the table fits in memory.
-constexpr qsizetype max_values = 5'000'000;
+constexpr qsizetype max_values = 2'000'000;
 constexpr qint64 max_table_cells = 10'000'000;
 
 struct SparseRow {
@@ -55,10 +55,8 @@ int column_of(QStringView reference, int fallback) {
 
 // The 0-based row of a <row>; `fallback` when it has no number.
 int row_of(QStringView number, int fallback) {
-    if (number.isEmpty())
-        return fallback;
-    bool ok = false;
-    const int row = number.toInt(&ok);
+    bool ok = number.isEmpty();
+    const int row = ok ? fallback + 1 : number.toInt(&ok);
     if (!ok || row < 1 || row > max_rows)
         throw_damaged_sheet();
     return row - 1;
@@ -120,14 +118,13 @@ public:
     explicit SheetCollector(const SheetContext& context) : context_(context) {}
 
     void start_row(QStringView number) {
-        const int index = row_of(number, rows_.empty() ? 0 : rows_.back().index + 1);
-        rows_.push_back({index, {}});
+        row_ = row_of(number, row_ + 1);
         next_column_ = 0;
     }
 
     void add_cell(QXmlStreamReader& xml) {
-        if (rows_.empty())
-            throw_damaged_sheet();
+        if (row_ < 0)
+            throw_damaged_sheet(); // a cell outside any row
         const int column = column_of(xml.attributes().value("r"_L1), next_column_);
         next_column_ = column + 1;
         std::optional<QString> text = cell_text(read_stored_cell(xml), context_);
@@ -135,6 +132,9 @@ public:
             return;
         if (++values_ > max_values)
             throw_too_large();
+        // Only rows with a value are kept, so a flood of empty rows costs no memory.
+        if (rows_.empty() || rows_.back().index != row_)
+            rows_.push_back({row_, {}});
         rows_.back().cells.emplace_back(column, std::move(*text));
     }
 
@@ -162,6 +162,7 @@ public:
 private:
     const SheetContext& context_;
     std::vector<SparseRow> rows_;
+    int row_ = -1; // the row being read, 0-based
     int next_column_ = 0;
     qsizetype values_ = 0;
 };

@@ -10,7 +10,7 @@ namespace platform::xlsx {
 namespace {
 
 // More distinct texts than a sheet could ever hold cells for means damage, not a roster.
-constexpr qsizetype max_shared_strings = 5'000'000;
+constexpr qsizetype max_shared_strings = 2'000'000;
 
 QString unescape(QString text) {
     if (!text.contains(u"_x"))

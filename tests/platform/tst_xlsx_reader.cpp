@@ -166,6 +166,10 @@ void TestXlsxReader::refuses_unreadable_files_data() {
     QTest::newRow("row beyond the last row")
         << "far_row.xlsx" << QByteArray() << QByteArray("<row r=\"1048577\"><c><v>1</v></c></row>")
         << "sayfanın içeriği bozuk";
+    QTest::newRow("text too long to be a cell, as a zip bomb has")
+        << "long_text.xlsx" << QByteArray()
+        << "<row r=\"1\"><c t=\"inlineStr\"><is><t>" + QByteArray(17 << 20, ' ') + "</t></is></c></row>"
+        << "beklenmeyecek kadar büyük";
     QTest::newRow("shared string that does not exist")
         << "bad_index.xlsx" << QByteArray() << QByteArray("<row r=\"1\"><c t=\"s\"><v>3</v></c></row>")
         << "sayfanın içeriği bozuk";
