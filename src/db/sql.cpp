@@ -23,6 +23,9 @@ struct ConnectionState {
     // Inside a durable unit (see DurableUnit): writes since the last commit() of an operation.
     bool in_unit = false;
     bool unit_dirty = false;
+    // The unit's savepoint marks its last commit; it is opened at the first commit only (see
+    // DurableUnit), since before that the unit's transaction itself is the mark.
+    bool unit_savepoint_open = false;
     // The engine's error that rolled the unit's whole transaction back (a full disk, an I/O
     // error, a trigger's RAISE(ROLLBACK)): nothing more runs inside the unit, which fails with it.
     std::optional<Error> unit_abort;
@@ -518,6 +521,18 @@ const QString unit_savepoint = QStringLiteral("SAVEPOINT selvor_birim");
 const QString unit_release = QStringLiteral("RELEASE selvor_birim");
 const QString unit_undo = QStringLiteral("ROLLBACK TO selvor_birim");
 
+// Before the unit's first commit nothing of it is kept yet, so the whole transaction is undone
+// and begun again: the first operation then writes no page twice (once to the savepoint's
+// journal, encrypted, and once to the log).
+void undo_since_last_unit_commit(detail::ConnectionState& state) {
+    if (state.unit_savepoint_open) {
+        run_control(state, unit_undo);
+        return;
+    }
+    run_control(state, QStringLiteral("ROLLBACK"));
+    run_control(state, QStringLiteral("BEGIN"));
+}
+
 } // namespace
 
 void Connection::commit() {
@@ -525,7 +540,8 @@ void Connection::commit() {
     if (state.in_unit) {
         refuse_if_unit_aborted(state);
         if (state.unit_dirty) {
-            run_control(state, unit_release);
+            if (std::exchange(state.unit_savepoint_open, true))
+                run_control(state, unit_release);
             run_control(state, unit_savepoint);
         }
         state.unit_dirty = false;
@@ -539,7 +555,7 @@ void Connection::rollback() {
     if (state.in_unit) {
         // After the engine's own rollback nothing of the unit is left to undo.
         if (state.unit_dirty && !state.unit_abort)
-            run_control(state, unit_undo);
+            undo_since_last_unit_commit(state);
         state.unit_dirty = false;
     } else if (!sqlite3_get_autocommit(state.db)) {
         run_control(state, QStringLiteral("ROLLBACK"));
@@ -607,9 +623,9 @@ DurableUnit::DurableUnit(Connection& conn) : conn_(conn) {
     if (state.in_unit || !sqlite3_get_autocommit(state.db))
         return;
     run_control(state, QStringLiteral("BEGIN"));
-    run_control(state, unit_savepoint);
     state.in_unit = true;
     state.unit_dirty = false;
+    state.unit_savepoint_open = false;
     state.unit_abort.reset();
     active_ = true;
 }
@@ -639,8 +655,9 @@ void DurableUnit::finish() {
     try {
         // Work no operation committed is dropped, as closing the connection would drop it.
         if (uncommitted)
-            run_control(state, unit_undo);
-        run_control(state, unit_release);
+            undo_since_last_unit_commit(state);
+        if (std::exchange(state.unit_savepoint_open, false))
+            run_control(state, unit_release);
         run_control(state, QStringLiteral("COMMIT"));
     } catch (const std::exception&) {
         if (!sqlite3_get_autocommit(state.db))

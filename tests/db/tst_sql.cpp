@@ -31,6 +31,7 @@ private slots:
     void write_guard_rolls_back_only_what_it_began();
     void durable_unit_gathers_commits_into_one();
     void durable_unit_keeps_each_operation_rules();
+    void durable_unit_undoes_its_first_operation_alone();
     void durable_unit_leaves_foreign_pending_work_alone();
     void durable_unit_failing_final_commit_writes_nothing();
     void durable_unit_aborted_by_the_engine_fails_with_its_error();
@@ -281,6 +282,32 @@ void TestSql::durable_unit_keeps_each_operation_rules() {
     for (const sql::Row& r : conn.execute(QStringLiteral("SELECT ad FROM t ORDER BY id")).fetchall())
         names << r[0].toString();
     QCOMPARE(names, QStringList{QStringLiteral("iade")});
+    QVERIFY(!conn.in_transaction());
+}
+
+void TestSql::durable_unit_undoes_its_first_operation_alone() {
+    conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('önceki')"));
+    conn.commit();
+    {
+        sql::DurableUnit unit(conn);
+        {
+            // Before the unit's first commit there is no mark to go back to but its beginning.
+            sql::WriteGuard guard(conn);
+            conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('yarım')"));
+            QVERIFY_THROWS_EXCEPTION(sql::Error,
+                                     conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('önceki')")));
+        }
+        QVERIFY(!conn.in_transaction());
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('iade')"));
+        conn.commit();
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('geri alınan')"));
+        conn.rollback();
+        unit.finish();
+    }
+    QStringList names;
+    for (const sql::Row& r : conn.execute(QStringLiteral("SELECT ad FROM t ORDER BY id")).fetchall())
+        names << r[0].toString();
+    QCOMPARE(names, (QStringList{QStringLiteral("önceki"), QStringLiteral("iade")}));
     QVERIFY(!conn.in_transaction());
 }
 
