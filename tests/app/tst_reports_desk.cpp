@@ -103,6 +103,10 @@ private slots:
     void the_date_pickers_default_to_the_last_month_data();
     void the_date_pickers_default_to_the_last_month();
     void focus_entering_the_page_lands_on_its_first_button();
+    void an_export_button_asks_where_then_saves_data();
+    void an_export_button_asks_where_then_saves();
+    void the_loan_history_takes_the_pickers_range();
+    void the_discipline_log_button_opens_the_log();
 };
 
 void TstReportsDesk::the_page_offers_every_command_in_order() {
@@ -294,6 +298,82 @@ void TstReportsDesk::focus_entering_the_page_lands_on_its_first_button() {
     w.sayfa_degistir(4);
     w.page_istatistik->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), button_named(w.page_istatistik, "Geciken Kitaplar"));
+}
+
+void TstReportsDesk::an_export_button_asks_where_then_saves_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<QString>("file"); // what the dialog answers under the test's folder; empty cancels
+    QTest::addColumn<QString>("box");  // "kind title: text" of the box after it, empty for none
+    QTest::newRow("books") << "Kitap Listesi (Excel)"
+                           << "Kitaplar.xlsx"
+                           << "k.xlsx"
+                           << "information Başarılı: Kaydedildi.";
+    QTest::newRow("students") << "Öğrenci Listesi (Excel)"
+                              << "Ogrenciler.xlsx"
+                              << "o.xlsx"
+                              << "information Başarılı: Kaydedildi.";
+    QTest::newRow("reservations") << "Tüm Aktif Rezervasyonları Dışa Aktar"
+                                  << "Rezervasyonlar.xlsx"
+                                  << "r.xlsx"
+                                  << "information Başarılı: Kaydedildi.";
+    QTest::newRow("cancelled") << "Kitap Listesi (Excel)"
+                               << "Kitaplar.xlsx" << QString() << QString();
+    QTest::newRow("unwritable") << "Öğrenci Listesi (Excel)"
+                                << "Ogrenciler.xlsx"
+                                << "yok/o.xlsx"
+                                << "warning Hata: Dosya oluşturulamadı: ";
+}
+
+void TstReportsDesk::an_export_button_asks_where_then_saves() {
+    QFETCH(QString, button);
+    QFETCH(QString, proposed);
+    QFETCH(QString, file);
+    QFETCH(QString, box);
+    ReportsDesk desk;
+    QTemporaryDir dir;
+    desk.prompts().save_path = file.isEmpty() ? QString() : dir.filePath(file);
+    button_named(desk.window().page_istatistik, button)->click();
+    const auto& shown = desk.prompts().shown;
+    QCOMPARE(shown.value(0).kind + u' ' + shown.value(0).title + u' ' + shown.value(0).text,
+             QStringLiteral("save Kaydet ") + proposed);
+    QStringList after;
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        after << shown[i].kind + u' ' + shown[i].title + QStringLiteral(": ") + shown[i].text;
+    QCOMPARE(after.size(), box.isEmpty() ? 0 : 1);
+    if (!box.isEmpty())
+        QVERIFY2(after[0].startsWith(box), qPrintable(after[0]));
+    const bool saved = box.startsWith(QStringLiteral("information"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), saved ? QStringList{file} : QStringList());
+    if (saved)
+        QCOMPARE(read_xlsx(dir.filePath(file)).value(0).name, "Sheet1");
+}
+
+void TstReportsDesk::the_loan_history_takes_the_pickers_range() {
+    ReportsDesk desk;
+    AnaPencere& w = desk.window();
+    QTemporaryDir dir;
+    desk.prompts().save_path = dir.filePath(QStringLiteral("odunc.xlsx"));
+    w.rapor_excel_odunc_buton->click();
+    QCOMPARE(desk.prompts().shown.value(0).text, "OduncGecmisi_2025-02-05_2025-03-05.xlsx");
+    // Loans borrowed on either picked day are in; the one before and the ones after are not.
+    w.date_baslangic->setDate(QDate(2025, 2, 25));
+    w.date_bitis->setDate(QDate(2025, 3, 1));
+    w.rapor_excel_odunc_buton->click();
+    QCOMPARE(desk.prompts().shown.value(2).text, "OduncGecmisi_2025-02-25_2025-03-01.xlsx");
+    QCOMPARE(desk.prompts().shown.value(3).text, "Seçili tarih aralığındaki veriler başarıyla kaydedildi.");
+    QStringList loan_ids;
+    for (const QStringList& row : read_xlsx(desk.prompts().save_path).value(0).rows.mid(1))
+        loan_ids << row.value(0);
+    QCOMPARE(loan_ids, (QStringList{"n:3", "n:2"}));
+}
+
+void TstReportsDesk::the_discipline_log_button_opens_the_log() {
+    ReportsDesk desk;
+    button_named(desk.window().page_istatistik, "Tüm Disiplin Loglarını Görüntüle / Dışa Aktar")->click();
+    QCOMPARE(desk.prompts().shown.size(), 1);
+    QCOMPARE(desk.prompts().shown[0].kind, "dialog");
+    QCOMPARE(desk.prompts().shown[0].title, "Tüm Disiplin ve Ceza Geçmişi");
 }
 
 QTEST_MAIN(TstReportsDesk)
