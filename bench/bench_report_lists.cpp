@@ -1,0 +1,134 @@
+// The reports page's lists and spreadsheet reports at school scale, through the window:
+//   bench_report_lists [--scale N] [--runs N] [--shots DIR]
+// Prints, for each report list, the median of reading it from the database (the report service)
+// and of the whole button press (read, set the columns, fill the table; the summary box is
+// answered at once), then the time of writing each spreadsheet report once. With --shots it
+// writes screenshots of the reports page showing the longest lists into DIR; run it under a
+// display (xvfb-run) for real windows.
+#include "bench_common.h"
+#include "school_seed.h"
+
+#include "app/shell/ana_pencere.h"
+#include "app/shell/prompter.h"
+#include "db/database_manager.h"
+#include "services/admin_password.h"
+#include "services/report_service.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using bench::median_ms;
+using bench::option;
+using bench::settle;
+using bench::shoot;
+
+namespace {
+
+// Closes every box as soon as it would open, so a timing never waits on a person.
+class AnsweringPrompter final : public Prompter {
+public:
+    void critical(QWidget*, const QString&, const QString&) override {}
+    void warning(QWidget*, const QString&, const QString& text) override {
+        std::printf("  warning: %s\n", qPrintable(text));
+    }
+    void information(QWidget*, const QString&, const QString&) override {}
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
+        return QMessageBox::No;
+    }
+    int exec(QDialog&) override { return 0; }
+    QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override {
+        return save_path;
+    }
+    QString save_path;
+};
+
+struct ListCase {
+    const char* name;
+    ReportList list;
+    void (AnaPencere::*handler)();
+};
+
+const ListCase lists[] = {
+    {"overdue", ReportList::overdue, &AnaPencere::islem_gecikenleri_goster},
+    {"fined students", ReportList::fined_students, &AnaPencere::islem_cezali_ogrencileri_listele},
+    {"most read", ReportList::most_read, &AnaPencere::islem_en_cok_okunan_goster},
+    {"on loan", ReportList::on_loan, &AnaPencere::islem_odunctekileri_listele},
+    {"due today", ReportList::due_today, &AnaPencere::islem_bugun_iade_listele},
+    {"reservations", ReportList::reservations, &AnaPencere::islem_rezervasyonlari_listele},
+    {"loans per class", ReportList::loans_per_class, &AnaPencere::islem_sinif_istatistik_goster},
+};
+
+struct ExportCase {
+    const char* name;
+    SpreadsheetReport report;
+};
+
+const ExportCase exports[] = {
+    {"books", SpreadsheetReport::books},
+    {"students", SpreadsheetReport::students},
+    {"loans, whole history", SpreadsheetReport::loans},
+    {"reservations", SpreadsheetReport::reservations},
+    {"barcode list", SpreadsheetReport::barcode_list},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::use_offscreen_without_display();
+    QApplication app(argc, argv);
+    const int scale = bench::count_option(argc, argv, "--scale", 1);
+    const QString shots = option(argc, argv, "--shots");
+    const int runs = bench::count_option(argc, argv, "--runs", 9);
+    QTemporaryDir dir;
+    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
+    DatabaseManager& db = *database;
+    bench::seed_school(db, scale);
+    db.set_ayar(admin_password::setting_key, admin_password::digest(QStringLiteral("bench")));
+    auto prompts = std::make_shared<AnsweringPrompter>();
+    ScopedPrompter scoped_prompts(prompts);
+
+    AnaPencere window(db);
+    window.guncelleme_zamanlayicisi->stop();
+    window.resize(1366, 768);
+    window.show();
+    window.menu_list->setCurrentRow(4);
+    settle();
+
+    std::printf("scale %d\n%-18s %10s %10s %8s\n", scale, "report list", "database", "button", "rows");
+    ReportService reports(db);
+    for (const ListCase& c : lists) {
+        const double read = median_ms(runs, [&] { reports.report_list(c.list); });
+        const double press = median_ms(runs, [&] {
+            (window.*c.handler)();
+            settle();
+        });
+        std::printf("%-18s %7.2f ms %7.2f ms %8d\n", c.name, read, press, window.rapor_tablo->rowCount());
+    }
+
+    std::printf("%-22s %10s\n", "spreadsheet report", "written");
+    for (const ExportCase& c : exports) {
+        const QString path = dir.filePath(QStringLiteral("rapor.xlsx"));
+        QElapsedTimer timer;
+        timer.start();
+        const ServiceResult result = reports.write_spreadsheet(c.report, path);
+        std::printf("%-22s %7lld ms %s\n", c.name, static_cast<long long>(timer.elapsed()),
+                    result.success ? "" : qPrintable(result.message));
+    }
+
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        window.islem_odunctekileri_listele();
+        shoot(window, shots, QStringLiteral("raporlar_oduncteki_kitaplar.png"));
+        window.islem_gecikenleri_goster();
+        shoot(window, shots, QStringLiteral("raporlar_gecikenler.png"));
+        window.islem_cezali_ogrencileri_listele();
+        shoot(window, shots, QStringLiteral("raporlar_cezali_ogrenciler.png"));
+    }
+    return 0;
+}
