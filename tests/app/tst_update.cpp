@@ -5,6 +5,7 @@
 #include "platform/desktop_shell.h"
 #include "platform/installer_verifier.h"
 #include "support/local_http_server.h"
+#include "support/scoped_variable.h"
 #include "window_fixture.h"
 
 #include <QDir>
@@ -47,10 +48,12 @@ class TstUpdate : public QObject {
         std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
         std::shared_ptr<platform::DesktopShell> previous_shell = platform::set_desktop_shell(shell);
         QTemporaryDir system_temp;
+        // Downloads go below the system's temporary folder: this test's own.
+        test::ScopedVariable temp_folder{"TMPDIR", system_temp.path()};
         AnaPencere& window = fixture.build();
 
         Desk() {
-            qputenv("TMPDIR", system_temp.path().toUtf8());
+            QVERIFY(system_temp.isValid());
             fixture.db->set_ayar(QStringLiteral("guncelleme_sunucusu"), server.url(QString()));
         }
         ~Desk() { platform::set_desktop_shell(previous_shell); }
