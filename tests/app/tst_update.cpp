@@ -69,6 +69,9 @@ class TstUpdate : public QObject {
     };
 
 private slots:
+    // The window is shown and closed here; closing it must not end the test's own event loops.
+    void initTestCase() { QGuiApplication::setQuitOnLastWindowClosed(false); }
+
     void versionComparison_data() {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
@@ -214,6 +217,7 @@ private slots:
         test::LocalHttpServer::Answer installer{200, "application/octet-stream", QByteArray(50000, 'x')};
         installer.announce_length = announce_length;
         desk.server.route(QStringLiteral("/kurulum.exe"), installer);
+        desk.window.show();
         desk.window.guncellemeyi_indir_ve_baslat(desk.server.url(QStringLiteral("/kurulum.exe")),
                                                  QStringLiteral("1.7.0"));
         const QPointer<QProgressDialog> dialog = desk.window.progress_dialog;
@@ -230,6 +234,7 @@ private slots:
         // With a known size the dialog reached 100 and reset itself; without one it stays at 0.
         QCOMPARE(dialog->value(), announce_length ? -1 : 0);
         // Closed at once: no exit question, no backup.
+        QVERIFY(!desk.window.isVisible());
         QCOMPARE(desk.fixture.prompter->shown.size(), 0);
         QVERIFY(!QFileInfo::exists(desk.fixture.db->backup_dir));
     }
