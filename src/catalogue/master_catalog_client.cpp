@@ -60,14 +60,7 @@ MasterCatalogClient::MasterCatalogClient(const QString& address, std::chrono::mi
       timeout(timeout_) {}
 
 bool MasterCatalogClient::is_configured() const {
-    const QUrl url(api_url, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == QStringLiteral("https"))
-        return true;
-    const bool local_host =
-        url.host() == QStringLiteral("localhost") || url.host() == QStringLiteral("127.0.0.1");
-    return url.scheme() == QStringLiteral("http") && local_host && url.userInfo().isEmpty();
+    return platform::http::is_secure_or_local(QUrl(api_url, QUrl::StrictMode));
 }
 
 std::optional<BookInfo> MasterCatalogClient::lookup(const QString& isbn) const {

@@ -22,10 +22,8 @@ public:
                                  std::chrono::milliseconds timeout = default_timeout);
     virtual ~MasterCatalogClient() = default;
 
-    // Only https, or plain http to this machine by the exact names localhost or 127.0.0.1 with
-    // no user part: the request carries what the librarian scanned, and a plain address of
-    // another host (or one that only looks local, "http://localhost@elsewhere/") would hand it
-    // to whoever sits on the way.
+    // Only an address platform::http::is_secure_or_local accepts: the request carries what the
+    // librarian scanned.
     bool is_configured() const;
 
     // The record of a hit, or nothing. Blocks until the answer or the time-out.

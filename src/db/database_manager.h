@@ -329,6 +329,18 @@ public:
     // Empties the cash box ("0.0").
     bool butceyi_kitaba_donustur();
 
+    // ---- Cloud-migration package (db_migration.cpp)
+    // The package manifest's own counts, each 0 when its table cannot be read (a database made
+    // by this program has no cash-box table, so kasa_islemi stays 0 there).
+    struct MigrationCounts {
+        qint64 aktif_rezervasyon = 0; // reservations waiting or ready
+        qint64 disiplin_kaydi = 0;    // rows of the discipline log
+        qint64 kasa_islemi = 0;       // rows of a cash-box table, when one exists
+    };
+    MigrationCounts get_migration_counts();
+    // The source of this database's key: the plain export opens the file with the same key.
+    std::shared_ptr<platform::KeySource> key_source() const { return keys_; }
+
 private:
     friend class DatabaseOpenLoanStore;
     friend sql::Connection& test::raw_conn(DatabaseManager& db);

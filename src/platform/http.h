@@ -35,6 +35,21 @@ struct Reply {
     QByteArray body;
 };
 
+// What a streamed download hands its receiver: `started` once the answer's status is known to be
+// a success, with the size the server announced (0 when it announced none); then `piece` for
+// every piece of the body (at most `piece_size` bytes), which answers false to stop the download.
+struct DownloadSink {
+    std::function<void(qint64 announced_size)> started;
+    std::function<bool(const QByteArray& piece)> piece;
+};
+inline constexpr qint64 piece_size = 8192;
+
+// Whether a request may go to this address: https, or plain http to this machine by the exact
+// names localhost or 127.0.0.1 with no user part (a plain address of another host, or one that
+// only looks local such as "http://localhost@elsewhere/", would let anyone on the way read or
+// change the exchange).
+bool is_secure_or_local(const QUrl& url);
+
 class Client {
 public:
     // `base_address` resolves relative addresses (tests point it at a local server); an absolute
@@ -50,14 +65,31 @@ public:
     // One POST of a JSON body (sent with its content type); answers and fails as `get` does.
     Reply post_json(const QString& address, const QByteArray& json_body, const Headers& headers = {}) const;
 
+    // Streams the body of a GET into `sink` (DownloadSink). Answers true when the whole body was
+    // received, false when the sink stopped it. Throws HttpError for no answer, an error status
+    // (before `started`) or an announced size that is no whole number; what the sink throws is
+    // passed on after the request was aborted.
+    bool download(const QString& address, const DownloadSink& sink) const;
+
+    // From now on every address, and every address a redirection leads to, must pass
+    // is_secure_or_local; any other is refused with an HttpError.
+    void require_secure_addresses() { secure_only_ = true; }
+
     QUrl resolve(const QString& address) const;
 
 private:
     using Sender = std::function<QNetworkReply*(QNetworkAccessManager&, const QNetworkRequest&)>;
     Reply send(const QString& address, const Headers& headers, const Sender& start) const;
 
+    QNetworkRequest request_for(const QString& address) const;
+    // Waits for the reply while honouring the calling thread's interruption; throws for no
+    // answer and answers the reply's status. Once `halted_by_caller` is set the reply's end is
+    // the caller's business: nothing is thrown.
+    int finish(QNetworkReply& reply, const bool* halted_by_caller = nullptr) const;
+
     QUrl base_address_;
     std::chrono::milliseconds timeout_;
+    bool secure_only_ = false;
 };
 
 // Throws HttpError for a status from 400 to 599.

@@ -8,6 +8,8 @@ namespace {
 
 const core::Setting notices_fixed{QStringLiteral("hizli_islem_bildirimi_sabit"), QStringLiteral("0")};
 const core::Setting backup_folder_name{QStringLiteral("yedekleme_klasoru"), QStringLiteral("yedekler")};
+const core::Setting update_host{QStringLiteral("guncelleme_sunucusu"),
+                                QStringLiteral("https://guncelleme.selvor.invalid")};
 
 } // namespace
 
@@ -29,6 +31,13 @@ QString backup_folder(core::SettingsReader& db) {
 
 bool history_scored(core::SettingsReader& db) {
     return core::py_str(GECMIS_SENKRONIZE.read(db)).toLower() != u"false";
+}
+
+QString update_feed_url(core::SettingsReader& db) {
+    QString host = core::py_str(update_host.read(db)).trimmed();
+    while (host.endsWith(u'/'))
+        host.chop(1);
+    return host + QStringLiteral("/version.json");
 }
 
 } // namespace services::program_settings

@@ -31,4 +31,8 @@ QString backup_folder(core::SettingsReader& db);
 // Whether the loan history was scored already: anything but "false" in any letter case.
 bool history_scored(core::SettingsReader& db);
 
+// The address of the version feed: the update host `guncelleme_sunucusu` (default the maker's
+// update host) followed by "/version.json".
+QString update_feed_url(core::SettingsReader& db);
+
 } // namespace services::program_settings

@@ -12,6 +12,8 @@ QByteArray reason(int status) {
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
     case 404:
         return "Not Found";
     case 500:
@@ -33,6 +35,14 @@ LocalHttpServer::LocalHttpServer() {
 
 void LocalHttpServer::route(const QString& path, const Answer& answer) {
     routes_.insert(path, answer);
+}
+
+void LocalHttpServer::release_held() {
+    for (const auto& [socket, rest] : std::exchange(held_, {}))
+        if (socket) {
+            socket->write(rest);
+            socket->disconnectFromHost();
+        }
 }
 
 QString LocalHttpServer::url(const QString& path) const {
@@ -78,13 +88,22 @@ void LocalHttpServer::answer(QTcpSocket* socket, const QString& target) {
     if (canned.never)
         return;
     const QPointer<QTcpSocket> guarded(socket);
-    QTimer::singleShot(canned.delay_ms, this, [guarded, canned] {
+    QTimer::singleShot(canned.delay_ms, this, [this, guarded, canned] {
         if (!guarded)
             return;
-        guarded->write("HTTP/1.1 " + QByteArray::number(canned.status) + ' ' + reason(canned.status) +
-                       "\r\nContent-Type: " + canned.content_type +
-                       "\r\nContent-Length: " + QByteArray::number(canned.body.size()) +
-                       "\r\nConnection: close\r\n\r\n" + canned.body);
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(canned.status) + ' ' + reason(canned.status) +
+                          "\r\nContent-Type: " + canned.content_type;
+        if (canned.announce_length)
+            head += "\r\nContent-Length: " + QByteArray::number(canned.body.size());
+        if (!canned.location.isEmpty())
+            head += "\r\nLocation: " + canned.location;
+        head += "\r\nConnection: close\r\n\r\n";
+        if (canned.held_after >= 0) {
+            guarded->write(head + canned.body.left(canned.held_after));
+            held_.append({guarded, canned.body.mid(canned.held_after)});
+            return;
+        }
+        guarded->write(head + canned.body);
         guarded->disconnectFromHost();
     });
 }

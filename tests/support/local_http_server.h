@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -19,8 +20,11 @@ public:
         int status = 200;
         QByteArray content_type = "text/plain";
         QByteArray body;
-        int delay_ms = 0;   // the answer is sent this long after the request arrived
-        bool never = false; // the request is read and never answered
+        int delay_ms = 0;                   // the answer is sent this long after the request arrived
+        bool never = false;                 // the request is read and never answered
+        QByteArray location = QByteArray(); // a Location header (for redirections)
+        bool announce_length = true;        // false: no Content-Length, the closed connection ends the body
+        qsizetype held_after = -1;          // only this many body bytes go out until release_held()
     };
     // An answer that never comes.
     static Answer silence() {
@@ -33,7 +37,10 @@ public:
 
     // Answers requests for `path` (with its query, if any) with `answer`.
     void route(const QString& path, const Answer& answer);
+    // Sends the rest of every answer held back (Answer::held_after) and closes its connection.
+    void release_held();
     // "http://127.0.0.1:<port>" followed by the path.
+
     QString url(const QString& path) const;
     // The request targets received so far, in order.
     QStringList requests() const { return requests_; }
@@ -47,6 +54,7 @@ private:
     void serve(class QTcpSocket* socket);
     void answer(QTcpSocket* socket, const QString& target);
 
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> held_;
     QTcpServer server_;
     QHash<QString, Answer> routes_;
     QStringList requests_;

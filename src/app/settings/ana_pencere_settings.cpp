@@ -9,6 +9,8 @@ void AnaPencere::ac_ayarlar() {
     if (yetki_seviyesi != role::ADMIN)
         return;
     AyarDialog dialog(db, this);
+    connect(&dialog, &AyarDialog::guncelleme_denetimi_istendi, this,
+            [this] { otomatik_guncelleme_denetle(true); });
     if (prompter().exec(dialog) != QDialog::Accepted)
         return;
     try {

@@ -1,6 +1,7 @@
 #include "app/settings/ayar_dialog.h"
 
 #include "app/admin/sifre_degistir_dialog.h"
+#include "app/migration/bulut_goc_hazirlik_dialog.h"
 #include "app/settings/yardim_dialog.h"
 #include "app/shell/prompter.h"
 #include "pages/button_style.h"
@@ -87,16 +88,14 @@ void AyarDialog::_build_top_row(QVBoxLayout* layout) {
                                  QStringLiteral("Kullanım Kılavuzunu Oku"));
     btn_yardim->setAccessibleName(QStringLiteral("Kullanım kılavuzunu aç"));
     connect(btn_yardim, &QPushButton::clicked, this, &AyarDialog::ac_yardim);
-    // The update check and the cloud-migration package come with their own work; until then
-    // their buttons stand disabled so that nothing pretends to run.
     btn_guncelleme_denetle = new QPushButton(QStringLiteral("Güncellemeleri Denetle"));
     btn_guncelleme_denetle->setAccessibleName(QStringLiteral("Güncellemeleri manuel olarak denetle"));
-    btn_guncelleme_denetle->setEnabled(false);
+    connect(btn_guncelleme_denetle, &QPushButton::clicked, this, &AyarDialog::guncelleme_denetimi_istendi);
     btn_bulut_goc = new QPushButton(QStringLiteral("Buluta Göç Hazırla"));
     btn_bulut_goc->setStyleSheet(
         coloured_button_style(QStringLiteral("background-color: #0f766e; color: white; font-weight: bold;")));
     btn_bulut_goc->setAccessibleName(QStringLiteral("Bulut göç hazırlık paketini oluştur"));
-    btn_bulut_goc->setEnabled(false);
+    connect(btn_bulut_goc, &QPushButton::clicked, this, &AyarDialog::ac_bulut_goc_hazirlik);
     row->addWidget(btn_yardim);
     row->addWidget(btn_guncelleme_denetle);
     row->addWidget(btn_bulut_goc);
@@ -225,6 +224,11 @@ void AyarDialog::_build_form(QFormLayout* form) {
 void AyarDialog::ac_yardim() {
     YardimDialog help(this);
     prompter().exec(help);
+}
+
+void AyarDialog::ac_bulut_goc_hazirlik() {
+    BulutGocHazirlikDialog migration(db, this);
+    prompter().exec(migration);
 }
 
 void AyarDialog::degistir_sifre() {

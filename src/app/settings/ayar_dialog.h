@@ -31,6 +31,8 @@ public:
     // Checks, writes every setting and reschedules; closes accepted only when all of it succeeded.
     void on_accept();
     void ac_yardim();
+    // Runs the cloud-migration dialog over this one.
+    void ac_bulut_goc_hazirlik();
     void degistir_sifre();
     // Asks Open Library and, with a typed key, Google Books on a worker; the result box follows.
     // A click while a test runs is ignored.
@@ -67,6 +69,10 @@ public:
     QLineEdit* ceza_tatiller_giris = nullptr;
     QLabel* restart_label = nullptr;
     QDialogButtonBox* buttonBox = nullptr;
+
+signals:
+    // "Güncellemeleri Denetle": the window that opened the dialog runs a manual update check.
+    void guncelleme_denetimi_istendi();
 
 private:
     void _show_api_test_result(const QString& report);

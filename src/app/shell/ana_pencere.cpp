@@ -5,6 +5,8 @@
 #include "app/shell/prompter.h"
 #include "app/shell/side_menu_list.h"
 #include "app/shell/toast_notifier.h"
+#include "app/update/guncelleme_ajan.h"
+#include "app/update/indirme_ajan.h"
 #include "core/output.h"
 #include "core/py_text.h"
 #include "db/database_manager.h"
@@ -25,7 +27,9 @@
 #include "services/student_service.h"
 
 #include <QCloseEvent>
+#include <QProgressDialog>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
@@ -95,6 +99,7 @@ AnaPencere::AnaPencere(DatabaseManager& db_manager) : SharedState(db_manager), Q
 
     guncelleme_zamanlayicisi = new QTimer(this);
     guncelleme_zamanlayicisi->setSingleShot(true);
+    connect(guncelleme_zamanlayicisi, &QTimer::timeout, this, [this] { otomatik_guncelleme_denetle(false); });
     guncelleme_zamanlayicisi->start(3000);
 }
 

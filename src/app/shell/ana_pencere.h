@@ -36,6 +36,10 @@ class ReportsTab;
 class StudentService;
 class StudentsTab;
 class ToastNotifier;
+class GuncellemeAjan;
+class IndirmeAjan;
+class QProgressDialog;
+class QTemporaryDir;
 
 // The program's one window: the dark side menu, the stack of nine pages and the status bar. It
 // is also the interface's shared state and every page's contract (PageHost): each page publishes
@@ -256,6 +260,25 @@ public:
     // ---- Maintenance (app/maintenance/ana_pencere_maintenance.cpp)
     // Compacts the database file after a question and a safety copy; reports the outcome.
     void islem_veritabani_bakim();
+
+    // ---- Updates (app/update/ana_pencere_update.cpp)
+    // Starts one check of the version feed and returns at once; a newer version leads to the
+    // update question. Only a check started by hand reports an up-to-date program or a failure.
+    void otomatik_guncelleme_denetle(bool is_manual = false);
+    // Asks whether to install the version found; Yes (or OK for a mandatory one) downloads it.
+    void guncelleme_sor_ve_kur(const QString& yeni_surum, const QString& indirme_linki, const QString& notlar,
+                               bool zorunlu);
+    // Downloads the installer into a private temporary folder behind a cancellable progress dialog.
+    void guncellemeyi_indir_ve_baslat(const QString& url, const QString& surum);
+    // Starts the downloaded installer once the platform verified it, then closes the window
+    // without the exit question and backup; a refusal is reported and the program runs on.
+    void kurulumu_baslat(const QString& setup_path);
+    void indirme_hatasi(const QString& hata_mesaji);
+    QPointer<GuncellemeAjan> guncelleme_ajan;
+    QPointer<IndirmeAjan> indirme_ajani;
+    QPointer<QProgressDialog> progress_dialog;
+    // The folder of the current download; removed unless its installer was started.
+    std::unique_ptr<QTemporaryDir> indirme_klasoru;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,86 @@
+#include "tools/migration_package.h"
+
+#include "core/clock.h"
+#include "core/text_rules.h"
+#include "db/database_manager.h"
+#include "platform/owner_only.h"
+#include "tools/plain_export.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <filesystem>
+
+namespace tools {
+
+namespace {
+
+const QString plain_copy_name = QStringLiteral("selvor_plaintext.db");
+const QString manifest_name = QStringLiteral("manifest.json");
+const QString readme_name = QStringLiteral("README.txt");
+
+const QByteArray readme_text = QByteArrayLiteral("SELVOR CLOUD GOC HAZIRLIK PAKETI\n"
+                                                 "\n"
+                                                 "Bu paket okul tarafinda dogrudan buluta yuklenmez.\n"
+                                                 "Kurumsal onay sonrasi Selvor super adminine iletilir.\n"
+                                                 "\n"
+                                                 "Icerik:\n"
+                                                 "- selvor_plaintext.db\n"
+                                                 "- manifest.json\n"
+                                                 "- README.txt\n");
+
+// Absolute against the working folder, links resolved as far as the path exists.
+QString absolute_destination(const QString& path) {
+    const std::filesystem::path absolute = std::filesystem::absolute(path.toStdString());
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    return QString::fromStdString((error ? absolute : canonical).string());
+}
+
+void write_file(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, platform::owner_only) ||
+        file.write(content) != content.size() || !file.flush())
+        throw core::AppError(file.errorString() + QStringLiteral(": ") + path);
+}
+
+} // namespace
+
+QString suggested_package_name(const QString& slug_source) {
+    return QStringLiteral("selvor_cloud_goc_") + safe_slug(slug_source) + u'_' +
+           core::format_time(core::clock().now_precise(), QStringLiteral("%Y%m%d_%H%M")) +
+           QStringLiteral(".zip");
+}
+
+MigrationPackage prepare_cloud_migration_package(DatabaseManager& db, const QString& output_zip_path,
+                                                 const MigrationForm& form, const ArchiveProgress& progress) {
+    const QString destination = absolute_destination(output_zip_path);
+    const QFileInfo target(destination);
+    if (target.exists() || target.isSymLink())
+        throw core::AppError(QStringLiteral("Hedef dosya zaten mevcut: ") + destination);
+
+    // Private to this user (mode 0700) and removed with everything in it when the build ends.
+    const QTemporaryDir work(QDir::tempPath() + QStringLiteral("/selvor_cloud_goc_XXXXXX"));
+    if (!work.isValid())
+        throw core::AppError(work.errorString());
+    const QString plain_copy = work.filePath(plain_copy_name);
+    export_plaintext_database(QFileInfo(db.db_path).absoluteFilePath(), plain_copy, *db.key_source());
+    const OrderedJson manifest = build_cloud_migration_manifest(db, form);
+    write_file(work.filePath(manifest_name), manifest_text(manifest));
+    write_file(work.filePath(readme_name), readme_text);
+
+    if (!QDir().mkpath(target.absolutePath()))
+        throw core::AppError(QStringLiteral("Klasör oluşturulamadı: ") + target.absolutePath());
+    write_zip_archive(destination,
+                      {{plain_copy_name, plain_copy},
+                       {manifest_name, work.filePath(manifest_name)},
+                       {readme_name, work.filePath(readme_name)}},
+                      progress);
+    const QString code = form.kurum_kodu;
+    return MigrationPackage{destination, manifest,
+                            suggested_package_name(code.isEmpty() ? form.okul_adi : code)};
+}
+
+} // namespace tools

@@ -1,0 +1,32 @@
+#pragma once
+
+// A small library in a fresh encrypted database: students with Turkish names, copies, open and
+// closed loans, reservations in every state and a discipline record.
+#include "support/circulation_rows.h"
+#include "support/temp_database.h"
+
+namespace test {
+
+inline void seed_small_library(DatabaseManager& db) {
+    insert(db, StudentRow{1, QStringLiteral("Çiğdem"), QStringLiteral("Işık"), QStringLiteral("9-A")});
+    insert(db, StudentRow{2, QStringLiteral("Ömer"), QStringLiteral("Güneş"), QStringLiteral("10-B")});
+    insert(db, CopyRow{QStringLiteral("SLV-1"), QStringLiteral("9789750718533"),
+                       QStringLiteral("Kürk Mantolu Madonna")});
+    insert(db, CopyRow{QStringLiteral("SLV-2"), QStringLiteral("9789750719387"),
+                       QStringLiteral("Şeker Portakalı"), QVariant(), QVariant(), STATUS_ODUNC_VERILDI});
+    insert(db, LoanRow{1, QStringLiteral("SLV-2"), 1, QStringLiteral("2026-01-02"),
+                       QStringLiteral("2026-01-17")});
+    insert(db, LoanRow{2, QStringLiteral("SLV-1"), 2, QStringLiteral("2025-12-01"),
+                       QStringLiteral("2025-12-16"), QStringLiteral("2025-12-10")});
+    insert(db, ReservationRow{1, QStringLiteral("9789750719387"), 2, QStringLiteral("2026-01-03")});
+    insert(db, ReservationRow{2, QStringLiteral("9789750719387"), 1, QStringLiteral("2026-01-04"),
+                              QStringLiteral("Hazir")});
+    insert(db, ReservationRow{3, QStringLiteral("9789750718533"), 1, QStringLiteral("2025-12-01"),
+                              QStringLiteral("Tamamlandi")});
+    raw_conn(db).execute(
+        QStringLiteral("INSERT INTO DisiplinKayitlari (ogrenci_id, islem_tarihi, islem_tipi, "
+                       "aciklama) VALUES (1, '2026-01-05 10:00:00', 'Uyarı', 'Geç iade')"));
+    raw_conn(db).commit();
+}
+
+} // namespace test
