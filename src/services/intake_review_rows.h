@@ -16,14 +16,14 @@ namespace intake {
 
 // The book data a lookup found, under the names of the catalogue's columns.
 struct BookFields {
-    QString kitap_adi;
-    QString yazar;
-    QString yayinevi;
-    QString baski_yili;
-    QString kategori;
-    QString sayfa_sayisi;
-    QString dil;
-    QString kapak_url;
+    QString kitap_adi = QString();
+    QString yazar = QString();
+    QString yayinevi = QString();
+    QString baski_yili = QString();
+    QString kategori = QString();
+    QString sayfa_sayisi = QString();
+    QString dil = QString();
+    QString kapak_url = QString();
 };
 
 inline const QString DURUM_BASARILI = QStringLiteral("BASARILI");
