@@ -230,7 +230,7 @@ public:
 
     // ---- Maintenance (app/maintenance/ana_pencere_maintenance.cpp)
     // Compacts the database file after a question and a safety copy; reports the outcome.
-    void islem_veritabani_bakim();
+    void islem_veritabani_bakim() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
