@@ -70,6 +70,8 @@ BulkOpsTab::BulkOpsTab(BulkOpsPageHost* main_window) : QWidget(nullptr), main(ma
         QStringLiteral("Barkodla toplu raf değiştirme istasyonunu aç"));
     main->toplu_raf_degistir_buton->setAccessibleDescription(QStringLiteral(
         "Mevcut kitapların barkodlarını peş peşe okutarak raf numaralarını topluca değiştirir."));
+    connect(main->toplu_raf_degistir_buton, &QPushButton::clicked, this,
+            [this] { main->islem_toplu_raf_degistir(); });
     form->addRow(main->toplu_raf_degistir_buton);
 
     form->addRow(separator(true));

@@ -25,6 +25,7 @@ public:
 
     // The barcode station that moves many copies to one shelf.
     QPointer<QPushButton> toplu_raf_degistir_buton;
+    virtual void islem_toplu_raf_degistir() = 0;
 
     // The graduation of one class: the class typed in the field.
     QPointer<QLineEdit> toplu_sil_sinif_giris;
