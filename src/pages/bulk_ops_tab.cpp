@@ -61,6 +61,7 @@ BulkOpsTab::BulkOpsTab(BulkOpsPageHost* main_window) : QWidget(nullptr), main(ma
     main->toplu_foto_buton = page_button(QStringLiteral("Fotoğraflardan Toplu Kitap Ekle"),
                                          QStringLiteral("background-color: #5cb85c; color: white;"));
     main->toplu_foto_buton->setAccessibleName(QStringLiteral("Fotoğraflardan Toplu Kitap Ekle"));
+    connect(main->toplu_foto_buton, &QPushButton::clicked, this, [this] { main->islem_toplu_foto_yukle(); });
     form->addRow(main->toplu_foto_buton);
 
     main->toplu_raf_degistir_buton = page_button(

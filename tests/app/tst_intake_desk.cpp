@@ -435,7 +435,9 @@ void TestIntakeDesk::photo_batch_reviews_every_photo_and_adds_the_approved() {
     prompter().on_dialog = [this](QDialog& dialog) {
         return confirm_review(dialog, QStringLiteral("R-5"));
     };
-    w().islem_toplu_foto_yukle();
+    w().yetki_seviyesi = role::ADMIN;
+    w().ui_kisitlamalarini_uygula();
+    w().toplu_foto_buton->click();
     QVERIFY(QApplication::overrideCursor());
     QVERIFY(w().progress->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(shown().contains("information|Tamamlandı|2 kitap eklendi."), 30000);

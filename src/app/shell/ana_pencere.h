@@ -210,7 +210,7 @@ public:
     // ---- Bulk intake: the photo batch (app/intake/ana_pencere_photo_batch.cpp)
     // Asks for photos, reads their ISBNs and looks them up on a worker thread, then opens the
     // review; a press while the batch's worker runs is ignored.
-    void islem_toplu_foto_yukle();
+    void islem_toplu_foto_yukle() override;
     void _islem_toplu_progress_guncelle(int value, const QString& text);
     void _islem_toplu_foto_hata(const QString& error_msg);
     void _islem_toplu_foto_bitti(const QList<intake::BulkReviewRow>& review_data);

@@ -22,6 +22,7 @@ public:
 
     // The batch of cover photographs.
     QPointer<QPushButton> toplu_foto_buton;
+    virtual void islem_toplu_foto_yukle() = 0;
 
     // The barcode station that moves many copies to one shelf.
     QPointer<QPushButton> toplu_raf_degistir_buton;
