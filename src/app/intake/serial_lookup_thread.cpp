@@ -21,17 +21,13 @@ SerialLookupThread::SerialLookupThread(SerialScanDialog::ScannedCodes scanned_da
 
 SerialLookupThread::~SerialLookupThread() = default;
 
-void SerialLookupThread::stop() {
-    _is_running = false;
-}
-
 void SerialLookupThread::run() {
     try {
         const qsizetype count = scanned_data.size();
         QList<intake::SerialLookupRow> results;
         for (qsizetype k = 0; k < count; ++k) {
             // Only the closing window stops a run; nobody is left to hear its answer.
-            if (stopped())
+            if (isInterruptionRequested())
                 return;
             const auto& [code, copies] = scanned_data.at(k);
             emit progressUpdated(intake::stage_percent(k + 1, count, 100),

@@ -6,23 +6,21 @@
 
 #include <QThread>
 
-#include <atomic>
 #include <memory>
 
 class BookInfoFetcher;
 
 // The serial mode's worker: looks every distinct scanned code up once, in the scanning order,
 // and delivers one row per code with its count. Touches no widget and no database; exactly one of
-// lookupFinished and lookupError per run. Stopped between codes when the window closes.
+// lookupFinished and lookupError per run. The window's closing stops it between codes (the
+// thread's interruption request, an atomic flag); nothing else does: the progress dialog's
+// cancel button only hides the dialog.
 class SerialLookupThread : public QThread {
     Q_OBJECT
 public:
     SerialLookupThread(SerialScanDialog::ScannedCodes scanned_data, IntakeLookupSources sources,
                        QObject* parent = nullptr);
     ~SerialLookupThread() override;
-
-    // Asks the run to stop before its next code; returns at once.
-    void stop();
 
     const SerialScanDialog::ScannedCodes scanned_data;
 
@@ -35,8 +33,5 @@ protected:
     void run() override;
 
 private:
-    bool stopped() const { return !_is_running || isInterruptionRequested(); }
-
     std::unique_ptr<BookInfoFetcher> fetcher_;
-    std::atomic<bool> _is_running{true};
 };
