@@ -158,6 +158,7 @@ private slots:
     void serial_lookups_report_their_progress();
     void photo_batch_reviews_every_photo_and_adds_the_approved();
     void photo_worker_reports_its_progress();
+    void a_reader_that_crashes_costs_one_photo();
     void cancelling_the_photo_batch_drops_every_row();
     void closing_the_window_stops_a_running_intake_data();
     void closing_the_window_stops_a_running_intake();
@@ -476,6 +477,28 @@ void TestIntakeDesk::photo_worker_reports_its_progress() {
     for (const BulkReviewRow& row : finished.at(0).at(0).value<QList<BulkReviewRow>>())
         ids << row.kitap_id.value_or("-");
     QCOMPARE(ids, (QStringList{"-", "SLV9999", "SLV10000"}));
+    worker.wait();
+}
+
+void TestIntakeDesk::a_reader_that_crashes_costs_one_photo() {
+    // A decoder that aborts on a strange photo takes down its helper process only.
+    QFile crashing(photos_->filePath(QStringLiteral("crashing_reader.sh")));
+    QVERIFY(crashing.open(QIODevice::WriteOnly));
+    crashing.write("#!/bin/sh\ncase \"$1\" in *garip*) kill -ABRT $$;; esac\nexec " SELVOR_BARCODE_READER
+                   " \"$1\"\n");
+    crashing.close();
+    crashing.setPermissions(crashing.permissions() | QFileDevice::ExeOwner);
+    BulkImageProcessor worker(crashing.fileName(),
+                              {photo("garip.png", dune_isbn), photo("a.png", madonna_isbn)}, sources(),
+                              intake::InventoryNumbering(QStringLiteral("SLV"), 1));
+    QSignalSpy finished(&worker, &BulkImageProcessor::processingFinished);
+    worker.start();
+    QVERIFY(finished.wait(30000));
+    QStringList rows;
+    for (const BulkReviewRow& row : finished.at(0).at(0).value<QList<BulkReviewRow>>())
+        rows << *row.foto_adi + u'|' + row.kitap_id.value_or("-") + u'|' + row.durum_mesaji;
+    QCOMPARE(rows, (QStringList{"garip.png|-|Barkod okunamadı (Netlik/Işık Kontrol Edin)",
+                                "a.png|SLV0001|Onay bekleniyor"}));
     worker.wait();
 }
 
