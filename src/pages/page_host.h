@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/hosts/books_page_host.h"
+#include "pages/hosts/bulk_ops_page_host.h"
 #include "pages/hosts/charts_page_host.h"
 #include "pages/hosts/dashboard_page_host.h"
 #include "pages/hosts/leaderboard_page_host.h"
@@ -21,4 +22,5 @@ class PageHost : public virtual SharedState,
                  public LoansPageHost,
                  public ChartsPageHost,
                  public LeaderboardPageHost,
-                 public ReportsPageHost {};
+                 public ReportsPageHost,
+                 public BulkOpsPageHost {};

@@ -56,6 +56,13 @@ public:
         shown << Shown{QStringLiteral("file"), title, filter};
         return file_answers.isEmpty() ? QString() : file_answers.takeFirst();
     }
+    // The files each multiple-file dialog answers, in turn; none (cancelled) once they run out.
+    QList<QStringList> files_answers;
+    QStringList open_file_names(QWidget*, const QString& title, const QString&,
+                                const QString& filter) override {
+        shown << Shown{QStringLiteral("files"), title, filter};
+        return files_answers.isEmpty() ? QStringList() : files_answers.takeFirst();
+    }
     int exec(QDialog& dialog) override {
         shown << Shown{QStringLiteral("dialog"), dialog.windowTitle(), QString()};
         if (!on_dialog)

@@ -1,6 +1,5 @@
-// The book page's buttons whose work comes with later parts of the program: the
-// serial ISBN intake and the label sheets. Until then each says
-// so plainly instead of doing nothing.
+// The book page's buttons whose work comes with later parts of the program: the label
+// sheets. Until then each says so plainly instead of doing nothing.
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 
@@ -12,10 +11,6 @@ void not_available_yet(QWidget* parent, const QString& feature) {
 }
 
 } // namespace
-
-void AnaPencere::islem_seri_isbn_modu() {
-    not_available_yet(this, QStringLiteral("Seri ISBN modu"));
-}
 
 void AnaPencere::islem_etiket_secilenler_pdf() {
     not_available_yet(this, QStringLiteral("Seçilen kitaplar için etiket basımı"));

@@ -1,11 +1,32 @@
 #include "app/books/barcode_scan.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTimer>
 
 QString BarcodeScan::default_reader_program() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("selvor_barcode_reader"));
+}
+
+QString BarcodeScan::read_blocking(const QString& reader_program, const QString& photo_path,
+                                   const std::function<bool()>& stop) {
+    QProcess helper;
+    helper.start(reader_program, {photo_path});
+    QDeadlineTimer deadline(time_limit);
+    // Short waits, so that a stop is seen while the helper works on a large photo.
+    while (!helper.waitForFinished(100)) {
+        if (helper.state() == QProcess::NotRunning)
+            return QString();
+        if (stop() || deadline.hasExpired()) {
+            helper.kill();
+            helper.waitForFinished();
+            return QString();
+        }
+    }
+    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(helper.readAllStandardOutput()).trimmed();
 }
 
 BarcodeScan::BarcodeScan(QString reader_program, QObject* parent)

@@ -24,6 +24,14 @@ class BulkOpsTab;
 class ChartsPage;
 class DashboardTab;
 class BookInfoFetcher;
+class BulkImageProcessor;
+class QProgressDialog;
+class SerialLookupThread;
+struct IntakeLookupSources;
+namespace intake {
+struct BulkReviewRow;
+struct SerialLookupRow;
+} // namespace intake
 class ImageDownloader;
 namespace catalogue {
 class BookInfo;
@@ -202,8 +210,26 @@ public:
     QString barcode_reader_program;
 
     // ---- Book desk: what later work brings (app/books/ana_pencere_book_pending.cpp)
-    void islem_seri_isbn_modu() override;
     void islem_etiket_secilenler_pdf() override;
+
+    // ---- Bulk intake: the photo batch (app/intake/ana_pencere_photo_batch.cpp)
+    // Asks for photos, reads their ISBNs and looks them up on a worker thread, then opens the
+    // review; a press while the batch's worker runs is ignored.
+    void islem_toplu_foto_yukle() override;
+    void _islem_toplu_progress_guncelle(int value, const QString& text);
+    void _islem_toplu_foto_hata(const QString& error_msg);
+    void _islem_toplu_foto_bitti(const QList<intake::BulkReviewRow>& review_data);
+    QPointer<BulkImageProcessor> bulk_process_thread; // the latest batch's worker
+    QPointer<QProgressDialog> progress;               // the latest batch's progress
+
+    // ---- Bulk intake: the serial ISBN mode (app/intake/ana_pencere_serial_intake.cpp)
+    // Counts the scanned codes, looks each distinct code up on a worker thread, numbers one
+    // review row per copy and adds the approved copies. A press while a lookup runs is ignored.
+    void islem_seri_isbn_modu() override;
+    void _seri_sorgu_hata(const QString& err);
+    void _seri_sorgu_bitti(const QList<intake::SerialLookupRow>& results);
+    QPointer<SerialLookupThread> serial_thread; // the latest run's worker
+    QPointer<QProgressDialog> progress_serial;  // the latest run's progress
 
     // ---- Loan desk (ana_pencere_loans.cpp; the student choice in ana_pencere_student_choice.cpp)
     void islem_odunc_ver() override;
@@ -257,9 +283,13 @@ public:
     // settings and the preset due date and reports how many open loans moved.
     void ac_ayarlar();
 
+    // ---- Bulk operations: the shelf-change station (app/bulk/ana_pencere_shelf_station.cpp)
+    // Opens the station; after a move it refills the book list.
+    void islem_toplu_raf_degistir() override;
+
     // ---- Maintenance (app/maintenance/ana_pencere_maintenance.cpp)
     // Compacts the database file after a question and a safety copy; reports the outcome.
-    void islem_veritabani_bakim();
+    void islem_veritabani_bakim() override;
 
     // ---- Updates (app/update/ana_pencere_update.cpp)
     // Starts one check of the version feed and returns at once; a newer version leads to the
@@ -310,6 +340,12 @@ private:
     // thread must never be destroyed while it runs.
     void _stop_workers();
     void _show_book_rows(const ServiceResult& result);
+    // The intakes' lookup sources as the settings hold them now.
+    IntakeLookupSources _intake_lookup_sources();
+    // Runs the review of `rows`; adds the approved copies, refreshes the book list and the home
+    // page and answers how many were added. Nothing when the review was not confirmed or nothing
+    // was approved.
+    std::optional<int> _review_and_add(QList<intake::BulkReviewRow>& rows);
     void _show_record_result(const ServiceResult& result);
     // The charge for a lent copy marked lost: 0 when none is given or the text is no amount.
     double _ask_lost_charge();

@@ -44,6 +44,11 @@ int QtPrompter::exec(QDialog& dialog) {
     return dialog.exec();
 }
 
+QStringList QtPrompter::open_file_names(QWidget* parent, const QString& title, const QString& folder,
+                                        const QString& filter) {
+    return QFileDialog::getOpenFileNames(parent, title, folder, filter);
+}
+
 QString QtPrompter::open_file_name(QWidget* parent, const QString& title, const QString& folder,
                                    const QString& filter) {
     return QFileDialog::getOpenFileName(parent, title, folder, filter);

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -29,6 +30,9 @@ public:
     // A file to open, chosen in the file dialog; the empty text when cancelled.
     virtual QString open_file_name(QWidget* parent, const QString& title, const QString& folder,
                                    const QString& filter) = 0;
+    // Several files to open, in the order the file dialog gives them; empty when cancelled.
+    virtual QStringList open_file_names(QWidget* parent, const QString& title, const QString& folder,
+                                        const QString& filter) = 0;
     // Asks where to save a file, proposing `proposed`; answers the chosen path as given, or an
     // empty text when cancelled.
     virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& proposed,
@@ -47,6 +51,8 @@ public:
     int exec(QDialog& dialog) override;
     QString open_file_name(QWidget* parent, const QString& title, const QString& folder,
                            const QString& filter) override;
+    QStringList open_file_names(QWidget* parent, const QString& title, const QString& folder,
+                                const QString& filter) override;
     QString save_file_name(QWidget* parent, const QString& caption, const QString& proposed,
                            const QString& filter) override;
 };

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "services/intake_numbering.h"
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+
+class DatabaseManager;
+
+// The rows the photo and serial intakes propose for adding, one per copy, before the librarian
+// reviews them; and the adding of the approved ones.
+namespace intake {
+
+// The book data a lookup found, under the names of the catalogue's columns.
+struct BookFields {
+    QString kitap_adi = QString();
+    QString yazar = QString();
+    QString yayinevi = QString();
+    QString baski_yili = QString();
+    QString kategori = QString();
+    QString sayfa_sayisi = QString();
+    QString dil = QString();
+    QString kapak_url = QString();
+};
+
+inline const QString DURUM_BASARILI = QStringLiteral("BASARILI");
+inline const QString DURUM_HATA = QStringLiteral("HATA");
+
+// One copy proposed for adding. A value a row lacks is absent, not empty: the review shows the
+// column's default for it. A failed row ("HATA") carries only its source, its state, its reason
+// and, when the barcode was read, the ISBN.
+struct BulkReviewRow {
+    std::optional<QString> foto_adi = std::nullopt;
+    std::optional<QString> isbn = std::nullopt;
+    std::optional<QString> kitap_id = std::nullopt;
+    std::optional<BookFields> book = std::nullopt;
+    std::optional<QString> cevirmen = std::nullopt;
+    std::optional<QString> raf_no = std::nullopt;
+    QString durum;
+    QString durum_mesaji;
+
+    bool operator==(const BulkReviewRow&) const;
+};
+
+// The photo intake's three kinds of row.
+BulkReviewRow found_photo_row(const QString& foto_adi, const QString& isbn, const QString& kitap_id,
+                              const BookFields& book);
+BulkReviewRow unknown_isbn_photo_row(const QString& foto_adi, const QString& isbn);
+BulkReviewRow unread_photo_row(const QString& foto_adi);
+
+// What the serial lookup learnt of one distinct scanned code: its copies and its book, if any
+// source knew it.
+struct SerialLookupRow {
+    QString isbn;
+    int count = 0;
+    std::optional<BookFields> meta = std::nullopt;
+};
+
+// One row per scanned copy, in the lookups' order, numbered on from `numbering`; a code no
+// source knew becomes "Bilinmeyen Kitap".
+QList<BulkReviewRow> serial_review_rows(const QList<SerialLookupRow>& results, InventoryNumbering& numbering);
+
+// Adds each approved copy on its own; answers how many the database took. A refused copy (its
+// id taken meanwhile) is passed over.
+int add_reviewed_copies(DatabaseManager& db, const QList<BulkReviewRow>& approved);
+
+// A stage's share of a progress bar: (done / total) × span in double precision, truncated, as
+// the librarian sees it (the 29th of 50 photos shows 28).
+int stage_percent(qsizetype done, qsizetype total, int span);
+
+} // namespace intake
+
+Q_DECLARE_METATYPE(intake::BulkReviewRow)
+Q_DECLARE_METATYPE(intake::SerialLookupRow)
