@@ -42,6 +42,9 @@ public:
     }
     int exec(QDialog&) override { return 0; }
     QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList open_file_names(QWidget*, const QString&, const QString&, const QString&) override {
+        return {};
+    }
     QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override {
         return save_path;
     }
