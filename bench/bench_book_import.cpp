@@ -1,5 +1,5 @@
 // The book spreadsheet import and the shelf station at school scale, through the window:
-//   bench_book_import [--rows N] [--scanned N] [--literal N]
+//   bench_book_import [--rows N] [--scanned N] [--literal N] [--shots DIR]
 // Seeds a school (20,000 copies), writes a book list of N rows (20,000 by default: a title row,
 // the headers, an ISBN typed as a number) and imports it from the bulk page's button: prints the
 // time from the click to the count box (reading, adding, both refreshes) and the longest stretch
@@ -7,7 +7,9 @@
 // answer as row-by-row allocation would give them. Then the shelf station takes N scanned
 // barcodes (1,500 by default) and moves them in one change. With --literal N it also times the
 // old flow (the allocator asked and a commit made for every row) on N rows for comparison.
-// Targets: the import under 10 s; the station's move well under a second.
+// Targets: the import under 10 s; the station's move well under a second. With --shots it writes
+// screenshots of the bulk page (administrator mode) and the shelf station into DIR; run it under
+// a display (xvfb-run) for real windows.
 #include "bench_common.h"
 #include "school_seed.h"
 
@@ -20,13 +22,16 @@
 #include "support/circulation_rows.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 using bench::option;
 
@@ -35,7 +40,8 @@ namespace {
 // Answers the file dialog with the book list and Yes to every question; keeps the last text shown.
 class BenchPrompter final : public Prompter {
 public:
-    explicit BenchPrompter(QString file) : file_(std::move(file)) {}
+    explicit BenchPrompter(QString file) : file(std::move(file)) {}
+    QString file;
     QString last_text;
 
     void critical(QWidget*, const QString&, const QString& text) override { last_text = text; }
@@ -46,13 +52,8 @@ public:
         return QMessageBox::Yes;
     }
     int exec(QDialog&) override { return QDialog::Rejected; }
-    QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override {
-        return file_;
-    }
+    QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return file; }
     QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-
-private:
-    QString file_;
 };
 
 void write_book_list(const QString& path, int rows) {
@@ -123,6 +124,40 @@ void time_literal_flow(DatabaseManager& db, int rows) {
                 double(clock.nsecsElapsed()) / 1e6, rows);
 }
 
+// The bulk page, the progress of an import of `list` caught once some rows are in, and the
+// shelf station with three scans.
+void take_screenshots(AnaPencere& window, DatabaseManager& db, BenchPrompter& answers, const QString& list,
+                      const QString& folder) {
+    QDir().mkpath(folder);
+    window.menu_list->setCurrentRow(5);
+    bench::shoot(window, folder, QStringLiteral("toplu_islemler_sayfasi.png"));
+
+    const QString timed_list = std::exchange(answers.file, list);
+    bool shot = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* progress = window.findChild<QProgressDialog*>();
+        if (!shot && progress && progress->value() > 0) {
+            shot = true;
+            progress->grab().save(QDir(folder).filePath(QStringLiteral("kitap_yukleme_ilerleme.png")));
+        }
+    });
+    watcher.start(0);
+    window.toplu_kitap_buton->click();
+    watcher.stop();
+    answers.file = timed_list;
+
+    BulkShelfUpdateDialog station(db, &window);
+    station.show();
+    for (const QString& barcode :
+         {QStringLiteral("SLV00001"), QStringLiteral("slv00002"), QStringLiteral("YOK-1")}) {
+        station.barcode_input->setText(barcode);
+        station.add_barcode();
+    }
+    station.shelf_input->setText(QStringLiteral("b-12"));
+    bench::shoot(station, folder, QStringLiteral("toplu_raf_istasyonu.png"));
+}
+
 void time_shelf_station(AnaPencere& window, DatabaseManager& db, int scanned) {
     const QStringList barcodes =
         test::query(db, QStringLiteral("SELECT kitap_id FROM Kitaplar ORDER BY rowid LIMIT ?"), {scanned});
@@ -156,6 +191,7 @@ int main(int argc, char** argv) {
     const int rows = bench::count_option(argc, argv, "--rows", 20000);
     const int scanned = bench::count_option(argc, argv, "--scanned", 1500);
     const int literal = option(argc, argv, "--literal").toInt();
+    const QString shots = option(argc, argv, "--shots");
     QTemporaryDir dir;
     const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
     DatabaseManager& db = *database;
@@ -173,6 +209,11 @@ int main(int argc, char** argv) {
     window.ui_kisitlamalarini_uygula();
     window.show();
     bench::settle();
+    if (!shots.isEmpty()) {
+        const QString small_list = dir.filePath(QStringLiteral("kisa_liste.xlsx"));
+        write_book_list(small_list, 1000);
+        take_screenshots(window, db, *answers, small_list, shots);
+    }
 
     const QString first_id = db.get_next_available_kitap_id(window.demirbas_on_eki);
     const qint64 before = last_rowid(db);
