@@ -1,9 +1,8 @@
 // The bulk-operations page's book spreadsheet import: one copy on the shelf per data row.
+#include "app/bulk/book_sheet_reader.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "core/app_error.h"
-#include "platform/xlsx_reader.h"
-#include "services/bulk_book_import.h"
 
 #include <QProgressDialog>
 
@@ -25,9 +24,16 @@ void AnaPencere::islem_toplu_kitap_yukle() {
     if (path.isEmpty())
         return;
     try {
-        const services::bulk_book_import::SheetBooks sheet =
-            services::bulk_book_import::books_from_sheet(platform::xlsx::read_first_sheet(path));
+        // Shown while the workbook is read too, so the window is never left without an answer.
+        QProgressDialog progress(QStringLiteral("Kitaplar Ekleniyor..."), QStringLiteral("İptal"), 0, 0,
+                                 this);
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setAutoReset(false);
+        progress.setMinimumDuration(0);
+        progress.show();
+        const services::bulk_book_import::SheetBooks sheet = BookSheetReader::read_while_responsive(path);
         if (!sheet.missing_field.isEmpty()) {
+            progress.close();
             prompter().warning(this, QStringLiteral("Sütun Hatası"),
                                QStringLiteral("Excel dosyasında '") + sheet.missing_field +
                                    QStringLiteral("' bilgisini içeren bir sütun bulunamadı.\nLütfen sütun "
@@ -36,10 +42,12 @@ void AnaPencere::islem_toplu_kitap_yukle() {
         }
         BookSheetImport import(db, demirbas_on_eki, sheet.books);
         if (const ServiceResult started = import.start(); !started.success) {
+            progress.close();
             prompter().critical(this, QStringLiteral("Hata"), import_error(started.message));
             return;
         }
-        _run_book_import(import);
+        _run_book_import(import, progress);
+        progress.close();
         prompter().information(this, QStringLiteral("Tamam"),
                                QString::number(import.added()) + QStringLiteral(" kitap eklendi."));
         islem_dashboard_guncelle();
@@ -49,15 +57,10 @@ void AnaPencere::islem_toplu_kitap_yukle() {
     }
 }
 
-// Adds the rows group by group behind a window-modal progress dialog, until the last row or
-// the librarian's cancel; a failing group ends the import by its exception.
-void AnaPencere::_run_book_import(BookSheetImport& import) {
-    QProgressDialog progress(QStringLiteral("Kitaplar Ekleniyor..."), QStringLiteral("İptal"), 0,
-                             int(import.total()), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoReset(false);
-    progress.setMinimumDuration(0);
-    progress.show();
+// Adds the rows group by group, until the last row or the librarian's cancel; a failing group
+// ends the import by its exception.
+void AnaPencere::_run_book_import(BookSheetImport& import, QProgressDialog& progress) {
+    progress.setRange(0, int(import.total()));
     while (!import.finished()) {
         // Setting the value lets the toolkit take pending events, a press of "İptal" among them.
         progress.setValue(int(import.handled()));

@@ -19,6 +19,7 @@
 
 class BookService;
 class BookSheetImport;
+class QProgressDialog;
 class BooksTab;
 class BulkOpsTab;
 class ChartsPage;
@@ -233,7 +234,7 @@ public:
     // Adds one copy on the shelf per data row of a chosen workbook, its columns found by their
     // headers; reports the count and refreshes the home page and the book list.
     void islem_toplu_kitap_yukle() override;
-    void _run_book_import(BookSheetImport& import);
+    void _run_book_import(BookSheetImport& import, QProgressDialog& progress);
 
     // ---- Bulk operations: the shelf-change station (app/bulk/ana_pencere_shelf_station.cpp)
     // Opens the station; after a move it refills the book list.
