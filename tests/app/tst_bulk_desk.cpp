@@ -222,6 +222,8 @@ void TestBulkDesk::station_moves_the_queue_after_yes_and_refreshes_the_list() {
     QCOMPARE(f.prompter->shown.at(2).title, QStringLiteral("Raflar Güncellendi"));
     QCOMPARE(f.prompter->shown.at(2).text, moved);
     QCOMPARE(announced, QStringList{moved});
+    // The station's parent, the window, speaks the same text to screen readers.
+    QTRY_COMPARE(w._erisebilir_anons_label->text(), moved);
     QCOMPARE(shelf_of(*f.db, "SLV0001"), QStringLiteral("B-2"));
     QCOMPARE(shelf_of(*f.db, "SLV0003"), QStringLiteral("B-2"));
     QCOMPARE(shelf_of(*f.db, "SLVI2"), QStringLiteral("A-2"));
