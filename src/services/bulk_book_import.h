@@ -45,8 +45,9 @@ public:
     // Asks the allocator once. Refuses (code id_generation_error) when it failed; nothing is
     // written then.
     ServiceResult start();
-    // Adds the next rows, at most `most`, in one durable commit. Throws when that commit fails:
-    // the rows of this group are then not kept, those of earlier groups stay.
+    // Adds the next rows, at most `most`, in one durable commit; only after start() succeeded.
+    // Throws when that commit fails: the rows of this group are then not kept, those of earlier
+    // groups stay.
     void add_next(qsizetype most);
 
     bool finished() const { return next_ >= books_.size(); }
