@@ -71,6 +71,8 @@ inline const QString RESERVATION_ERROR = QStringLiteral("reservation_error");
 // The discipline dialog
 inline const QString FINES_OFF = QStringLiteral("fines_off");
 inline const QString NOTHING_TO_SETTLE = QStringLiteral("nothing_to_settle");
+// The spreadsheet roster sync
+inline const QString EMPTY_ROSTER = QStringLiteral("empty_roster");
 } // namespace result_code
 
 // Keys of a ServiceResult's follow-up data.
@@ -95,4 +97,10 @@ inline const QString SON_TARIH_SQL = QStringLiteral("son_tarih_sql");
 inline const QString SIRADAKI = QStringLiteral("siradaki");
 inline const QString GAMIFICATION = QStringLiteral("gamification");
 inline const QString KALAN_BORC = QStringLiteral("kalan_borc");
+// The spreadsheet roster sync's counters
+inline const QString EKLENEN = QStringLiteral("eklenen");
+inline const QString GUNCELLENEN = QStringLiteral("guncellenen");
+inline const QString ARSIVLENEN = QStringLiteral("arsivlenen");
+inline const QString HATALI = QStringLiteral("hatali");
+inline const QString ATLANAN = QStringLiteral("atlanan");
 } // namespace extra_key

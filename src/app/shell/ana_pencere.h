@@ -35,6 +35,9 @@ class ReportsTab;
 class StudentService;
 class StudentsTab;
 class ToastNotifier;
+namespace services {
+struct RosterSyncRow;
+} // namespace services
 
 // The program's one window: the dark side menu, the stack of nine pages and the status bar. It
 // is also the interface's shared state and every page's contract (PageHost): each page publishes
@@ -231,6 +234,15 @@ public:
     // ---- Maintenance (app/maintenance/ana_pencere_maintenance.cpp)
     // Compacts the database file after a question and a safety copy; reports the outcome.
     void islem_veritabani_bakim();
+
+    // ---- Student spreadsheet import and roster sync (app/roster_sheet/)
+    // The class filter of the student imports: an upper-cased class, or none for the whole school.
+    std::optional<QString> pdf_secili_sinif;
+    // Applies the roster to the register behind a progress dialog, shows the summary (or a
+    // warning for an empty roster) and refreshes the student list and the home page. A database
+    // failure outside one student's writes reaches the caller.
+    void _toplu_ogrenci_senkronizasyonu(const QList<services::RosterSyncRow>& ogrenciler,
+                                        const QString& kaynak);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
