@@ -243,6 +243,9 @@ public:
     // failure outside one student's writes reaches the caller.
     void _toplu_ogrenci_senkronizasyonu(const QList<services::RosterSyncRow>& ogrenciler,
                                         const QString& kaynak);
+    // Asks for a workbook and synchronises the register with the students of its first sheet,
+    // over every class; a missing column, an unreadable file or a failed run is shown in a box.
+    void islem_toplu_ogrenci_yukle();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
