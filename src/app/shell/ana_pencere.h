@@ -231,9 +231,13 @@ public:
     // settings and the preset due date and reports how many open loans moved.
     void ac_ayarlar();
 
+    // ---- Bulk operations: the shelf-change station (app/bulk/ana_pencere_shelf_station.cpp)
+    // Opens the station; after a move it refills the book list.
+    void islem_toplu_raf_degistir() override;
+
     // ---- Maintenance (app/maintenance/ana_pencere_maintenance.cpp)
     // Compacts the database file after a question and a safety copy; reports the outcome.
-    void islem_veritabani_bakim();
+    void islem_veritabani_bakim() override;
 
     // ---- Student spreadsheet import and roster sync (app/roster_sheet/)
     // The class filter of the student imports: an upper-cased class, or none for the whole school.
