@@ -249,7 +249,7 @@ public:
                                         const QString& kaynak);
     // Asks for a workbook and synchronises the register with the students of its first sheet,
     // over every class; a missing column, an unreadable file or a failed run is shown in a box.
-    void islem_toplu_ogrenci_yukle();
+    void islem_toplu_ogrenci_yukle() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
