@@ -1,4 +1,5 @@
 #include "services/roster_sheet_sync.h"
+#include "services/roster_sheet_sync_rows.h"
 #include "support/circulation_rows.h"
 #include "support/raw_sql.h"
 #include "support/student_rows.h"
@@ -76,6 +77,18 @@ void refuse_updates_of(DatabaseManager& db, qint64 id) {
             .arg(id));
 }
 
+// A sheet as the reader gives it: a cell has a value when its text is not empty.
+platform::xlsx::SheetTable sheet_of(const QList<QStringList>& rows) {
+    platform::xlsx::SheetTable sheet{rows, {}};
+    for (const QStringList& cells : rows) {
+        QList<bool> present;
+        for (const QString& cell : cells)
+            present << !cell.isEmpty();
+        sheet.present << present;
+    }
+    return sheet;
+}
+
 } // namespace
 
 class TstRosterSheetSync : public QObject {
@@ -91,6 +104,36 @@ class TstRosterSheetSync : public QObject {
     };
 
 private slots:
+    void a_sheet_gives_one_student_per_row_with_a_value_data() {
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<QStringList>("students");
+        QTest::addColumn<QString>("warning");
+        const QStringList headers{"Okul No", "Adı", "Soyadı", "Sınıfı", "Veli Telefonu", "Not"};
+        QTest::newRow("cells as read") << QList<QStringList>{headers,
+                                                             {"0042", " ayşe", "KAYA", "10/B", "0555", ""},
+                                                             {"", "", "", "", "", ""},
+                                                             {"", "", "", "", "", "sadece not"},
+                                                             {"  ", " ", "", "", "", ""}}
+                                       << QStringList{"0042| ayşe|KAYA|10/B|", "||||", "  | |||"} << "";
+        QTest::newRow("headers only") << QList<QStringList>{headers} << QStringList() << "";
+        QTest::newRow("an empty sheet")
+            << QList<QStringList>{} << QStringList() << "'okul_no' sütunu bulunamadı.";
+        QTest::newRow("no class column")
+            << QList<QStringList>{{"Okul No", "Adı", "Soyadı"}, {"1", "Ece", "Nur"}} << QStringList()
+            << "'sinif' sütunu bulunamadı.";
+    }
+    void a_sheet_gives_one_student_per_row_with_a_value() {
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(QStringList, students);
+        QFETCH(QString, warning);
+        const services::RosterSheet sheet = services::read_roster_sheet(sheet_of(rows));
+        QStringList read;
+        for (const RosterSyncRow& s : sheet.students)
+            read << QStringList{s.okul_no, s.ad, s.soyad, s.sinif, s.veli_telefon}.join(u'|');
+        QCOMPARE(read, students);
+        QCOMPARE(sheet.missing_column_message, warning);
+    }
+
     void a_roster_of_every_student_updates_them_all_and_archives_none() {
         Fixture f;
         const qint64 ali = put(*f.db, "10", lise, "Ali", "Kaya", "9/A", "Aktif", "0555");
