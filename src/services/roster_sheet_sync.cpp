@@ -87,7 +87,7 @@ public:
             return;
         }
         if (is_blank(row.okul_no)) {
-            // No number identifies nobody: an empty row is passed over, a named one is an error.
+            // A row without a number names no student: an empty one is passed over, a named one is an error.
             ++(is_blank(row.ad) && is_blank(row.soyad) ? counts.atlanan : counts.hatali);
             return;
         }

@@ -142,6 +142,26 @@ private slots:
                  filter_cleared ? std::nullopt : std::optional(QStringLiteral("9/B")));
     }
 
+    // A failure outside one student's writes ends the run in the error box; the rows applied
+    // before it stay, and the progress dialog is gone.
+    void a_failing_archive_step_ends_in_the_error_box() {
+        DatabaseManager& db = *fixture->db;
+        const qint64 leaver = put(db, "500", "Veda", "Son", "12/A");
+        test::raw_conn(db).execute(
+            QStringLiteral("CREATE TRIGGER kilit BEFORE UPDATE OF durum ON Ogrenciler "
+                           "WHEN OLD.ogrenci_id = %1 BEGIN SELECT RAISE(ABORT, 'kilitli'); END")
+                .arg(leaver));
+        fixture->prompter->file_answers = {workbook("ogrenci_listesi.xlsx")};
+        window().islem_toplu_ogrenci_yukle();
+        const auto& last = fixture->prompter->shown.last();
+        QCOMPARE(last.kind, QStringLiteral("critical"));
+        QCOMPARE(last.title, QStringLiteral("Hata"));
+        QCOMPARE(last.text, QStringLiteral("kilitli"));
+        QVERIFY(!window().findChild<QProgressDialog*>());
+        QCOMPARE(register_rows(db).first(), QStringLiteral("500|Veda|Son|12/A|Aktif|<null>"));
+        QVERIFY(register_rows(db).contains(QStringLiteral("0042| ayşe|KAYA|10/B|Aktif|<null>")));
+    }
+
     void a_cancelled_file_choice_does_nothing() {
         window().islem_toplu_ogrenci_yukle();
         QCOMPARE(fixture->prompter->titles(), QStringList{QStringLiteral("Aç")});
