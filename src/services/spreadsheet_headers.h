@@ -38,7 +38,8 @@ QString first_missing_field(const QHash<QString, int>& columns, const QList<Fiel
 
 // The row holding the headers: the first of the sheet's top rows in which every required
 // field finds a column, so a title row (or a few) above the headers is passed over; row 0 when
-// none does, so the import's missing-column warning speaks of the first row.
+// none does (or the sheet has no rows), so the import's missing-column warning speaks of the
+// first row. The data rows are the rows below it.
 qsizetype find_header_row(const QList<QStringList>& rows, const QList<FieldAliases>& fields);
 
 // The two alias tables, fields in their order: books (title and author required, ISBN and
