@@ -85,4 +85,16 @@ bool ascii_case_equal(QStringView a, QStringView b) {
     return true;
 }
 
+QString decimal_plus_one(QString digits) {
+    qsizetype i = digits.size() - 1;
+    while (i >= 0 && digits[i] == u'9') {
+        digits[i] = u'0';
+        --i;
+    }
+    if (i < 0)
+        return QChar(u'1') + digits;
+    digits[i] = QChar(digits[i].unicode() + 1);
+    return digits;
+}
+
 } // namespace core

@@ -30,4 +30,8 @@ QString ascii_lower(const QString& text);
 // Equal when only the letter case of ASCII letters differs.
 bool ascii_case_equal(QStringView a, QStringView b);
 
+// The number one above a running number written in ASCII digits, of any length ("0041" gives
+// "0042", "999" gives "1000"); leading zeros are kept while the length allows.
+QString decimal_plus_one(QString digits);
+
 } // namespace core

@@ -53,18 +53,6 @@ bool greater(const QString& a, const QString& b) {
     return a > b;
 }
 
-QString plus_one(QString number) {
-    qsizetype i = number.size() - 1;
-    while (i >= 0 && number[i] == u'9') {
-        number[i] = u'0';
-        --i;
-    }
-    if (i < 0)
-        return QChar(u'1') + number;
-    number[i] = QChar(number[i].unicode() + 1);
-    return number;
-}
-
 // The largest running number among the ids it is shown, longest first, and where the walk
 // over them can leave out the rest.
 class LargestNumberSearch {
@@ -121,7 +109,7 @@ QString DatabaseManager::get_next_available_kitap_id(const QString& prefix) {
                     break;
             }
         }
-        return prefix + plus_one(search.largest()).rightJustified(4, u'0');
+        return prefix + core::decimal_plus_one(search.largest()).rightJustified(4, u'0');
     } catch (const std::exception&) {
         return prefix + QStringLiteral("ERR");
     }

@@ -50,6 +50,8 @@ BulkOpsTab::BulkOpsTab(BulkOpsPageHost* main_window) : QWidget(nullptr), main(ma
     main->toplu_kitap_buton->setAccessibleName(QStringLiteral("Excelden Kitap Yükle"));
     main->toplu_kitap_buton->setAccessibleDescription(
         QStringLiteral("Sütun başlıkları (Kitap Adı, Yazar vb.) farklı olsa bile otomatik eşleştirir."));
+    connect(main->toplu_kitap_buton, &QPushButton::clicked, this,
+            [this] { main->islem_toplu_kitap_yukle(); });
     form->addRow(main->toplu_kitap_buton);
 
     main->toplu_ogrenci_buton = page_button(QStringLiteral("Excel'den Öğrenci Yükle"));

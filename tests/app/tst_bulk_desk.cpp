@@ -2,14 +2,20 @@
 #include "app/bulk/bulk_shelf_update_dialog.h"
 #include "app/shell/menu_rows.h"
 #include "pages/bulk_ops_tab.h"
+#include "platform/xlsx_writer.h"
 #include "support/circulation_rows.h"
 #include "window_fixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
 
 using test::WindowFixture;
 
@@ -45,6 +51,34 @@ QString shelf_of(DatabaseManager& db, const QString& kitap_id) {
         .value(0);
 }
 
+// Every copy as stored, in the order added.
+QStringList stored_copies(DatabaseManager& db) {
+    return test::query(
+        db, QStringLiteral("SELECT kitap_id || '|' || coalesce(isbn, '<null>') || '|' || kitap_adi || "
+                           "'|' || coalesce(yazar, '<null>') || '|' || coalesce(raf_no, '<null>') || "
+                           "'|' || durum FROM Kitaplar ORDER BY rowid"));
+}
+
+QString write_book_sheet(const QTemporaryDir& dir, const QStringList& headers, qsizetype rows) {
+    const QString path = dir.filePath(QStringLiteral("liste.xlsx"));
+    platform::xlsx::Sheet sheet{QStringLiteral("Sayfa1"), headers, {}};
+    for (qsizetype r = 0; r < rows; ++r)
+        sheet.rows << QVariantList{QStringLiteral("Sefiller, cilt %1").arg(r + 1),
+                                   QStringLiteral("Victor Hugo")};
+    platform::xlsx::write_workbook(path, {sheet});
+    return path;
+}
+
+// The allocator reads the ids under the prefix through LIKE, which now fails on every copy.
+void make_allocator_fail(DatabaseManager& db) {
+    db.add_book(QStringLiteral("SLV0001"), {}, QStringLiteral("Eski"), {}, {}, {}, {}, {}, {}, {}, {}, {});
+    const auto failing = [](sqlite3_context* context, int, sqlite3_value**) {
+        sqlite3_result_error(context, "okuma bozuk", -1);
+    };
+    sqlite3_create_function(test::raw_conn(db).handle(), "like", 2, SQLITE_UTF8, nullptr, failing, nullptr,
+                            nullptr);
+}
+
 } // namespace
 
 class TestBulkDesk : public QObject {
@@ -60,6 +94,10 @@ private slots:
     void station_refusals_keep_the_queue();
     void station_remove_and_clear();
     void station_enter_presses_no_button_and_escape_closes();
+    void book_import_adds_the_rows_of_an_independent_workbook();
+    void book_import_refusals_write_nothing_data();
+    void book_import_refusals_write_nothing();
+    void book_import_cancel_keeps_the_rows_added();
 };
 
 void TestBulkDesk::page_gives_its_focus_to_the_class_list_import() {
@@ -296,6 +334,92 @@ void TestBulkDesk::station_enter_presses_no_button_and_escape_closes() {
     QVERIFY(!station.isVisible());
     QCOMPARE(station.result(), int(QDialog::Rejected));
     QCOMPARE(shelf_of(*f.db, "SLV0001"), QStringLiteral("A-1"));
+}
+
+// The workbook was written by openpyxl (tests/fixtures/book_import/make_book_list.py): a title
+// row, a running number and an old number left of the title, an ISBN typed as a number, a
+// barcode standing in for a missing ISBN, an empty row.
+void TestBulkDesk::book_import_adds_the_rows_of_an_independent_workbook() {
+    WindowFixture f;
+    f.db->add_book(QStringLiteral("KÜT-0041"), QStringLiteral("1"), QStringLiteral("Eski"), {}, {}, {}, {},
+                   {}, {}, {}, {}, {});
+    AnaPencere& w = f.build();
+    w.demirbas_on_eki = QStringLiteral("KÜT-");
+    w.yetki_seviyesi = role::ADMIN;
+    w.ui_kisitlamalarini_uygula();
+    f.prompter->file_answers = {QStringLiteral(BOOK_IMPORT_FIXTURES "/book_list.xlsx")};
+    QTest::mouseClick(w.toplu_kitap_buton, Qt::LeftButton);
+
+    QCOMPARE(f.prompter->shown.first().title, QStringLiteral("Aç"));
+    QCOMPARE(f.prompter->shown.first().text, QStringLiteral("Excel (*.xlsx *.xls)"));
+    QCOMPARE(f.prompter->shown.last().kind, QStringLiteral("information"));
+    QCOMPARE(f.prompter->shown.last().title, QStringLiteral("Tamam"));
+    QCOMPARE(f.prompter->shown.last().text, QStringLiteral("3 kitap eklendi."));
+    QCOMPARE(stored_copies(*f.db),
+             (QStringList{"KÜT-0041|1|Eski|<null>|<null>|Rafta",
+                          "KÜT-0042|9789750718533|Çalıkuşu|Reşat Nuri Güntekin|A-1|Rafta",
+                          "KÜT-0043|8690000000011|İnce Memed|Yaşar Kemal|B-2|Rafta",
+                          "KÜT-0044|975-07-0001-X|Kuyucaklı Yusuf|Sabahattin Ali||Rafta"}));
+    QCOMPARE(w.kitap_listesi_tablo->rowCount(), 4);
+}
+
+void TestBulkDesk::book_import_refusals_write_nothing_data() {
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<bool>("damaged");
+    QTest::addColumn<bool>("allocator_fails");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no author column") << QStringList{"Kitap Adı", "ISBN"} << false << false
+                                      << "warning|Sütun Hatası|Excel dosyasında 'yazar' bilgisini içeren bir "
+                                         "sütun bulunamadı.\nLütfen sütun "
+                                         "adlarını kontrol edin (örn: Kitap Adı, ISBN, Yazar).";
+    QTest::newRow("damaged file") << QStringList{"Kitap Adı", "Yazar"} << true << false
+                                  << "critical|Hata|Excel işleme hatası: Excel dosyası okunamadı";
+    QTest::newRow("allocator failure") << QStringList{"Kitap Adı", "Yazar"} << false << true
+                                       << "critical|Hata|Excel işleme hatası: Otomatik ID üretilemedi.";
+}
+
+void TestBulkDesk::book_import_refusals_write_nothing() {
+    QFETCH(QStringList, headers);
+    QFETCH(bool, damaged);
+    QFETCH(bool, allocator_fails);
+    QFETCH(QString, shown);
+    WindowFixture f;
+    if (allocator_fails)
+        make_allocator_fail(*f.db);
+    AnaPencere& w = f.build();
+    QTemporaryDir dir;
+    const QString path = write_book_sheet(dir, headers, 3);
+    if (damaged)
+        QFile::resize(path, QFileInfo(path).size() / 2);
+    f.prompter->file_answers = {path};
+    w.islem_toplu_kitap_yukle();
+
+    QCOMPARE(f.prompter->shown.size(), 2);
+    const auto& box = f.prompter->shown.last();
+    QVERIFY2(QString(box.kind + u'|' + box.title + u'|' + box.text).startsWith(shown), qPrintable(box.text));
+    QCOMPARE(stored_copies(*f.db).size(), allocator_fails ? 1 : 0);
+}
+
+void TestBulkDesk::book_import_cancel_keeps_the_rows_added() {
+    WindowFixture f;
+    AnaPencere& w = f.build();
+    QTemporaryDir dir;
+    f.prompter->file_answers = {write_book_sheet(dir, {"Kitap Adı", "Yazar"}, 600)};
+    // The librarian presses "İptal" once the progress shows some rows done.
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [&] {
+        if (auto* progress = w.findChild<QProgressDialog*>(); progress && progress->value() > 0)
+            progress->cancel();
+    });
+    canceller.start(0);
+    w.islem_toplu_kitap_yukle();
+
+    const qsizetype added = stored_copies(*f.db).size();
+    QVERIFY(added > 0 && added < 600);
+    QCOMPARE(f.prompter->shown.last().title, QStringLiteral("Tamam"));
+    QCOMPARE(f.prompter->shown.last().text, QString::number(added) + QStringLiteral(" kitap eklendi."));
+    QCOMPARE(w.kitap_listesi_tablo->rowCount(), added);
+    QVERIFY(!w.findChild<QProgressDialog*>());
 }
 
 QTEST_MAIN(TestBulkDesk)

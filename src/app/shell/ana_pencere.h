@@ -18,6 +18,7 @@
 #include <optional>
 
 class BookService;
+class BookSheetImport;
 class BooksTab;
 class BulkOpsTab;
 class ChartsPage;
@@ -230,6 +231,12 @@ public:
     // Runs the settings dialog (administrator mode only); after a save re-reads the cached
     // settings and the preset due date and reports how many open loans moved.
     void ac_ayarlar();
+
+    // ---- Bulk operations: the book spreadsheet import (app/bulk/ana_pencere_book_import.cpp)
+    // Adds one copy on the shelf per data row of a chosen workbook, its columns found by their
+    // headers; reports the count and refreshes the home page and the book list.
+    void islem_toplu_kitap_yukle() override;
+    void _run_book_import(BookSheetImport& import);
 
     // ---- Bulk operations: the shelf-change station (app/bulk/ana_pencere_shelf_station.cpp)
     // Opens the station; after a move it refills the book list.

@@ -16,6 +16,7 @@ public:
 
     // The book spreadsheet import.
     QPointer<QPushButton> toplu_kitap_buton;
+    virtual void islem_toplu_kitap_yukle() = 0;
 
     // The student spreadsheet import.
     QPointer<QPushButton> toplu_ogrenci_buton;

@@ -1,0 +1,234 @@
+// The book spreadsheet import and the shelf station at school scale, through the window:
+//   bench_book_import [--rows N] [--scanned N] [--literal N] [--shots DIR]
+// Seeds a school (20,000 copies), writes a book list of N rows (20,000 by default: a title row,
+// the headers, an ISBN typed as a number) and imports it from the bulk page's button: prints the
+// time from the click to the count box (reading, adding, both refreshes) and the longest stretch
+// the window went without handling events. Checks that the ids run on from the allocator's
+// answer as row-by-row allocation would give them. Then the shelf station takes N scanned
+// barcodes (1,500 by default) and moves them in one change. With --literal N it also times the
+// old flow (the allocator asked and a commit made for every row) on N rows for comparison.
+// Targets: the import under 10 s; the station's move well under a second. With --shots it writes
+// screenshots of the bulk page (administrator mode) and the shelf station into DIR; run it under
+// a display (xvfb-run) for real windows.
+#include "bench_common.h"
+#include "school_seed.h"
+
+#include "app/bulk/bulk_shelf_update_dialog.h"
+#include "app/shell/ana_pencere.h"
+#include "app/shell/prompter.h"
+#include "db/database_manager.h"
+#include "platform/xlsx_writer.h"
+#include "services/admin_password.h"
+#include "support/circulation_rows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <utility>
+
+using bench::option;
+
+namespace {
+
+// Answers the file dialog with the book list and Yes to every question; keeps the last text shown.
+class BenchPrompter final : public Prompter {
+public:
+    explicit BenchPrompter(QString file) : file(std::move(file)) {}
+    QString file;
+    QString last_text;
+
+    void critical(QWidget*, const QString&, const QString& text) override { last_text = text; }
+    void warning(QWidget*, const QString&, const QString& text) override { last_text = text; }
+    void information(QWidget*, const QString&, const QString& text) override { last_text = text; }
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
+        return QMessageBox::Yes;
+    }
+    int exec(QDialog&) override { return QDialog::Rejected; }
+    QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return file; }
+    QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+};
+
+void write_book_list(const QString& path, int rows) {
+    platform::xlsx::Sheet sheet;
+    sheet.name = QStringLiteral("Kitaplar");
+    sheet.headers = {QStringLiteral("Okul Kütüphanesi Kitap Listesi")};
+    sheet.rows.append(QVariantList{"Sıra No", "Kitap No", "Kitap Adı", "Yazarı", "ISBN", "Raf"});
+    for (int n = 0; n < rows; ++n)
+        sheet.rows.append(QVariantList{n + 1, QStringLiteral("D-%1").arg(n),
+                                       QStringLiteral("Yeni Kitap %1").arg(n),
+                                       QStringLiteral("Yazar %1").arg(n % 500), 9789750000000.0 + n,
+                                       QStringLiteral("R-%1").arg(n % 40)});
+    platform::xlsx::write_workbook(path, {sheet});
+}
+
+// Runs `action` and answers its time and the longest stretch without an event-loop turn.
+std::pair<double, double> timed_with_stretch(const std::function<void()>& action) {
+    QElapsedTimer clock;
+    qint64 last_turn = 0;
+    qint64 longest = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.nsecsElapsed() - last_turn);
+        last_turn = clock.nsecsElapsed();
+    });
+    turns.start(0);
+    clock.start();
+    action();
+    const qint64 total = clock.nsecsElapsed();
+    longest = std::max(longest, total - last_turn);
+    return {double(total) / 1e6, double(longest) / 1e6};
+}
+
+QStringList ids_after(DatabaseManager& db, qint64 rowid) {
+    return test::query(db, QStringLiteral("SELECT kitap_id FROM Kitaplar WHERE rowid > ? ORDER BY rowid"),
+                       {rowid});
+}
+
+qint64 last_rowid(DatabaseManager& db) {
+    return test::raw_conn(db)
+        .execute(QStringLiteral("SELECT max(rowid) FROM Kitaplar"))
+        .fetchone()
+        ->at(0)
+        .toLongLong();
+}
+
+// The ids the allocator would have given row by row: consecutive from its first answer.
+bool consecutive_from(const QStringList& ids, const QString& first) {
+    QString expected = first;
+    for (const QString& id : ids) {
+        if (id != expected)
+            return false;
+        const QString digits = expected.mid(3);
+        expected = QStringLiteral("SLV") + QString::number(digits.toLongLong() + 1).rightJustified(4, u'0');
+    }
+    return true;
+}
+
+void time_literal_flow(DatabaseManager& db, int rows) {
+    QElapsedTimer clock;
+    clock.start();
+    const QString empty = QStringLiteral("");
+    for (int n = 0; n < rows; ++n)
+        db.add_book(db.get_next_available_kitap_id(QStringLiteral("SLV")), QStringLiteral("978"),
+                    QStringLiteral("Eski Yol %1").arg(n), QStringLiteral("Yazar"), empty, empty, empty, empty,
+                    empty, empty, QStringLiteral("R-1"), empty);
+    std::printf("%-44s %10.0f ms (%d rows)\n", "old_flow_allocator_and_commit_per_row",
+                double(clock.nsecsElapsed()) / 1e6, rows);
+}
+
+// The bulk page, the progress of an import of `list` caught once some rows are in, and the
+// shelf station with three scans.
+void take_screenshots(AnaPencere& window, DatabaseManager& db, BenchPrompter& answers, const QString& list,
+                      const QString& folder) {
+    QDir().mkpath(folder);
+    window.menu_list->setCurrentRow(5);
+    bench::shoot(window, folder, QStringLiteral("toplu_islemler_sayfasi.png"));
+
+    const QString timed_list = std::exchange(answers.file, list);
+    bool shot = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* progress = window.findChild<QProgressDialog*>();
+        if (!shot && progress && progress->value() > 0) {
+            shot = true;
+            progress->grab().save(QDir(folder).filePath(QStringLiteral("kitap_yukleme_ilerleme.png")));
+        }
+    });
+    watcher.start(0);
+    window.toplu_kitap_buton->click();
+    watcher.stop();
+    answers.file = timed_list;
+
+    BulkShelfUpdateDialog station(db, &window);
+    station.show();
+    for (const QString& barcode :
+         {QStringLiteral("SLV00001"), QStringLiteral("slv00002"), QStringLiteral("YOK-1")}) {
+        station.barcode_input->setText(barcode);
+        station.add_barcode();
+    }
+    station.shelf_input->setText(QStringLiteral("b-12"));
+    bench::shoot(station, folder, QStringLiteral("toplu_raf_istasyonu.png"));
+}
+
+void time_shelf_station(AnaPencere& window, DatabaseManager& db, int scanned) {
+    const QStringList barcodes =
+        test::query(db, QStringLiteral("SELECT kitap_id FROM Kitaplar ORDER BY rowid LIMIT ?"), {scanned});
+    BulkShelfUpdateDialog station(db, &window);
+    station.show();
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString& barcode : barcodes) {
+        station.barcode_input->setText(barcode);
+        station.add_barcode();
+    }
+    const double scans_ms = double(clock.nsecsElapsed()) / 1e6;
+    station.shelf_input->setText(QStringLiteral("z-99"));
+    clock.restart();
+    station.update_shelves();
+    const double move_ms = double(clock.nsecsElapsed()) / 1e6;
+    const QString moved =
+        test::query(db, QStringLiteral("SELECT COUNT(*) FROM Kitaplar WHERE raf_no = 'Z-99'")).value(0);
+    std::printf("%-44s %10.1f ms (%lld scans, %.3f ms each)\n", "shelf_station_scans", scans_ms,
+                static_cast<long long>(barcodes.size()), scans_ms / std::max<qsizetype>(1, barcodes.size()));
+    std::printf("%-44s %10.1f ms (%s copies on the new shelf, dialog %s)\n",
+                "shelf_station_move_in_one_change", move_ms, qPrintable(moved),
+                station.result() == QDialog::Accepted ? "accepted" : "still open");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::use_offscreen_without_display();
+    QApplication app(argc, argv);
+    const int rows = bench::count_option(argc, argv, "--rows", 20000);
+    const int scanned = bench::count_option(argc, argv, "--scanned", 1500);
+    const int literal = option(argc, argv, "--literal").toInt();
+    const QString shots = option(argc, argv, "--shots");
+    QTemporaryDir dir;
+    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
+    DatabaseManager& db = *database;
+    const bench::SeededSchool school = bench::seed_school(db, 1);
+    db.set_ayar(admin_password::setting_key, admin_password::digest(QStringLiteral("bench")));
+    const QString list = dir.filePath(QStringLiteral("kitap_listesi.xlsx"));
+    write_book_list(list, rows);
+
+    auto answers = std::make_shared<BenchPrompter>(list);
+    ScopedPrompter scoped(answers);
+    AnaPencere window(db);
+    window.guncelleme_zamanlayicisi->stop();
+    window.resize(1400, 900);
+    window.yetki_seviyesi = QStringLiteral("ADMIN");
+    window.ui_kisitlamalarini_uygula();
+    window.show();
+    bench::settle();
+    if (!shots.isEmpty()) {
+        const QString small_list = dir.filePath(QStringLiteral("kisa_liste.xlsx"));
+        write_book_list(small_list, 1000);
+        take_screenshots(window, db, *answers, small_list, shots);
+    }
+
+    const QString first_id = db.get_next_available_kitap_id(window.demirbas_on_eki);
+    const qint64 before = last_rowid(db);
+    const auto [import_ms, stretch_ms] = timed_with_stretch([&] { window.toplu_kitap_buton->click(); });
+    const QStringList ids = ids_after(db, before);
+    std::printf("Book import into a school of %d copies: %d rows\n", school.copies, rows);
+    std::printf("%-44s %10.0f ms (%s)\n", "import_click_to_count_box", import_ms,
+                qPrintable(answers->last_text));
+    std::printf("%-44s %10.0f ms\n", "import_longest_stretch_without_events", stretch_ms);
+    std::printf("%-44s %s .. %s, as row-by-row allocation: %s\n", "import_ids", qPrintable(ids.value(0)),
+                qPrintable(ids.value(ids.size() - 1)), consecutive_from(ids, first_id) ? "yes" : "NO");
+
+    time_shelf_station(window, db, scanned);
+    if (literal > 0)
+        time_literal_flow(db, literal);
+    window.hide();
+    return 0;
+}

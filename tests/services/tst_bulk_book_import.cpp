@@ -1,0 +1,246 @@
+// The book spreadsheet import below the window: rows of a sheet, inventory ids counted from one
+// allocator answer, and adding in groups.
+#include "services/bulk_book_import.h"
+#include "support/raw_sql.h"
+#include "support/temp_database.h"
+
+#include <QTest>
+
+#include <sqlite3.h>
+
+using services::bulk_book_import::ImportedBook;
+
+namespace {
+
+// A sheet as the reader gives it; an empty text stands for a missing cell.
+platform::xlsx::SheetTable sheet(const QList<QStringList>& rows) {
+    platform::xlsx::SheetTable table;
+    for (const QStringList& row : rows) {
+        table.rows << row;
+        QList<bool> present;
+        for (const QString& cell : row)
+            present << !cell.isEmpty();
+        table.present << present;
+    }
+    return table;
+}
+
+QStringList rendered(const QList<ImportedBook>& books) {
+    QStringList lines;
+    for (const ImportedBook& book : books)
+        lines << QStringList{book.kitap_adi, book.yazar, book.isbn, book.raf_no}.join(u'|');
+    return lines;
+}
+
+void put_ids(DatabaseManager& db, const QStringList& ids) {
+    for (const QString& id : ids)
+        test::raw_conn(db).execute(
+            QStringLiteral("INSERT INTO Kitaplar (kitap_id, kitap_adi) VALUES (?, 'Eski')"), {id});
+    test::raw_conn(db).commit();
+}
+
+// Every copy as stored, in the order added, with the type of each empty field.
+QStringList catalogue(DatabaseManager& db) {
+    QStringList lines;
+    sql::Cursor rows = test::raw_conn(db).execute(
+        QStringLiteral("SELECT kitap_id, isbn, kitap_adi, yazar, raf_no, durum, typeof(yayinevi), "
+                       "typeof(kapak_url) FROM Kitaplar ORDER BY rowid"));
+    while (const auto row = rows.fetchone()) {
+        QStringList cells;
+        for (int c = 0; c < 8; ++c)
+            cells << row->at(c).toString();
+        lines << cells.join(u'|');
+    }
+    return lines;
+}
+
+// Titles "RED" are refused by the database, as an id already taken would be.
+void refuse_red_titles(DatabaseManager& db) {
+    test::raw_conn(db).execute(
+        QStringLiteral("CREATE TRIGGER red BEFORE INSERT ON Kitaplar WHEN NEW.kitap_adi = "
+                       "'RED' BEGIN SELECT RAISE(ABORT, 'reddedildi'); END"));
+}
+
+QList<ImportedBook> books(const QStringList& titles) {
+    QList<ImportedBook> list;
+    for (const QString& title : titles)
+        list << ImportedBook{title, QStringLiteral("Yazar"), QStringLiteral("978"), QStringLiteral("R1")};
+    return list;
+}
+
+} // namespace
+
+class TestBulkBookImport : public QObject {
+    Q_OBJECT
+private slots:
+    void books_from_sheet_data();
+    void books_from_sheet();
+    void inventory_numbers_data();
+    void inventory_numbers();
+    void ids_equal_row_by_row_allocation_data();
+    void ids_equal_row_by_row_allocation();
+    void failed_allocation_writes_nothing();
+    void failed_group_commit_keeps_earlier_groups();
+};
+
+void TestBulkBookImport::books_from_sheet_data() {
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("title row, numbers left of the title, barcode fallback, empty row")
+        << QList<QStringList>{{"Okul Kütüphanesi Kitap Listesi", "", "", "", "", "", ""},
+                              {"Sıra No", "Kitap No", "Kitap Adı", "Yazarı", "ISBN", "Barkod", " raf "},
+                              {"1", "D-1", "Çalıkuşu", "Reşat Nuri", "9789750718533", "", "A-1"},
+                              {"", "", "", "", "", "", ""},
+                              {"2", "D-2", "", "Sabahattin Ali", "", "8690000000001", "B-2"},
+                              {"3", "D-3", " Tutunamayanlar", "Oğuz Atay", "   ", "8690000000002", ""}}
+        << QStringList{"Çalıkuşu|Reşat Nuri|9789750718533|A-1", "|Sabahattin Ali|8690000000001|B-2",
+                       " Tutunamayanlar|Oğuz Atay|   |"}
+        << "";
+    QTest::newRow("Raf No is no shelf column, ISBN and barcode optional")
+        << QList<QStringList>{{"Başlık", "Eser Sahibi", "Raf No"}, {"Sefiller", "Victor Hugo", "C-3"}}
+        << QStringList{"Sefiller|Victor Hugo||"} << "";
+    QTest::newRow("one column for title and author")
+        << QList<QStringList>{{"Kitap Yazarı", "EAN-13"}, {"Nutuk", "8690000000003"}}
+        << QStringList{"Nutuk|Nutuk|8690000000003|"} << "";
+    QTest::newRow("headers only") << QList<QStringList>{{"Kitap Adı", "Yazar"}} << QStringList{} << "";
+    QTest::newRow("Kitabın Adı is no title")
+        << QList<QStringList>{{"Kitabın Adı", "Yazar"}, {"Sefiller", "Victor Hugo"}} << QStringList{}
+        << "kitap_adi";
+    QTest::newRow("no author column")
+        << QList<QStringList>{{"Kitap Adı", "ISBN"}, {"Sefiller", "978"}} << QStringList{} << "yazar";
+    QTest::newRow("empty sheet") << QList<QStringList>{} << QStringList{} << "kitap_adi";
+}
+
+void TestBulkBookImport::books_from_sheet() {
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, missing);
+    const auto result = services::bulk_book_import::books_from_sheet(sheet(rows));
+    QCOMPARE(result.missing_field, missing);
+    QCOMPARE(rendered(result.books), expected);
+}
+
+void TestBulkBookImport::inventory_numbers_data() {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("proposal");
+    QTest::addColumn<QStringList>("ids");
+    QTest::newRow("plain") << "SLV"
+                           << "SLV0042" << QStringList{"SLV0042", "SLV0043", "SLV0044"};
+    QTest::newRow("Turkish letters") << "KÜT"
+                                     << "KÜT0005" << QStringList{"KÜT0005", "KÜT0006", "KÜT0007"};
+    QTest::newRow("hyphen, past four digits")
+        << "SLV-"
+        << "SLV-9999" << QStringList{"SLV-9999", "SLV-10000", "SLV-10001"};
+    QTest::newRow("longer than any integer")
+        << "S"
+        << "S99999999999999999999"
+        << QStringList{"S99999999999999999999", "S100000000000000000000", "S100000000000000000001"};
+    QTest::newRow("no prefix") << ""
+                               << "0100" << QStringList{"0100", "0101", "0102"};
+    QTest::newRow("allocator failed") << "SLV"
+                                      << "SLVERR" << QStringList{};
+    QTest::newRow("allocator failed, no prefix") << ""
+                                                 << "ERR" << QStringList{};
+    QTest::newRow("another prefix") << "SLV"
+                                    << "ABC0001" << QStringList{};
+    QTest::newRow("prefix alone") << "SLV"
+                                  << "SLV" << QStringList{};
+}
+
+void TestBulkBookImport::inventory_numbers() {
+    QFETCH(QString, prefix);
+    QFETCH(QString, proposal);
+    QFETCH(QStringList, ids);
+    std::optional<InventoryNumbers> numbers = InventoryNumbers::from_proposal(prefix, proposal);
+    QStringList counted;
+    for (int i = 0; numbers && i < 3; ++i, numbers->advance())
+        counted << numbers->current();
+    QCOMPARE(counted, ids);
+}
+
+void TestBulkBookImport::ids_equal_row_by_row_allocation_data() {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("existing");
+    QTest::newRow("ids of other cases and widths")
+        << "SLV" << QStringList{"SLV0041", "slv0050", "SLV7", "ABC0900"};
+    QTest::newRow("Turkish prefix with hyphen") << "KÜT-" << QStringList{"KÜT-0009", "KUT-0500"};
+    QTest::newRow("wildcard in the prefix") << "S_V" << QStringList{"SXV0100", "S_V0003"};
+    QTest::newRow("empty catalogue") << "SLV" << QStringList{};
+    QTest::newRow("reaching five digits") << "SLV" << QStringList{"SLV9997"};
+}
+
+// The same rows through the import (groups of three) and through the desk's literal flow (the
+// allocator asked before every row, each row committed) give the same catalogue.
+void TestBulkBookImport::ids_equal_row_by_row_allocation() {
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, existing);
+    const QList<ImportedBook> rows = books({"A", "B", "RED", "C", "D", "RED", "E"});
+
+    test::TempDatabase literal_temp;
+    auto literal = literal_temp.open();
+    put_ids(*literal, existing);
+    refuse_red_titles(*literal);
+    qint64 literal_added = 0;
+    const QString empty = QStringLiteral("");
+    for (const ImportedBook& book : rows) {
+        const QString answer =
+            literal->add_book(literal->get_next_available_kitap_id(prefix), book.isbn, book.kitap_adi,
+                              book.yazar, empty, empty, empty, empty, empty, empty, book.raf_no, empty);
+        literal_added += answer.startsWith(QStringLiteral("BASARILI"));
+    }
+
+    test::TempDatabase temp;
+    auto db = temp.open();
+    put_ids(*db, existing);
+    refuse_red_titles(*db);
+    BookSheetImport import(*db, prefix, rows);
+    QVERIFY(import.start().success);
+    while (!import.finished())
+        import.add_next(3);
+
+    QCOMPARE(catalogue(*db), catalogue(*literal));
+    QCOMPARE(import.added(), literal_added);
+    QCOMPARE(import.added(), 5);
+    QVERIFY(catalogue(*db).last().endsWith(QStringLiteral("|E|Yazar|R1|Rafta|text|text")));
+}
+
+void TestBulkBookImport::failed_allocation_writes_nothing() {
+    test::TempDatabase temp;
+    auto db = temp.open();
+    put_ids(*db, {QStringLiteral("SLV0001")});
+    const auto failing = [](sqlite3_context* context, int, sqlite3_value**) {
+        sqlite3_result_error(context, "okuma bozuk", -1);
+    };
+    QCOMPARE(sqlite3_create_function(test::raw_conn(*db).handle(), "like", 2, SQLITE_UTF8, nullptr, failing,
+                                     nullptr, nullptr),
+             SQLITE_OK);
+    BookSheetImport import(*db, QStringLiteral("SLV"), books({"A"}));
+    const ServiceResult started = import.start();
+    QVERIFY(!started.success);
+    QCOMPARE(started.code, result_code::ID_GENERATION_ERROR);
+    QCOMPARE(started.message, QStringLiteral("Otomatik ID üretilemedi."));
+    QCOMPARE(catalogue(*db).size(), 1);
+}
+
+// The engine rolls back the whole transaction of the second group: its rows are gone and not
+// counted, the first group's stay.
+void TestBulkBookImport::failed_group_commit_keeps_earlier_groups() {
+    test::TempDatabase temp;
+    auto db = temp.open();
+    test::raw_conn(*db).execute(
+        QStringLiteral("CREATE TRIGGER disk BEFORE INSERT ON Kitaplar WHEN NEW.kitap_adi = "
+                       "'DISK' BEGIN SELECT RAISE(ROLLBACK, 'disk dolu'); END"));
+    BookSheetImport import(*db, QStringLiteral("SLV"), books({"A", "B", "C", "DISK", "E"}));
+    QVERIFY(import.start().success);
+    import.add_next(2);
+    QVERIFY_THROWS_EXCEPTION(std::exception, import.add_next(2));
+    QCOMPARE(import.added(), 2);
+    QCOMPARE(import.handled(), 2);
+    QCOMPARE(catalogue(*db), (QStringList{"SLV0001|978|A|Yazar|R1|Rafta|text|text",
+                                          "SLV0002|978|B|Yazar|R1|Rafta|text|text"}));
+    QVERIFY(!test::raw_conn(*db).in_transaction());
+}
+
+QTEST_GUILESS_MAIN(TestBulkBookImport)
+#include "tst_bulk_book_import.moc"
