@@ -71,6 +71,8 @@ inline const QString RESERVATION_ERROR = QStringLiteral("reservation_error");
 // The discipline dialog
 inline const QString FINES_OFF = QStringLiteral("fines_off");
 inline const QString NOTHING_TO_SETTLE = QStringLiteral("nothing_to_settle");
+// The spreadsheet roster sync
+inline const QString EMPTY_ROSTER = QStringLiteral("empty_roster");
 } // namespace result_code
 
 // Keys of a ServiceResult's follow-up data.
@@ -100,4 +102,10 @@ inline const QString KALAN_BORC = QStringLiteral("kalan_borc");
 inline const QString REPORT_HEADERS = QStringLiteral("report_headers");
 inline const QString REPORT_OVERDUE = QStringLiteral("report_overdue");
 inline const QString REPORT_SUMMARY_TITLE = QStringLiteral("report_summary_title");
+// The spreadsheet roster sync's counters
+inline const QString EKLENEN = QStringLiteral("eklenen");
+inline const QString GUNCELLENEN = QStringLiteral("guncellenen");
+inline const QString ARSIVLENEN = QStringLiteral("arsivlenen");
+inline const QString HATALI = QStringLiteral("hatali");
+inline const QString ATLANAN = QStringLiteral("atlanan");
 } // namespace extra_key

@@ -128,6 +128,23 @@ public:
     std::pair<qint64, qint64> delete_students_by_class_safe(const QString& sinif);
     std::pair<qint64, qint64> delete_all_students_safe();
 
+    // ---- Spreadsheet roster sync (db_roster_sheet.cpp)
+    // Every student a roster may name, active or archived: ogrenci_id, okul_no, okul_birimi, ad,
+    // soyad, veli_telefon, sinif, durum.
+    sql::Rows roster_students();
+    // Archived students of the unit whose number is okul_no retired ("<no>-MEZUN<id>" or
+    // "<no>-MEZUN-<id>"), lowest id first: ogrenci_id, okul_no, ad, soyad, veli_telefon. Every
+    // character of the number matches itself, "%" and "_" included.
+    sql::Rows find_retired_students(const QString& okul_birimi, const QString& okul_no);
+    // Archives the student and retires his number ("<no>-MEZUN<id>"), so another may take it;
+    // commits. Throws the database error, leaving nothing of the change behind.
+    void retire_student_number(qint64 ogrenci_id);
+    // Makes the student active again; commits. Throws as retire_student_number does.
+    void reactivate_student(qint64 ogrenci_id);
+    // Archives those of the students who are active and hold no open loan, in one commit;
+    // answers how many it archived. Throws as retire_student_number does.
+    qint64 archive_roster_leavers(const QList<qint64>& ogrenci_idler);
+
     // ---- Book copies (db_books.cpp)
     // Field values are stored exactly as given; a null QVariant is stored as NULL.
     QString add_book(const QString& kitap_id, const QVariant& isbn, const QVariant& kitap_adi,

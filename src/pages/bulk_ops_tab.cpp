@@ -58,6 +58,8 @@ BulkOpsTab::BulkOpsTab(BulkOpsPageHost* main_window) : QWidget(nullptr), main(ma
     main->toplu_ogrenci_buton->setAccessibleName(QStringLiteral("Excelden Öğrenci Yükle"));
     main->toplu_ogrenci_buton->setAccessibleDescription(
         QStringLiteral("Sütun başlıkları (No, Ad, Sınıf vb.) farklı olsa bile otomatik eşleştirir."));
+    connect(main->toplu_ogrenci_buton, &QPushButton::clicked, this,
+            [this] { main->islem_toplu_ogrenci_yukle(); });
     form->addRow(main->toplu_ogrenci_buton);
 
     main->toplu_foto_buton = page_button(QStringLiteral("Fotoğraflardan Toplu Kitap Ekle"),

@@ -50,6 +50,9 @@ class GuncellemeAjan;
 class IndirmeAjan;
 class QProgressDialog;
 class QTemporaryDir;
+namespace services {
+struct RosterSyncRow;
+} // namespace services
 
 // The program's one window: the dark side menu, the stack of nine pages and the status bar. It
 // is also the interface's shared state and every page's contract (PageHost): each page publishes
@@ -317,6 +320,17 @@ public:
     QPointer<QProgressDialog> progress_dialog;
     // The folder of the current download; removed unless its installer was started.
     std::unique_ptr<QTemporaryDir> indirme_klasoru;
+    // ---- Student spreadsheet import and roster sync (app/roster_sheet/)
+    // The class filter of the student imports: an upper-cased class, or none for the whole school.
+    std::optional<QString> pdf_secili_sinif;
+    // Applies the roster to the register behind a progress dialog, shows the summary (or a
+    // warning for an empty roster) and refreshes the student list and the home page. A database
+    // failure outside one student's writes reaches the caller.
+    void _toplu_ogrenci_senkronizasyonu(const QList<services::RosterSyncRow>& ogrenciler,
+                                        const QString& kaynak);
+    // Asks for a workbook and synchronises the register with the students of its first sheet,
+    // over every class; a missing column, an unreadable file or a failed run is shown in a box.
+    void islem_toplu_ogrenci_yukle() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

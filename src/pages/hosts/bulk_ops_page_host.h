@@ -20,6 +20,7 @@ public:
 
     // The student spreadsheet import.
     QPointer<QPushButton> toplu_ogrenci_buton;
+    virtual void islem_toplu_ogrenci_yukle() = 0;
 
     // The batch of cover photographs.
     QPointer<QPushButton> toplu_foto_buton;

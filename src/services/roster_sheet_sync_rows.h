@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/xlsx_reader.h"
+#include "services/roster_sheet_sync.h"
+
+#include <QList>
+#include <QString>
+
+namespace services {
+
+// The students of a roster sheet, or the column it lacks.
+struct RosterSheet {
+    QList<RosterSyncRow> students;
+    // The missing-column warning, naming the first field (okul_no, ad, soyad, sinif) without a
+    // column; empty when every field has one.
+    QString missing_column_message;
+};
+
+// The sheet's first row holds the column labels, found by the student aliases; every later row
+// with a value in any cell (also in a column no field uses) is one student, in sheet order,
+// with the four cells as read (not trimmed, case kept, empty text for an empty cell) and no
+// guardian phone.
+RosterSheet read_roster_sheet(const platform::xlsx::SheetTable& sheet);
+
+} // namespace services
