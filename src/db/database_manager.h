@@ -329,6 +329,15 @@ public:
     // Empties the cash box ("0.0").
     bool butceyi_kitaba_donustur();
 
+    // ---- Labels (db_labels.cpp)
+    // Every registration day (kayit_tarihi as stored) with its number of copies of any state,
+    // newest first; the copies catalogued before days were recorded form one group with a null
+    // day, last.
+    sql::Rows get_label_days();
+    // kitap_id and kitap_adi of every copy registered on one of `days`, a null day meaning the
+    // copies without one; newest day first, then by id.
+    sql::Rows get_label_data_for_days(const QList<QVariant>& days);
+
 private:
     friend class DatabaseOpenLoanStore;
     friend sql::Connection& test::raw_conn(DatabaseManager& db);

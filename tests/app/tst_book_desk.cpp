@@ -867,17 +867,13 @@ void TestBookDesk::buttons_of_later_work_say_so_data() {
     QTest::addColumn<QString>("text");
     QTest::newRow("serial ISBN mode") << "seri_ekle_buton"
                                       << "Seri ISBN modu henüz kullanılamıyor; bu sürümde bulunmuyor.";
-    QTest::newRow("labels")
-        << "btn_secili_etiket"
-        << "Seçilen kitaplar için etiket basımı henüz kullanılamıyor; bu sürümde bulunmuyor.";
 }
 
 void TestBookDesk::buttons_of_later_work_say_so() {
     QFETCH(QString, button);
     QFETCH(QString, text);
     w().isbn_giris->setText(QStringLiteral("9789750719387"));
-    const QHash<QString, QPushButton*> buttons{{"seri_ekle_buton", w().seri_ekle_buton},
-                                               {"btn_secili_etiket", w().btn_secili_etiket}};
+    const QHash<QString, QPushButton*> buttons{{"seri_ekle_buton", w().seri_ekle_buton}};
     buttons.value(button)->click();
     QCOMPARE(shown(), QStringList{"information|Bilgi|" + text});
     QCOMPARE(w().isbn_giris->text(), QString("9789750719387"));

@@ -1,5 +1,5 @@
 // The book page's buttons whose work comes with later parts of the program: the
-// serial ISBN intake and the label sheets. Until then each says
+// serial ISBN intake. Until then it says
 // so plainly instead of doing nothing.
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
@@ -15,8 +15,4 @@ void not_available_yet(QWidget* parent, const QString& feature) {
 
 void AnaPencere::islem_seri_isbn_modu() {
     not_available_yet(this, QStringLiteral("Seri ISBN modu"));
-}
-
-void AnaPencere::islem_etiket_secilenler_pdf() {
-    not_available_yet(this, QStringLiteral("Seçilen kitaplar için etiket basımı"));
 }

@@ -198,7 +198,16 @@ public:
 
     // ---- Book desk: what later work brings (app/books/ana_pencere_book_pending.cpp)
     void islem_seri_isbn_modu() override;
+
+    // ---- Labels (app/reports/ana_pencere_labels.cpp)
+    // Each draws its sheet on a worker with a progress dialog, opens it and reports the count.
+    // The copies ticked in the book list, in table order.
     void islem_etiket_secilenler_pdf() override;
+    // The copies registered on the days the librarian ticks in a dialog (copies without a day
+    // form a group "Tarihsiz").
+    void islem_tarih_bazli_etiket_dialog();
+    // Every copy of the catalogue, by id.
+    void islem_barkod_etiket_pdf();
 
     // ---- Loan desk (ana_pencere_loans.cpp; the student choice in ana_pencere_student_choice.cpp)
     void islem_odunc_ver() override;
