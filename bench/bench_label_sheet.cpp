@@ -3,7 +3,7 @@
 // Prints medians of: the sheet drawn and saved by the writer alone, and the whole-catalogue
 // command through the window from the click to its success box, with the longest stretch the
 // window went without handling its events meanwhile (a 10 ms timer keeps asking). With --shots
-// it saves the window with its progress dialog into DIR; run it under xvfb-run for a real window.
+// it saves the progress dialog into DIR; run it under xvfb-run for a real window.
 #include "bench_common.h"
 #include "school_seed.h"
 
@@ -103,9 +103,10 @@ int main(int argc, char** argv) {
         bool shot = shots.isEmpty() || run > 0;
         while (prompts->last_text.isEmpty()) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            if (!shot && clock.elapsed() > 1500) {
+            auto* progress = window.findChild<QProgressDialog*>();
+            if (!shot && progress && progress->isVisible()) {
                 QDir().mkpath(shots);
-                bench::shoot(window, shots, QStringLiteral("etiket_ilerleme.png"));
+                bench::shoot(*progress, shots, QStringLiteral("etiket_ilerleme.png"));
                 shot = true;
             }
         }
