@@ -95,4 +95,9 @@ inline const QString SON_TARIH_SQL = QStringLiteral("son_tarih_sql");
 inline const QString SIRADAKI = QStringLiteral("siradaki");
 inline const QString GAMIFICATION = QStringLiteral("gamification");
 inline const QString KALAN_BORC = QStringLiteral("kalan_borc");
+// Report lists: the column headers, whether every row takes the overdue colour, and the title of
+// the box that follows the list.
+inline const QString REPORT_HEADERS = QStringLiteral("report_headers");
+inline const QString REPORT_OVERDUE = QStringLiteral("report_overdue");
+inline const QString REPORT_SUMMARY_TITLE = QStringLiteral("report_summary_title");
 } // namespace extra_key

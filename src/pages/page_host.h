@@ -5,6 +5,7 @@
 #include "pages/hosts/dashboard_page_host.h"
 #include "pages/hosts/leaderboard_page_host.h"
 #include "pages/hosts/loans_page_host.h"
+#include "pages/hosts/reports_page_host.h"
 #include "pages/hosts/shared_state.h"
 #include "pages/hosts/students_page_host.h"
 
@@ -19,4 +20,5 @@ class PageHost : public virtual SharedState,
                  public StudentsPageHost,
                  public LoansPageHost,
                  public ChartsPageHost,
-                 public LeaderboardPageHost {};
+                 public LeaderboardPageHost,
+                 public ReportsPageHost {};

@@ -3,6 +3,8 @@
 #include "core/app_error.h"
 
 #include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -61,23 +63,48 @@ void write_sheet(lxw_workbook* book, const Sheet& sheet) {
             write_cell(page, lxw_row_t(r + 1), lxw_col_t(col), sheet.rows[r][col], nullptr);
 }
 
+// Writes the whole workbook at `draft`.
+void write_draft(const QString& draft, const QList<Sheet>& sheets) {
+    lxw_workbook* book = workbook_new(QFile::encodeName(draft).constData());
+    if (!book)
+        throw core::AppError(QStringLiteral("Dosya oluşturulamadı: ") + draft);
+    try {
+        for (const Sheet& sheet : sheets)
+            write_sheet(book, sheet);
+    } catch (...) {
+        workbook_close(book); // frees the workbook; the draft is dropped anyway
+        throw;
+    }
+    // Closing writes the file; the writer frees the workbook whatever the outcome.
+    check(workbook_close(book));
+}
+
+// Puts the finished draft at `path` in one step: a failure leaves whatever was there before,
+// and never a half-written file.
+void save_whole(const QString& draft, const QString& path) {
+    QFile source(draft);
+    if (!source.open(QIODevice::ReadOnly))
+        throw core::AppError(QStringLiteral("Dosya okunamadı: ") + source.errorString());
+    QSaveFile target(path);
+    if (!target.open(QIODevice::WriteOnly))
+        throw core::AppError(QStringLiteral("Dosya oluşturulamadı: ") + path + QStringLiteral(" (") +
+                             target.errorString() + u')');
+    if (target.write(source.readAll()) < 0 || !target.commit())
+        throw core::AppError(QStringLiteral("Dosya kaydedilemedi: ") + path + QStringLiteral(" (") +
+                             target.errorString() + u')');
+}
+
 } // namespace
 
 void write_workbook(const QString& path, const QList<Sheet>& sheets) {
     if (sheets.isEmpty())
         throw core::AppError(QStringLiteral("Çalışma kitabında sayfa yok."));
-    lxw_workbook* book = workbook_new(QFile::encodeName(path).constData());
-    if (!book)
-        throw core::AppError(QStringLiteral("Dosya oluşturulamadı: ") + path);
-    try {
-        for (const Sheet& sheet : sheets)
-            write_sheet(book, sheet);
-    } catch (...) {
-        workbook_close(book); // frees the workbook; what it wrote is incomplete anyway
-        throw;
-    }
-    // Closing writes the file; the writer frees the workbook whatever the outcome.
-    check(workbook_close(book));
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw core::AppError(QStringLiteral("Geçici klasör oluşturulamadı: ") + scratch.errorString());
+    const QString draft = scratch.filePath(QStringLiteral("draft.xlsx"));
+    write_draft(draft, sheets);
+    save_whole(draft, path);
 }
 
 } // namespace platform::xlsx

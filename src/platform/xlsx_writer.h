@@ -14,7 +14,7 @@ namespace platform::xlsx {
 enum class HeaderStyle { bold, bold_bordered };
 
 // One sheet: a cell holding a number is a numeric cell, a null an empty cell, anything else a
-// text cell (a text beginning with "=" stays text, never a formula).
+// text cell (a text beginning with "=", "+", "-" or "@" stays text, never a formula).
 struct Sheet {
     QString name;
     QStringList headers;
@@ -23,8 +23,9 @@ struct Sheet {
 };
 
 // Writes the workbook at `path`, replacing a file there; throws core::AppError with the
-// writer's reason when it cannot. A workbook without sheets is refused before anything is
-// written.
+// writer's reason when it cannot. The workbook is finished aside and put in place in one step,
+// so a failure leaves no new file and the old one as it was. A workbook without sheets is
+// refused before anything is written.
 void write_workbook(const QString& path, const QList<Sheet>& sheets);
 
 } // namespace platform::xlsx

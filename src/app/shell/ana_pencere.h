@@ -2,6 +2,7 @@
 
 #include "db/sql.h"
 #include "pages/page_host.h"
+#include "services/report_service.h"
 #include "services/service_result.h"
 
 #include <QFrame>
@@ -130,7 +131,7 @@ public:
     void islem_ogrenci_affet() override;
     void islem_disiplin_gecmisi_goster() override;
     // Every student's discipline ledger with its export; the reports page's button opens it.
-    void islem_tum_disiplin_loglarini_goster();
+    void islem_tum_disiplin_loglarini_goster() override;
     // The "💬 WhatsApp" menu row: the reminder dialog for loans due today or earlier.
     void open_parent_reminders();
 
@@ -224,6 +225,30 @@ public:
     // For a "student_ambiguous" answer, asks which of the students sharing the school number is
     // meant; answers the chosen id, or none when cancelled or for any other answer.
     std::optional<qint64> _belirsiz_ogrenciyi_sec(const ServiceResult& result);
+
+    // ---- Reports page: the report lists (app/reports/ana_pencere_reports.cpp)
+    void islem_gecikenleri_goster() override;
+    void islem_cezali_ogrencileri_listele() override;
+    void islem_en_cok_okunan_goster() override;
+    void islem_odunctekileri_listele() override;
+    void islem_bugun_iade_listele() override;
+    void islem_rezervasyonlari_listele() override;
+    // The loans per class; no control starts it.
+    void islem_sinif_istatistik_goster();
+    // Reads the list, then sets rapor_tablo's columns, fills it and shows the list's summary box;
+    // a failure shows "Hata" with the reason and leaves the table as it was.
+    void _show_report_list(ReportList list);
+
+    // ---- Reports page: the spreadsheet exports (app/reports/ana_pencere_report_exports.cpp)
+    void islem_rapor_excel_kitaplar() override;
+    void islem_rapor_excel_ogrenciler() override;
+    // The loans borrowed between the two date pickers' days, both included.
+    void islem_rapor_excel_odunc_islemleri() override;
+    void islem_rapor_excel_rezervasyonlar() override;
+    // Every copy's inventory id and title; no control starts it.
+    void islem_barkod_etiket_aktar();
+    // Asks where to save the report (cancel: nothing happens), writes it and shows the outcome.
+    void _export_spreadsheet(SpreadsheetReport report, const LoanRange& range = {});
 
     // ---- Reading game: the leaderboard (app/reading_game/ana_pencere_leaderboard.cpp)
     void islem_liderlik_guncelle() override;

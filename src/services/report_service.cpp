@@ -1,0 +1,124 @@
+// The report lists: their sources, headers, the box after each, and their failure texts.
+#include "services/report_service.h"
+
+#include "core/app_error.h"
+#include "db/database_manager.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace {
+
+// How one list reads and shows itself. "%1" in the summary is the row count; no title, no box.
+struct ListSpec {
+    std::function<sql::Rows(DatabaseManager&)> read;
+    QStringList headers;
+    QString summary_title;
+    QString summary;
+    bool overdue = false;
+    QString failure_prefix;
+};
+
+const QStringList loan_list_headers{QStringLiteral("Kitap Adı"),   QStringLiteral("Öğrenci Adı"),
+                                    QStringLiteral("Soyadı"),      QStringLiteral("Sınıf"),
+                                    QStringLiteral("Alış Tarihi"), QStringLiteral("Son Teslim")};
+
+// The fined students come as texts; the table takes rows.
+sql::Rows fined_student_rows(DatabaseManager& db) {
+    static const auto names = std::make_shared<const QStringList>(QStringList{
+        QStringLiteral("okul_no"), QStringLiteral("ad"), QStringLiteral("soyad"), QStringLiteral("sinif"),
+        QStringLiteral("ceza_borcu"), QStringLiteral("mahrumiyet_bitis")});
+    sql::Rows rows;
+    for (const QStringList& texts : db.get_cezali_ogrenciler()) {
+        QVariantList values;
+        for (const QString& text : texts)
+            values.append(text);
+        rows.append(sql::Row(names, values));
+    }
+    return rows;
+}
+
+sql::Rows most_read_rows(DatabaseManager& db) {
+    return db.get_most_read_books();
+}
+
+ListSpec spec_of(ReportList list) {
+    switch (list) {
+    case ReportList::overdue:
+        return {&DatabaseManager::get_overdue_books,
+                {QStringLiteral("Ad"), QStringLiteral("Soyad"), QStringLiteral("Sınıf"),
+                 QStringLiteral("Kitap Adı"), QStringLiteral("Son Teslim Tarihi")},
+                QStringLiteral("Gecikenler"),
+                QStringLiteral("%1 kitap gecikmiş. Satırlar kırmızı işaretlendi."),
+                true,
+                {}};
+    case ReportList::fined_students:
+        return {fined_student_rows,
+                {QStringLiteral("Okul No"), QStringLiteral("Ad"), QStringLiteral("Soyad"),
+                 QStringLiteral("Sınıf"), QStringLiteral("Ceza Borcu (TL)"),
+                 QStringLiteral("Mahrumiyet Bitiş")},
+                QStringLiteral("Cezalı Öğrenciler"),
+                QStringLiteral("Toplam %1 aktif borçlu veya mahrumiyet cezası olan öğrenci listelendi."),
+                false,
+                QStringLiteral("Cezalı öğrencileri listelerken hata: ")};
+    case ReportList::most_read:
+        return {most_read_rows,
+                {QStringLiteral("Kitap Adı"), QStringLiteral("Yazar"), QStringLiteral("Toplam Ödünç Alınma")},
+                {},
+                {},
+                false,
+                {}};
+    case ReportList::on_loan:
+        return {&DatabaseManager::get_active_loans_list,
+                loan_list_headers,
+                QStringLiteral("Ödünçtekiler"),
+                QStringLiteral("Şu an %1 kitap ödünçte."),
+                false,
+                {}};
+    case ReportList::due_today:
+        return {&DatabaseManager::get_books_due_today_list,
+                loan_list_headers,
+                QStringLiteral("Bugün İade"),
+                QStringLiteral("Bugün iade edilmesi gereken %1 kitap var."),
+                false,
+                {}};
+    case ReportList::reservations:
+        return {&DatabaseManager::get_all_reservations,
+                {QStringLiteral("Kitap Adı"), QStringLiteral("ISBN"), QStringLiteral("Öğrenci Adı"),
+                 QStringLiteral("Soyadı"), QStringLiteral("Sınıf"), QStringLiteral("Rez. Tarihi"),
+                 QStringLiteral("Durum")},
+                QStringLiteral("Rezervasyonlar"),
+                QStringLiteral("Toplam %1 aktif rezervasyon var."),
+                false,
+                {}};
+    case ReportList::loans_per_class:
+        return {&DatabaseManager::get_stats_by_class,
+                {QStringLiteral("Sınıf"), QStringLiteral("Toplam Alınan Kitap Sayısı")},
+                {},
+                {},
+                false,
+                {}};
+    }
+    throw core::AppError(QStringLiteral("Bilinmeyen rapor."));
+}
+
+} // namespace
+
+ServiceResult ReportService::report_list(ReportList list) {
+    const ListSpec spec = spec_of(list);
+    try {
+        const sql::Rows rows = spec.read(db);
+        QVariantMap extra{{extra_key::DATA, QVariant::fromValue(rows)},
+                          {extra_key::REPORT_HEADERS, spec.headers},
+                          {extra_key::REPORT_OVERDUE, spec.overdue}};
+        QString summary;
+        if (!spec.summary_title.isEmpty()) {
+            extra.insert(extra_key::REPORT_SUMMARY_TITLE, spec.summary_title);
+            summary = spec.summary.arg(rows.size());
+        }
+        return ServiceResult(true, summary, result_code::OK, extra);
+    } catch (const std::exception& e) {
+        return database_failure(spec.failure_prefix + core::error_text(e), e);
+    }
+}

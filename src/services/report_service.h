@@ -1,0 +1,51 @@
+#pragma once
+
+#include "services/service_result.h"
+
+#include <QString>
+
+class DatabaseManager;
+
+// The report lists of the reports page, each shown in the shared result table.
+enum class ReportList {
+    overdue,
+    fined_students,
+    most_read,
+    on_loan,
+    due_today,
+    reservations,
+    loans_per_class
+};
+
+// The spreadsheet reports: one sheet "Sheet1" each, a header row, then the source's rows.
+enum class SpreadsheetReport { books, students, loans, reservations, barcode_list };
+
+// The loan history's range as "yyyy-MM-dd" texts, both days included; not checked, so a start
+// after the end gives no loans.
+struct LoanRange {
+    QString start;
+    QString end;
+};
+
+// What each report list and spreadsheet report reads, how it is headed, what follows it and
+// what the user reads when it fails. Only reads the database; every failure is an answer.
+class ReportService {
+public:
+    explicit ReportService(DatabaseManager& db_manager) : db(db_manager) {}
+
+    // On success: extra DATA the rows as the source gives them, REPORT_HEADERS the column headers,
+    // REPORT_OVERDUE whether every row takes the overdue colour, REPORT_SUMMARY_TITLE the title of
+    // the box that follows (absent for a list without one) and `message` its text. On failure
+    // `message` is the text of the "Hata" box.
+    ServiceResult report_list(ReportList list);
+
+    // The file name the save dialog proposes.
+    static QString proposed_file_name(SpreadsheetReport report, const LoanRange& range = {});
+    // Reads the report's rows and saves them as a workbook at `path`, whole or not at all. On
+    // success `message` is the text of the "Başarılı" box; on failure the text of the "Hata" box.
+    ServiceResult write_spreadsheet(SpreadsheetReport report, const QString& path,
+                                    const LoanRange& range = {});
+
+private:
+    DatabaseManager& db;
+};

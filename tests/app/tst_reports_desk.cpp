@@ -1,0 +1,300 @@
+#include "core/clock.h"
+#include "pages/reports_tab.h"
+#include "support/circulation_rows.h"
+#include "support/raw_sql.h"
+#include "support/xlsx_reader.h"
+#include "window_fixture.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace test;
+
+namespace {
+
+using Handler = void (AnaPencere::*)();
+
+const QDate today(2025, 3, 5);
+const QColor overdue_colour(QStringLiteral("#f5c6cb"));
+const QColor lost_colour(QStringLiteral("#f8d7da"));
+
+// Ayşe (10/A) holds an overdue copy and one due later, Ali (9/B) one due today and a running ban,
+// Can (9/A) a stored debt and two returned loans; Ali waits for "Yaban".
+void seed_school(DatabaseManager& db) {
+    add_student(db, {.ogrenci_id = 1,
+                     .ad = QStringLiteral("Ayşe"),
+                     .soyad = QStringLiteral("Kaya"),
+                     .sinif = QStringLiteral("10/A")});
+    add_student(db, {.ogrenci_id = 2,
+                     .ad = QStringLiteral("Ali"),
+                     .soyad = QStringLiteral("Yılmaz"),
+                     .sinif = QStringLiteral("9/B"),
+                     .mahrumiyet_bitis = QStringLiteral("2025-03-20")});
+    add_student(db, {.ogrenci_id = 3,
+                     .ad = QStringLiteral("Can"),
+                     .soyad = QStringLiteral("Ak"),
+                     .sinif = QStringLiteral("9/A"),
+                     .ceza_borcu = 12.5});
+    insert(db, CopyRow{"K1", "9789750000001", "Çalıkuşu", {}, {}, STATUS_ODUNC_VERILDI});
+    insert(db, CopyRow{"K2", "9789750000002", "Kayıp Şehir", {}, {}, STATUS_ODUNC_VERILDI});
+    insert(db, CopyRow{"K3", "9789750000003", "Nutuk", {}, {}, STATUS_ODUNC_VERILDI});
+    insert(db, CopyRow{"K4", "9789750000004", "Yaban"});
+    insert(db, LoanRow{1, "K1", 1, "2025-02-20", "2025-03-04"});
+    insert(db, LoanRow{2, "K2", 2, "2025-02-25", "2025-03-05"});
+    insert(db, LoanRow{3, "K3", 1, "2025-03-01", "2025-03-10"});
+    insert(db, LoanRow{4, "K4", 3, "2025-01-10", "2025-01-20", "2025-01-15"});
+    insert(db, LoanRow{5, "K3", 3, "2025-01-02", "2025-01-12", "2025-01-10"});
+    insert(db, ReservationRow{1, "9789750000004", 2, "2025-03-01"});
+}
+
+QStringList headers_of(const QTableWidget* table) {
+    QStringList headers;
+    for (int c = 0; c < table->columnCount(); ++c)
+        headers << table->horizontalHeaderItem(c)->text();
+    return headers;
+}
+
+QStringList rows_of(const QTableWidget* table) {
+    QStringList rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c)
+            cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
+        rows << cells.join(u'|');
+    }
+    return rows;
+}
+
+QPushButton* button_named(QWidget* page, const QString& text) {
+    for (QPushButton* b : page->findChildren<QPushButton*>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+// The window on the seeded school with "today" fixed.
+struct ReportsDesk {
+    ReportsDesk() {
+        seed_school(*fixture.db);
+        fixture.build();
+    }
+    std::shared_ptr<core::FixedClock> clock = std::make_shared<core::FixedClock>(today.startOfDay());
+    core::ScopedClock scoped_clock{clock};
+    WindowFixture fixture;
+    AnaPencere& window() { return *fixture.window; }
+    ScriptedPrompter& prompts() { return *fixture.prompter; }
+};
+
+} // namespace
+
+class TstReportsDesk : public QObject {
+    Q_OBJECT
+private slots:
+    void the_page_offers_every_command_in_order();
+    void a_list_button_shows_its_list_data();
+    void a_list_button_shows_its_list();
+    void overdue_colour_marks_only_the_overdue_list();
+    void a_narrow_list_after_a_wide_one_keeps_only_its_columns_fitted();
+    void a_failing_list_says_why_and_keeps_the_table_data();
+    void a_failing_list_says_why_and_keeps_the_table();
+    void the_date_pickers_default_to_the_last_month_data();
+    void the_date_pickers_default_to_the_last_month();
+    void focus_entering_the_page_lands_on_its_first_button();
+};
+
+void TstReportsDesk::the_page_offers_every_command_in_order() {
+    ReportsDesk desk;
+    AnaPencere& w = desk.window();
+    QStringList texts, names, tooltips;
+    for (const QPushButton* b : w.page_istatistik->findChildren<QPushButton*>()) {
+        texts << b->text();
+        names << b->accessibleName();
+        if (!b->toolTip().isEmpty())
+            tooltips << b->text();
+    }
+    QCOMPARE(texts, (QStringList{"Geciken Kitaplar", "Borçlu ve Cezalı Öğrenciler", "En Çok Okunanlar",
+                                 "Ödünçteki Kitapları Listele", "Bugün İade Edilecekleri Listele",
+                                 "Rezervasyondaki Kitapları Listele", "Kitap Listesi (Excel)",
+                                 "Öğrenci Listesi (Excel)", "Tüm Disiplin Loglarını Görüntüle / Dışa Aktar",
+                                 "Seçili Tarih Aralığında Ödünç Geçmişini Dışa Aktar",
+                                 "Tüm Aktif Rezervasyonları Dışa Aktar", "Barkod Etiketleri (PDF)",
+                                 "📅 Günlük Döküm (Tarih Seç)"}));
+    QCOMPARE(names,
+             (QStringList{"Geciken Kitapları Listele", "Borcu veya mahrumiyeti olan öğrencileri listele",
+                          "En Çok Okunan Kitapları Listele", "Ödünçteki Tüm Kitapları Listele",
+                          "Bugün İadesi Gelenleri Listele", "Rezervasyon Listesini Göster",
+                          "Tüm Kitapları Excel Olarak Kaydet", "Tüm Öğrencileri Excel Olarak Kaydet",
+                          "Toplu disiplin geçmişini görüntüle ve excel aktar", "Ödünç Geçmişini Dışa Aktar",
+                          "Rezervasyonları Dışa Aktar", "Kitaplar İçin Barkod Etiketlerini PDF Olarak Kaydet",
+                          "Tarihe Göre Toplu Etiket Basımı"}));
+    QCOMPARE(tooltips, QStringList{"📅 Günlük Döküm (Tarih Seç)"});
+    QCOMPARE(w.btn_etiket_tarih->toolTip(),
+             "Kitap eklenen günleri listeleyerek toplu etiket basmanızı sağlar.");
+    QCOMPARE(w.rapor_excel_odunc_buton->text(), texts[9]);
+    QCOMPARE(w.rapor_excel_rez_buton->text(), texts[10]);
+    QCOMPARE(w.catalogue_labels_button->text(), texts[11]);
+    // Before any list the table has neither columns nor rows.
+    QCOMPARE(w.rapor_tablo->columnCount(), 0);
+    QCOMPARE(w.rapor_tablo->rowCount(), 0);
+    QCOMPARE(w.rapor_tablo->accessibleName(), "Rapor Sonuçları Tablosu");
+    QVERIFY(!w.rapor_tablo->tabKeyNavigation());
+    QVERIFY(w.page_istatistik->isAncestorOf(w.rapor_tablo));
+}
+
+void TstReportsDesk::a_list_button_shows_its_list_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("box"); // "title: text", empty for none
+
+    const QStringList loan_headers{"Kitap Adı", "Öğrenci Adı", "Soyadı",
+                                   "Sınıf",     "Alış Tarihi", "Son Teslim"};
+    QTest::newRow("overdue") << "Geciken Kitaplar"
+                             << QStringList{"Ad", "Soyad", "Sınıf", "Kitap Adı", "Son Teslim Tarihi"}
+                             << QStringList{"Ayşe|Kaya|10/A|Çalıkuşu|2025-03-04"}
+                             << "Gecikenler: 1 kitap gecikmiş. Satırlar kırmızı işaretlendi.";
+    // Fines are off: Ayşe's overdue loan alone does not list her; a ban without debt shows 0.00 TL.
+    QTest::newRow("fined")
+        << "Borçlu ve Cezalı Öğrenciler"
+        << QStringList{"Okul No", "Ad", "Soyad", "Sınıf", "Ceza Borcu (TL)", "Mahrumiyet Bitiş"}
+        << QStringList{"103|Can|Ak|9/A|12.50 TL|Yok", "102|Ali|Yılmaz|9/B|0.00 TL|2025-03-20"}
+        << "Cezalı Öğrenciler: Toplam 2 aktif borçlu veya mahrumiyet cezası olan öğrenci listelendi.";
+    QTest::newRow("most read") << "En Çok Okunanlar"
+                               << QStringList{"Kitap Adı", "Yazar", "Toplam Ödünç Alınma"}
+                               << QStringList{"Nutuk||2", "Kayıp Şehir||1", "Yaban||1", "Çalıkuşu||1"}
+                               << QString();
+    QTest::newRow("on loan") << "Ödünçteki Kitapları Listele" << loan_headers
+                             << QStringList{"Çalıkuşu|Ayşe|Kaya|10/A|2025-02-20|2025-03-04",
+                                            "Kayıp Şehir|Ali|Yılmaz|9/B|2025-02-25|2025-03-05",
+                                            "Nutuk|Ayşe|Kaya|10/A|2025-03-01|2025-03-10"}
+                             << "Ödünçtekiler: Şu an 3 kitap ödünçte.";
+    QTest::newRow("due today") << "Bugün İade Edilecekleri Listele" << loan_headers
+                               << QStringList{"Kayıp Şehir|Ali|Yılmaz|9/B|2025-02-25|2025-03-05"}
+                               << "Bugün İade: Bugün iade edilmesi gereken 1 kitap var.";
+    QTest::newRow("reservations") << "Rezervasyondaki Kitapları Listele"
+                                  << QStringList{"Kitap Adı", "ISBN",        "Öğrenci Adı", "Soyadı",
+                                                 "Sınıf",     "Rez. Tarihi", "Durum"}
+                                  << QStringList{"Yaban|9789750000004|Ali|Yılmaz|9/B|2025-03-01|Bekliyor"}
+                                  << "Rezervasyonlar: Toplam 1 aktif rezervasyon var.";
+}
+
+void TstReportsDesk::a_list_button_shows_its_list() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, headers);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, box);
+    ReportsDesk desk;
+    AnaPencere& w = desk.window();
+    button_named(w.page_istatistik, button)->click();
+    QCOMPARE(headers_of(w.rapor_tablo), headers);
+    QCOMPARE(rows_of(w.rapor_tablo), rows);
+    QStringList boxes;
+    for (const auto& shown : desk.prompts().shown)
+        boxes << shown.kind + u' ' + shown.title + QStringLiteral(": ") + shown.text;
+    QCOMPARE(boxes, box.isEmpty() ? QStringList() : QStringList{QStringLiteral("information ") + box});
+}
+
+void TstReportsDesk::overdue_colour_marks_only_the_overdue_list() {
+    ReportsDesk desk;
+    AnaPencere& w = desk.window();
+    // "Kayıp Şehir" is overdue tomorrow: its title names a copy state, the overdue mark wins.
+    desk.clock->set(today.addDays(1).startOfDay());
+    w.islem_gecikenleri_goster();
+    QCOMPARE(w.rapor_tablo->rowCount(), 2);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < w.rapor_tablo->columnCount(); ++c)
+            QCOMPARE(w.rapor_tablo->item(r, c)->background().color(), overdue_colour);
+    w.islem_odunctekileri_listele();
+    QCOMPARE(w.rapor_tablo->item(1, 0)->text(), "Kayıp Şehir");
+    QCOMPARE(w.rapor_tablo->item(1, 0)->background().color(), lost_colour);
+    QCOMPARE(w.rapor_tablo->item(0, 0)->background().style(), Qt::NoBrush);
+}
+
+void TstReportsDesk::a_narrow_list_after_a_wide_one_keeps_only_its_columns_fitted() {
+    ReportsDesk desk;
+    AnaPencere& w = desk.window();
+    w.show();
+    w.islem_rezervasyonlari_listele();
+    QCOMPARE(w.rapor_tablo->columnCount(), 7);
+    w.islem_sinif_istatistik_goster();
+    QCOMPARE(headers_of(w.rapor_tablo), (QStringList{"Sınıf", "Toplam Alınan Kitap Sayısı"}));
+    QCOMPARE(rows_of(w.rapor_tablo), (QStringList{"10/A|2", "9/A|2", "9/B|1"}));
+    QHeaderView* header = w.rapor_tablo->horizontalHeader();
+    for (int c = 0; c < 2; ++c) {
+        QCOMPARE(header->sectionResizeMode(c), QHeaderView::ResizeToContents);
+        QVERIFY(header->sectionSize(c) >=
+                static_cast<QAbstractItemView*>(w.rapor_tablo.data())->sizeHintForColumn(c));
+        QVERIFY(header->sectionSize(c) >= header->sectionSizeHint(c));
+    }
+}
+
+void TstReportsDesk::a_failing_list_says_why_and_keeps_the_table_data() {
+    QTest::addColumn<Handler>("handler");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("overdue") << Handler(&AnaPencere::islem_gecikenleri_goster) << QString();
+    QTest::newRow("fined") << Handler(&AnaPencere::islem_cezali_ogrencileri_listele)
+                           << QStringLiteral("Cezalı öğrencileri listelerken hata: ");
+    QTest::newRow("most read") << Handler(&AnaPencere::islem_en_cok_okunan_goster) << QString();
+    QTest::newRow("on loan") << Handler(&AnaPencere::islem_odunctekileri_listele) << QString();
+    QTest::newRow("due today") << Handler(&AnaPencere::islem_bugun_iade_listele) << QString();
+    QTest::newRow("reservations") << Handler(&AnaPencere::islem_rezervasyonlari_listele) << QString();
+    QTest::newRow("per class") << Handler(&AnaPencere::islem_sinif_istatistik_goster) << QString();
+}
+
+void TstReportsDesk::a_failing_list_says_why_and_keeps_the_table() {
+    QFETCH(Handler, handler);
+    QFETCH(QString, prefix);
+    ReportsDesk desk;
+    AnaPencere& w = desk.window();
+    w.islem_bugun_iade_listele();
+    const QStringList headers = headers_of(w.rapor_tablo);
+    const QStringList rows = rows_of(w.rapor_tablo);
+    desk.prompts().shown.clear();
+    raw_conn(*desk.fixture.db).execute(QStringLiteral("ALTER TABLE Ogrenciler RENAME TO Ogrenciler_eski"));
+    raw_conn(*desk.fixture.db).execute(QStringLiteral("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski"));
+    (w.*handler)();
+    QCOMPARE(desk.prompts().shown.size(), 1);
+    QCOMPARE(desk.prompts().shown[0].kind, "warning");
+    QCOMPARE(desk.prompts().shown[0].title, "Hata");
+    QVERIFY2(desk.prompts().shown[0].text.startsWith(prefix + QStringLiteral("no such table")),
+             qPrintable(desk.prompts().shown[0].text));
+    QCOMPARE(headers_of(w.rapor_tablo), headers);
+    QCOMPARE(rows_of(w.rapor_tablo), rows);
+}
+
+void TstReportsDesk::the_date_pickers_default_to_the_last_month_data() {
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("31 March, leap year") << QDate(2024, 3, 31) << "29.02.2024";
+    QTest::newRow("31 March") << QDate(2025, 3, 31) << "28.02.2025";
+    QTest::newRow("31 May") << QDate(2025, 5, 31) << "30.04.2025";
+    QTest::newRow("1 January") << QDate(2025, 1, 1) << "01.12.2024";
+}
+
+void TstReportsDesk::the_date_pickers_default_to_the_last_month() {
+    QFETCH(QDate, day);
+    QFETCH(QString, start);
+    core::ScopedClock clock(std::make_shared<core::FixedClock>(day.startOfDay()));
+    WindowFixture fixture;
+    AnaPencere& w = fixture.build();
+    QCOMPARE(w.date_baslangic->text(), start);
+    QCOMPARE(w.date_bitis->date(), day);
+    QCOMPARE(w.date_bitis->displayFormat(), "dd.MM.yyyy");
+    QVERIFY(w.date_baslangic->calendarPopup() && w.date_bitis->calendarPopup());
+}
+
+void TstReportsDesk::focus_entering_the_page_lands_on_its_first_button() {
+    ReportsDesk desk;
+    AnaPencere& w = desk.window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.sayfa_degistir(4);
+    w.page_istatistik->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), button_named(w.page_istatistik, "Geciken Kitaplar"));
+}
+
+QTEST_MAIN(TstReportsDesk)
+#include "tst_reports_desk.moc"
