@@ -168,7 +168,7 @@ private slots:
             }
             return int(QDialog::Rejected);
         };
-        w().islem_tarih_bazli_etiket_dialog();
+        w().btn_etiket_tarih->click(); // the reports page's button
         QCOMPARE(texts, QStringList({"12.03.2024 - (5 Kitap)", "10.03.2024 - (2 Kitap)",
                                      "2023-02-30 - (1 Kitap)", "Tarihsiz - (1 Kitap)"}));
         QCOMPARE(names.first(), QStringLiteral("12.03.2024 tarihinde eklenen 5 kitabı seç"));
@@ -250,7 +250,7 @@ private slots:
         for (int i = 41; i >= 1; --i)
             add_copy(QStringLiteral("SLV%1").arg(i, 4, 10, QLatin1Char('0')),
                      i % 2 ? QVariant() : QVariant("2024-01-01"));
-        w().islem_barkod_etiket_pdf();
+        w().catalogue_labels_button->click(); // the reports page's button
         const auto box = last_box();
         QCOMPARE(box.text, QStringLiteral("Etiketler PDF olarak oluşturuldu ve açıldı."));
         const QList<QList<label_sheet::Word>> pages = label_sheet::words(written_sheet());

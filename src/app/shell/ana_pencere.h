@@ -206,9 +206,9 @@ public:
     void islem_etiket_secilenler_pdf() override;
     // The copies registered on the days the librarian ticks in a dialog (copies without a day
     // form a group "Tarihsiz").
-    void islem_tarih_bazli_etiket_dialog();
+    void islem_tarih_bazli_etiket_dialog() override;
     // Every copy of the catalogue, by id.
-    void islem_barkod_etiket_pdf();
+    void islem_barkod_etiket_pdf() override;
 
     // ---- Loan desk (ana_pencere_loans.cpp; the student choice in ana_pencere_student_choice.cpp)
     void islem_odunc_ver() override;
