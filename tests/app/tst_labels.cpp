@@ -172,6 +172,7 @@ private slots:
         QCOMPARE(texts, QStringList({"12.03.2024 - (5 Kitap)", "10.03.2024 - (2 Kitap)",
                                      "2023-02-30 - (1 Kitap)", "Tarihsiz - (1 Kitap)"}));
         QCOMPARE(names.first(), QStringLiteral("12.03.2024 tarihinde eklenen 5 kitabı seç"));
+        QCOMPARE(names.last(), QStringLiteral("Kayıt tarihi olmayan 1 kitabı seç"));
         QCOMPARE(ticked, QList<bool>({true, false, false, false}));
         QCOMPARE(output.logged(),
                  QStringList(QStringLiteral(

@@ -31,8 +31,9 @@ QCheckBox* day_box(const sql::Row& row) {
     const QString day = shown_day(row[0]);
     const QString count = QString::number(row[1].toLongLong());
     auto* box = new QCheckBox(day + QStringLiteral(" - (") + count + QStringLiteral(" Kitap)"));
-    box->setAccessibleName(day + QStringLiteral(" tarihinde eklenen ") + count +
-                           QStringLiteral(" kitabı seç"));
+    const QString whose = row[0].isNull() ? QStringLiteral("Kayıt tarihi olmayan ")
+                                          : QString(day + QStringLiteral(" tarihinde eklenen "));
+    box->setAccessibleName(whose + count + QStringLiteral(" kitabı seç"));
     box->setProperty("sql_tarih", row[0]);
     return box;
 }
