@@ -358,6 +358,15 @@ public:
     // The source of this database's key: the plain export opens the file with the same key.
     std::shared_ptr<platform::KeySource> key_source() const { return keys_; }
 
+    // ---- Labels (db_labels.cpp)
+    // Every registration day (kayit_tarihi as stored) with its number of copies of any state,
+    // newest first; the copies catalogued before days were recorded form one group with a null
+    // day, last.
+    sql::Rows get_label_days();
+    // kitap_id and kitap_adi of every copy registered on one of `days`, a null day meaning the
+    // copies without one; newest day first, then by id.
+    sql::Rows get_label_data_for_days(const QList<QVariant>& days);
+
 private:
     friend class DatabaseOpenLoanStore;
     friend sql::Connection& test::raw_conn(DatabaseManager& db);

@@ -119,6 +119,10 @@ void ReportsTab::_build_range_exports_and_labels(QVBoxLayout* layout) {
                                     QStringLiteral("Tarihe Göre Toplu Etiket Basımı"));
     main->btn_etiket_tarih->setToolTip(
         QStringLiteral("Kitap eklenen günleri listeleyerek toplu etiket basmanızı sağlar."));
+    connect(main->catalogue_labels_button, &QPushButton::clicked, this,
+            [this] { main->islem_barkod_etiket_pdf(); });
+    connect(main->btn_etiket_tarih, &QPushButton::clicked, this,
+            [this] { main->islem_tarih_bazli_etiket_dialog(); });
     for (QPushButton* b : {main->rapor_excel_odunc_buton.data(), main->rapor_excel_rez_buton.data(),
                            main->catalogue_labels_button.data(), main->btn_etiket_tarih.data()})
         layout->addWidget(b);

@@ -168,8 +168,6 @@ private slots:
     void only_the_last_cover_is_shown_data();
     void only_the_last_cover_is_shown();
     void closing_stops_a_running_download();
-    void buttons_of_later_work_say_so_data();
-    void buttons_of_later_work_say_so();
 };
 
 void TestBookDesk::init() {
@@ -860,24 +858,6 @@ void TestBookDesk::closing_stops_a_running_download() {
     QVERIFY(worker.isNull() || worker->isFinished());
     fixture_->window.reset();
     QVERIFY(worker.isNull());
-}
-
-void TestBookDesk::buttons_of_later_work_say_so_data() {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("labels")
-        << "btn_secili_etiket"
-        << "Seçilen kitaplar için etiket basımı henüz kullanılamıyor; bu sürümde bulunmuyor.";
-}
-
-void TestBookDesk::buttons_of_later_work_say_so() {
-    QFETCH(QString, button);
-    QFETCH(QString, text);
-    w().isbn_giris->setText(QStringLiteral("9789750719387"));
-    const QHash<QString, QPushButton*> buttons{{"btn_secili_etiket", w().btn_secili_etiket}};
-    buttons.value(button)->click();
-    QCOMPARE(shown(), QStringList{"information|Bilgi|" + text});
-    QCOMPARE(w().isbn_giris->text(), QString("9789750719387"));
 }
 
 QTEST_MAIN(TestBookDesk)

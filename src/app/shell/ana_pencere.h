@@ -214,8 +214,15 @@ public:
     void _islem_isbn_tarandi(const QString& isbn);
     QString barcode_reader_program;
 
-    // ---- Book desk: what later work brings (app/books/ana_pencere_book_pending.cpp)
+    // ---- Labels (app/reports/ana_pencere_labels.cpp)
+    // Each draws its sheet on a worker with a progress dialog, opens it and reports the count.
+    // The copies ticked in the book list, in table order.
     void islem_etiket_secilenler_pdf() override;
+    // The copies registered on the days the librarian ticks in a dialog (copies without a day
+    // form a group "Tarihsiz").
+    void islem_tarih_bazli_etiket_dialog() override;
+    // Every copy of the catalogue, by id.
+    void islem_barkod_etiket_pdf() override;
 
     // ---- Bulk intake: the photo batch (app/intake/ana_pencere_photo_batch.cpp)
     // Asks for photos, reads their ISBNs and looks them up on a worker thread, then opens the

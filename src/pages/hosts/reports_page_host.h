@@ -37,4 +37,8 @@ public:
     virtual void islem_tum_disiplin_loglarini_goster() = 0;
     virtual void islem_rapor_excel_odunc_islemleri() = 0;
     virtual void islem_rapor_excel_rezervasyonlar() = 0;
+
+    // ---- Label sheets
+    virtual void islem_barkod_etiket_pdf() = 0;
+    virtual void islem_tarih_bazli_etiket_dialog() = 0;
 };

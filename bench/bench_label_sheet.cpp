@@ -1,0 +1,124 @@
+// The label sheet of the whole catalogue at school scale (20,000 copies, 500 pages):
+//   bench_label_sheet [--scale N] [--runs N] [--shots DIR]
+// Prints medians of: the sheet drawn and saved by the writer alone, and the whole-catalogue
+// command through the window from the click to its success box, with the longest stretch the
+// window went without handling its events meanwhile (a 10 ms timer keeps asking). With --shots
+// it saves the progress dialog into DIR; run it under xvfb-run for a real window.
+#include "bench_common.h"
+#include "school_seed.h"
+
+#include "app/shell/ana_pencere.h"
+#include "app/shell/prompter.h"
+#include "db/database_manager.h"
+#include "documents/label_sheet.h"
+#include "platform/desktop_shell.h"
+#include "services/admin_password.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <vector>
+
+using bench::median;
+using bench::option;
+
+namespace {
+
+// Notes the boxes instead of showing them, so the run never waits on a click.
+class NotingPrompter final : public Prompter {
+public:
+    QString last_text;
+    void critical(QWidget*, const QString&, const QString& text) override { last_text = text; }
+    void warning(QWidget*, const QString&, const QString& text) override { last_text = text; }
+    void information(QWidget*, const QString&, const QString& text) override { last_text = text; }
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
+                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
+        return QMessageBox::No;
+    }
+    int exec(QDialog&) override { return 0; }
+    QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+};
+
+// Opens nothing: a viewer per run would only get in the way.
+class ClosedShell final : public platform::DesktopShell {
+public:
+    bool open_url(const QUrl&) override { return true; }
+    bool start_detached(const QString&, const QStringList&) override { return false; }
+};
+
+QList<LabelRecord> catalogue_labels(DatabaseManager& db) {
+    QList<LabelRecord> labels;
+    for (const sql::Row& row : db.get_barcode_label_data())
+        labels << LabelRecord{row[0].toString(), row[1].toString()};
+    return labels;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bench::use_offscreen_without_display();
+    QApplication app(argc, argv);
+    const int scale = bench::count_option(argc, argv, "--scale", 1);
+    const int runs = bench::count_option(argc, argv, "--runs", 3);
+    const QString shots = option(argc, argv, "--shots");
+    QTemporaryDir dir;
+    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
+    DatabaseManager& db = *database;
+    bench::seed_school(db, scale);
+    db.set_ayar(admin_password::setting_key, admin_password::digest(QStringLiteral("bench")));
+    QTemporaryDir sheets; // the label folder of a run from the source tree is the working directory
+    QDir::setCurrent(sheets.path());
+
+    const QList<LabelRecord> labels = catalogue_labels(db);
+    const double writer_ms = bench::median_ms(runs, [&] { EtiketSihirbazi().pdf_olustur(labels); });
+
+    const auto prompts = std::make_shared<NotingPrompter>();
+    const ScopedPrompter scoped(prompts);
+    platform::set_desktop_shell(std::make_shared<ClosedShell>());
+    AnaPencere window(db);
+    window.guncelleme_zamanlayicisi->stop();
+    window.resize(1366, 768);
+    window.show();
+    bench::settle();
+
+    std::vector<double> commands, stretches;
+    for (int run = 0; run < runs; ++run) {
+        prompts->last_text.clear();
+        QElapsedTimer clock;
+        qint64 last_tick = 0, longest = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longest = std::max(longest, clock.nsecsElapsed() - last_tick);
+            last_tick = clock.nsecsElapsed();
+        });
+        ticker.start(10);
+        clock.start();
+        window.islem_barkod_etiket_pdf();
+        bool shot = shots.isEmpty() || run > 0;
+        while (prompts->last_text.isEmpty()) {
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            auto* progress = window.findChild<QProgressDialog*>();
+            if (!shot && progress && progress->isVisible()) {
+                QDir().mkpath(shots);
+                bench::shoot(*progress, shots, QStringLiteral("etiket_ilerleme.png"));
+                shot = true;
+            }
+        }
+        commands.push_back(double(clock.nsecsElapsed()) / 1e6);
+        stretches.push_back(double(std::max(longest, clock.nsecsElapsed() - last_tick)) / 1e6);
+    }
+
+    std::printf("Label sheet of the whole catalogue, %lld labels, %lld pages (medians of %d runs)\n",
+                qlonglong(labels.size()), qlonglong((labels.size() + 39) / 40), runs);
+    std::printf("%-40s %10.3f ms\n", "label_sheet_writer", writer_ms);
+    std::printf("%-40s %10.3f ms\n", "label_command_to_success_box", median(commands));
+    std::printf("%-40s %10.3f ms\n", "label_command_longest_unresponsive", median(stretches));
+    std::printf("answer: %s\n", qPrintable(prompts->last_text));
+    return 0;
+}

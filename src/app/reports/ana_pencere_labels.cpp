@@ -1,0 +1,157 @@
+// The label sheets: for the copies ticked in the book list, for the copies registered on chosen
+// days, and for the whole catalogue. The sheet is drawn on a worker while a progress dialog shows
+// how far it got; then it is opened and the librarian told where it is.
+#include "app/reports/label_day_dialog.h"
+#include "app/reports/label_sheet_worker.h"
+#include "app/shell/ana_pencere.h"
+#include "app/shell/prompter.h"
+#include "core/app_error.h"
+#include "core/output.h"
+#include "db/database_manager.h"
+#include "platform/desktop_shell.h"
+
+#include <QProgressDialog>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+// What a finished sheet tells the librarian: its path, and whether the viewer took it.
+using SheetDone = std::function<void(const QString& path, bool opened)>;
+using SheetFailed = std::function<void(const QString& error)>;
+
+// Hands the written sheet to the default PDF viewer; a failure is logged and answered false.
+bool open_sheet(const QString& path) {
+    if (platform::desktop_shell().open_url(QUrl::fromLocalFile(path)))
+        return true;
+    core::log_ignored_error(core::AppError(QStringLiteral("Etiket dosyası açılamadı: ") + path));
+    return false;
+}
+
+void print_label_sheet(AnaPencere& window, const QList<LabelRecord>& labels, const SheetDone& done,
+                       const SheetFailed& failed) {
+    auto* progress = new QProgressDialog(QStringLiteral("Etiketler hazırlanıyor..."), QString(), 0,
+                                         int(labels.size()), &window);
+    progress->setWindowTitle(QStringLiteral("Etiket Basımı"));
+    progress->setCancelButton(nullptr);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(500);
+    progress->setValue(0);
+
+    auto* worker = new LabelSheetWorker(labels, &window);
+    QObject::connect(worker, &LabelSheetWorker::progressed, progress, &QProgressDialog::setValue);
+    QObject::connect(worker, &LabelSheetWorker::written, &window,
+                     [done](const QString& path) { done(path, open_sheet(path)); });
+    QObject::connect(worker, &LabelSheetWorker::failed, &window, failed);
+    QObject::connect(worker, &QThread::finished, progress, &QObject::deleteLater);
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+// The feedback of the ticked-rows and the day labels: a notice and a box with the count, the
+// box naming the file when the viewer did not take it.
+void announce_labels(AnaPencere& window, qsizetype count, const QString& path, bool opened) {
+    const QString number = QString::number(count);
+    window.bildirim_goster(number + QStringLiteral(" adet etiket oluşturuldu."), notice_kind::BASARI);
+    QString text = number + QStringLiteral(" kitap için etiket PDF'i oluşturuldu.");
+    if (!opened)
+        text += QStringLiteral("\nDosya açılamadı: ") + path;
+    prompter().information(&window, QStringLiteral("Başarılı"), text);
+}
+
+QList<LabelRecord> label_records(const sql::Rows& rows) {
+    QList<LabelRecord> labels;
+    labels.reserve(rows.size());
+    for (const sql::Row& row : rows)
+        labels << LabelRecord{row[0].toString(), row[1].toString()};
+    return labels;
+}
+
+} // namespace
+
+void AnaPencere::islem_etiket_secilenler_pdf() {
+    QList<LabelRecord> labels;
+    for (int row = 0; row < kitap_listesi_tablo->rowCount(); ++row) {
+        const QTableWidgetItem* tick = kitap_listesi_tablo->item(row, 0);
+        const QTableWidgetItem* id = kitap_listesi_tablo->item(row, 1);
+        const QTableWidgetItem* title = kitap_listesi_tablo->item(row, 3);
+        if (tick && tick->checkState() == Qt::Checked && id && title)
+            labels << LabelRecord{id->text(), title->text()};
+    }
+    if (labels.isEmpty()) {
+        prompter().warning(this, QStringLiteral("Uyarı"),
+                           QStringLiteral("Lütfen listeden en az bir kitap işaretleyin."));
+        return;
+    }
+    const qsizetype count = labels.size();
+    print_label_sheet(
+        *this, labels,
+        [this, count](const QString& path, bool opened) { announce_labels(*this, count, path, opened); },
+        [this](const QString& error) {
+            prompter().critical(this, QStringLiteral("Hata"), QStringLiteral("PDF oluşturulamadı: ") + error);
+        });
+}
+
+void AnaPencere::islem_tarih_bazli_etiket_dialog() {
+    const QString failure = QStringLiteral("Tarih bazlı etiket işlemi sırasında hata oluştu.");
+    try {
+        const sql::Rows days = db.get_label_days();
+        if (days.isEmpty()) {
+            prompter().warning(this, QStringLiteral("Bilgi"),
+                               QStringLiteral("Veritabanında kayıtlı kitap/tarih bilgisi bulunamadı."));
+            return;
+        }
+        LabelDayDialog dialog(days, this);
+        if (prompter().exec(dialog) != QDialog::Accepted)
+            return;
+        const QList<QVariant> chosen = dialog.secili_tarihler();
+        if (chosen.isEmpty()) {
+            prompter().warning(this, QStringLiteral("Uyarı"), QStringLiteral("Lütfen en az bir gün seçin."));
+            return;
+        }
+        const QList<LabelRecord> labels = label_records(db.get_label_data_for_days(chosen));
+        if (labels.isEmpty()) {
+            // The copies of the chosen days went meanwhile: an empty sheet would help no one.
+            prompter().warning(this, QStringLiteral("Uyarı"),
+                               QStringLiteral("Seçilen günlerde kayıtlı kitap bulunamadı."));
+            return;
+        }
+        const qsizetype count = labels.size();
+        print_label_sheet(
+            *this, labels,
+            [this, count](const QString& path, bool opened) { announce_labels(*this, count, path, opened); },
+            [this, failure](const QString& error) {
+                _handle_exception(QStringLiteral("Hata"), failure + u'\n' + error, core::AppError(error),
+                                  failure);
+            });
+    } catch (const std::exception& e) {
+        _handle_exception(QStringLiteral("Hata"), failure + u'\n' + core::error_text(e), e, failure);
+    }
+}
+
+void AnaPencere::islem_barkod_etiket_pdf() {
+    const auto show_failure = [this](const QString& error) {
+        prompter().warning(this, QStringLiteral("Hata"),
+                           QStringLiteral("PDF oluşturulurken hata:\n") + error);
+    };
+    try {
+        const QList<LabelRecord> labels = label_records(db.get_barcode_label_data());
+        if (labels.isEmpty()) {
+            prompter().information(this, QStringLiteral("Bilgi"),
+                                   QStringLiteral("Etiket basılacak kitap bulunamadı."));
+            return;
+        }
+        print_label_sheet(
+            *this, labels,
+            [this](const QString& path, bool opened) {
+                prompter().information(
+                    this, QStringLiteral("Başarılı"),
+                    opened ? QStringLiteral("Etiketler PDF olarak oluşturuldu ve açıldı.")
+                           : QStringLiteral("Etiketler PDF olarak oluşturuldu; dosya açılamadı:\n") + path);
+            },
+            show_failure);
+    } catch (const std::exception& e) {
+        show_failure(core::error_text(e));
+    }
+}
