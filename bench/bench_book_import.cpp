@@ -13,6 +13,7 @@
 #include "bench_common.h"
 #include "school_seed.h"
 
+#include "answering_prompter.h"
 #include "app/bulk/bulk_shelf_update_dialog.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
@@ -36,25 +37,6 @@
 using bench::option;
 
 namespace {
-
-// Answers the file dialog with the book list and Yes to every question; keeps the last text shown.
-class BenchPrompter final : public Prompter {
-public:
-    explicit BenchPrompter(QString file) : file(std::move(file)) {}
-    QString file;
-    QString last_text;
-
-    void critical(QWidget*, const QString&, const QString& text) override { last_text = text; }
-    void warning(QWidget*, const QString&, const QString& text) override { last_text = text; }
-    void information(QWidget*, const QString&, const QString& text) override { last_text = text; }
-    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
-        return QMessageBox::Yes;
-    }
-    int exec(QDialog&) override { return QDialog::Rejected; }
-    QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return file; }
-    QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-};
 
 void write_book_list(const QString& path, int rows) {
     platform::xlsx::Sheet sheet;
@@ -126,13 +108,13 @@ void time_literal_flow(DatabaseManager& db, int rows) {
 
 // The bulk page, the progress of an import of `list` caught once some rows are in, and the
 // shelf station with three scans.
-void take_screenshots(AnaPencere& window, DatabaseManager& db, BenchPrompter& answers, const QString& list,
-                      const QString& folder) {
+void take_screenshots(AnaPencere& window, DatabaseManager& db, bench::AnsweringPrompter& answers,
+                      const QString& list, const QString& folder) {
     QDir().mkpath(folder);
     window.menu_list->setCurrentRow(5);
     bench::shoot(window, folder, QStringLiteral("toplu_islemler_sayfasi.png"));
 
-    const QString timed_list = std::exchange(answers.file, list);
+    const QString timed_list = std::exchange(answers.open_path, list);
     bool shot = false;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
@@ -145,7 +127,7 @@ void take_screenshots(AnaPencere& window, DatabaseManager& db, BenchPrompter& an
     watcher.start(0);
     window.toplu_kitap_buton->click();
     watcher.stop();
-    answers.file = timed_list;
+    answers.open_path = timed_list;
 
     BulkShelfUpdateDialog station(db, &window);
     station.show();
@@ -200,7 +182,9 @@ int main(int argc, char** argv) {
     const QString list = dir.filePath(QStringLiteral("kitap_listesi.xlsx"));
     write_book_list(list, rows);
 
-    auto answers = std::make_shared<BenchPrompter>(list);
+    auto answers = std::make_shared<bench::AnsweringPrompter>();
+    answers->open_path = list;
+    answers->answer = QMessageBox::Yes;
     ScopedPrompter scoped(answers);
     AnaPencere window(db);
     window.guncelleme_zamanlayicisi->stop();

@@ -7,6 +7,7 @@
 #include "bench_common.h"
 #include "school_seed.h"
 
+#include "answering_prompter.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "db/database_manager.h"
@@ -28,22 +29,6 @@ using bench::median;
 using bench::option;
 
 namespace {
-
-// Notes the boxes instead of showing them, so the run never waits on a click.
-class NotingPrompter final : public Prompter {
-public:
-    QString last_text;
-    void critical(QWidget*, const QString&, const QString& text) override { last_text = text; }
-    void warning(QWidget*, const QString&, const QString& text) override { last_text = text; }
-    void information(QWidget*, const QString&, const QString& text) override { last_text = text; }
-    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
-        return QMessageBox::No;
-    }
-    int exec(QDialog&) override { return 0; }
-    QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-};
 
 // Opens nothing: a viewer per run would only get in the way.
 class ClosedShell final : public platform::DesktopShell {
@@ -78,7 +63,7 @@ int main(int argc, char** argv) {
     const QList<LabelRecord> labels = catalogue_labels(db);
     const double writer_ms = bench::median_ms(runs, [&] { EtiketSihirbazi().pdf_olustur(labels); });
 
-    const auto prompts = std::make_shared<NotingPrompter>();
+    const auto prompts = std::make_shared<bench::AnsweringPrompter>();
     const ScopedPrompter scoped(prompts);
     platform::set_desktop_shell(std::make_shared<ClosedShell>());
     AnaPencere window(db);

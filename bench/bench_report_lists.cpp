@@ -8,6 +8,7 @@
 #include "bench_common.h"
 #include "school_seed.h"
 
+#include "answering_prompter.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "db/database_manager.h"
@@ -27,29 +28,6 @@ using bench::settle;
 using bench::shoot;
 
 namespace {
-
-// Closes every box as soon as it would open, so a timing never waits on a person.
-class AnsweringPrompter final : public Prompter {
-public:
-    void critical(QWidget*, const QString&, const QString&) override {}
-    void warning(QWidget*, const QString&, const QString& text) override {
-        std::printf("  warning: %s\n", qPrintable(text));
-    }
-    void information(QWidget*, const QString&, const QString&) override {}
-    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
-        return QMessageBox::No;
-    }
-    int exec(QDialog&) override { return 0; }
-    QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QStringList open_file_names(QWidget*, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override {
-        return save_path;
-    }
-    QString save_path;
-};
 
 struct ListCase {
     const char* name;
@@ -93,7 +71,7 @@ int main(int argc, char** argv) {
     DatabaseManager& db = *database;
     bench::seed_school(db, scale);
     db.set_ayar(admin_password::setting_key, admin_password::digest(QStringLiteral("bench")));
-    auto prompts = std::make_shared<AnsweringPrompter>();
+    auto prompts = std::make_shared<bench::AnsweringPrompter>();
     ScopedPrompter scoped_prompts(prompts);
 
     AnaPencere window(db);

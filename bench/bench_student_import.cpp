@@ -8,6 +8,7 @@
 #include "bench_common.h"
 #include "school_seed.h"
 
+#include "answering_prompter.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "db/database_manager.h"
@@ -30,29 +31,6 @@
 #include <cstdio>
 
 namespace {
-
-// Answers the file dialog with the workbook and keeps the summary; no box ever waits.
-class BenchPrompter final : public Prompter {
-public:
-    explicit BenchPrompter(QString path) : path_(std::move(path)) {}
-    QString last_text;
-
-    void critical(QWidget*, const QString&, const QString& text) override { last_text = text; }
-    void warning(QWidget*, const QString&, const QString& text) override { last_text = text; }
-    void information(QWidget*, const QString&, const QString& text) override { last_text = text; }
-    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
-                                         QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
-        return QMessageBox::No;
-    }
-    int exec(QDialog&) override { return QDialog::Rejected; }
-    QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override {
-        return path_;
-    }
-    QString save_file_name(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-
-private:
-    QString path_;
-};
 
 // Every active student as the school's office would list him next term, topped up with new ones.
 QList<QVariantList> roster_rows(DatabaseManager& db, int wanted) {
@@ -94,7 +72,8 @@ int main(int argc, char** argv) {
                                             QStringLiteral("Soyadı"), QStringLiteral("Sınıfı")},
                                            roster_rows(db, wanted)}});
 
-    const auto bench_prompter = std::make_shared<BenchPrompter>(path);
+    const auto bench_prompter = std::make_shared<bench::AnsweringPrompter>();
+    bench_prompter->open_path = path;
     ScopedPrompter scoped(bench_prompter);
     AnaPencere window(db);
     window.guncelleme_zamanlayicisi->stop();
