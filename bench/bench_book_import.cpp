@@ -11,6 +11,7 @@
 // screenshots of the bulk page (administrator mode) and the shelf station into DIR; run it under
 // a display (xvfb-run) for real windows.
 #include "bench_common.h"
+#include "book_list_workbook.h"
 #include "school_seed.h"
 
 #include "answering_prompter.h"
@@ -18,7 +19,6 @@
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "db/database_manager.h"
-#include "platform/xlsx_writer.h"
 #include "services/admin_password.h"
 #include "support/circulation_rows.h"
 
@@ -37,37 +37,6 @@
 using bench::option;
 
 namespace {
-
-void write_book_list(const QString& path, int rows) {
-    platform::xlsx::Sheet sheet;
-    sheet.name = QStringLiteral("Kitaplar");
-    sheet.headers = {QStringLiteral("Okul Kütüphanesi Kitap Listesi")};
-    sheet.rows.append(QVariantList{"Sıra No", "Kitap No", "Kitap Adı", "Yazarı", "ISBN", "Raf"});
-    for (int n = 0; n < rows; ++n)
-        sheet.rows.append(QVariantList{n + 1, QStringLiteral("D-%1").arg(n),
-                                       QStringLiteral("Yeni Kitap %1").arg(n),
-                                       QStringLiteral("Yazar %1").arg(n % 500), 9789750000000.0 + n,
-                                       QStringLiteral("R-%1").arg(n % 40)});
-    platform::xlsx::write_workbook(path, {sheet});
-}
-
-// Runs `action` and answers its time and the longest stretch without an event-loop turn.
-std::pair<double, double> timed_with_stretch(const std::function<void()>& action) {
-    QElapsedTimer clock;
-    qint64 last_turn = 0;
-    qint64 longest = 0;
-    QTimer turns;
-    QObject::connect(&turns, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.nsecsElapsed() - last_turn);
-        last_turn = clock.nsecsElapsed();
-    });
-    turns.start(0);
-    clock.start();
-    action();
-    const qint64 total = clock.nsecsElapsed();
-    longest = std::max(longest, total - last_turn);
-    return {double(total) / 1e6, double(longest) / 1e6};
-}
 
 QStringList ids_after(DatabaseManager& db, qint64 rowid) {
     return test::query(db, QStringLiteral("SELECT kitap_id FROM Kitaplar WHERE rowid > ? ORDER BY rowid"),
@@ -180,7 +149,7 @@ int main(int argc, char** argv) {
     const bench::SeededSchool school = bench::seed_school(db, 1);
     db.set_ayar(admin_password::setting_key, admin_password::digest(QStringLiteral("bench")));
     const QString list = dir.filePath(QStringLiteral("kitap_listesi.xlsx"));
-    write_book_list(list, rows);
+    bench::write_book_list(list, rows);
 
     auto answers = std::make_shared<bench::AnsweringPrompter>();
     answers->open_path = list;
@@ -195,13 +164,14 @@ int main(int argc, char** argv) {
     bench::settle();
     if (!shots.isEmpty()) {
         const QString small_list = dir.filePath(QStringLiteral("kisa_liste.xlsx"));
-        write_book_list(small_list, 1000);
+        bench::write_book_list(small_list, 1000);
         take_screenshots(window, db, *answers, small_list, shots);
     }
 
     const QString first_id = db.get_next_available_kitap_id(window.demirbas_on_eki);
     const qint64 before = last_rowid(db);
-    const auto [import_ms, stretch_ms] = timed_with_stretch([&] { window.toplu_kitap_buton->click(); });
+    const auto [import_ms, stretch_ms] =
+        bench::timed_with_event_turns([&] { window.toplu_kitap_buton->click(); });
     const QStringList ids = ids_after(db, before);
     std::printf("Book import into a school of %d copies: %d rows\n", school.copies, rows);
     std::printf("%-44s %10.0f ms (%s)\n", "import_click_to_count_box", import_ms,

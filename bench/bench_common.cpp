@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -46,6 +47,23 @@ double median_ms(int runs, const std::function<void()>& action) {
 void settle() {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
+}
+
+StretchTiming timed_with_event_turns(const std::function<void()>& action, int tick_ms) {
+    QElapsedTimer clock;
+    qint64 last_turn = 0;
+    qint64 longest = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        longest = std::max(longest, clock.nsecsElapsed() - last_turn);
+        last_turn = clock.nsecsElapsed();
+    });
+    turns.start(tick_ms);
+    clock.start();
+    action();
+    const qint64 total = clock.nsecsElapsed();
+    longest = std::max(longest, total - last_turn);
+    return {double(total) / 1e6, double(longest) / 1e6};
 }
 
 void shoot(QWidget& widget, const QString& folder, const QString& name) {

@@ -27,6 +27,17 @@ double median_ms(int runs, const std::function<void()>& action);
 // Lets the event loop handle what the last action left pending (painting, queued calls).
 void settle();
 
+// How long an action took and the longest stretch in it between two turns of the event loop:
+// what a librarian feels as a frozen window.
+struct StretchTiming {
+    double ms = 0;
+    double longest_stretch_ms = 0;
+};
+
+// Runs `action` (which may turn the event loop itself, or wait in a loop of its own for a worker)
+// while a timer firing every `tick_ms` notes each turn.
+StretchTiming timed_with_event_turns(const std::function<void()>& action, int tick_ms = 0);
+
 // Saves what `widget` shows as `name` in `folder`, after settling, and prints the path.
 void shoot(QWidget& widget, const QString& folder, const QString& name);
 

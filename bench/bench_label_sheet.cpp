@@ -75,28 +75,23 @@ int main(int argc, char** argv) {
     std::vector<double> commands, stretches;
     for (int run = 0; run < runs; ++run) {
         prompts->last_text.clear();
-        QElapsedTimer clock;
-        qint64 last_tick = 0, longest = 0;
-        QTimer ticker;
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longest = std::max(longest, clock.nsecsElapsed() - last_tick);
-            last_tick = clock.nsecsElapsed();
-        });
-        ticker.start(10);
-        clock.start();
-        window.islem_barkod_etiket_pdf();
-        bool shot = shots.isEmpty() || run > 0;
-        while (prompts->last_text.isEmpty()) {
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-            auto* progress = window.findChild<QProgressDialog*>();
-            if (!shot && progress && progress->isVisible()) {
-                QDir().mkpath(shots);
-                bench::shoot(*progress, shots, QStringLiteral("etiket_ilerleme.png"));
-                shot = true;
-            }
-        }
-        commands.push_back(double(clock.nsecsElapsed()) / 1e6);
-        stretches.push_back(double(std::max(longest, clock.nsecsElapsed() - last_tick)) / 1e6);
+        const bench::StretchTiming timing = bench::timed_with_event_turns(
+            [&] {
+                window.islem_barkod_etiket_pdf();
+                bool shot = shots.isEmpty() || run > 0;
+                while (prompts->last_text.isEmpty()) {
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                    auto* progress = window.findChild<QProgressDialog*>();
+                    if (!shot && progress && progress->isVisible()) {
+                        QDir().mkpath(shots);
+                        bench::shoot(*progress, shots, QStringLiteral("etiket_ilerleme.png"));
+                        shot = true;
+                    }
+                }
+            },
+            10);
+        commands.push_back(timing.ms);
+        stretches.push_back(timing.longest_stretch_ms);
     }
 
     std::printf("Label sheet of the whole catalogue, %lld labels, %lld pages (medians of %d runs)\n",

@@ -80,20 +80,14 @@ BatchRun run_batch(const QString& reader, const QStringList& photos, const QStri
                          loop.quit();
                      });
     QObject::connect(&worker, &BulkImageProcessor::processingError, &loop, &QEventLoop::quit);
-    QElapsedTimer clock;
-    qint64 last_turn = 0;
-    qint64 longest = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, clock.nsecsElapsed() - last_turn);
-        last_turn = clock.nsecsElapsed();
-    });
-    ticker.start(5);
-    clock.start();
-    worker.start();
-    loop.exec();
-    run.ms = double(clock.nsecsElapsed()) / 1e6;
-    run.longest_stretch_ms = double(longest) / 1e6;
+    const bench::StretchTiming timing = bench::timed_with_event_turns(
+        [&] {
+            worker.start();
+            loop.exec();
+        },
+        5);
+    run.ms = timing.ms;
+    run.longest_stretch_ms = timing.longest_stretch_ms;
     worker.wait();
     return run;
 }

@@ -4,8 +4,8 @@
 //
 //   bench_xlsx_read [--runs N] [--rows N] [--xlsx FILE]   (without --xlsx the list is written first)
 #include "bench_common.h"
+#include "book_list_workbook.h"
 #include "platform/xlsx_reader.h"
-#include "platform/xlsx_writer.h"
 #include "services/spreadsheet_headers.h"
 
 #include <QCoreApplication>
@@ -18,21 +18,6 @@
 namespace {
 
 namespace headers = services::spreadsheet_headers;
-
-// A book list as a school keeps it: a title row, then headers, then one copy per row with an
-// ISBN typed as a number.
-void write_book_list(const QString& path, int rows) {
-    platform::xlsx::Sheet sheet;
-    sheet.name = QStringLiteral("Kitaplar");
-    sheet.headers = {QStringLiteral("Okul Kütüphanesi Kitap Listesi")};
-    sheet.rows.append(QVariantList{"Sıra No", "Kitap No", "Kitap Adı", "Yazarı", "ISBN", "Raf"});
-    for (int n = 0; n < rows; ++n)
-        sheet.rows.append(QVariantList{n + 1, QStringLiteral("D-%1").arg(n),
-                                       QStringLiteral("Kitap Adı %1").arg(n),
-                                       QStringLiteral("Yazar %1").arg(n % 500), 9789750000000.0 + n,
-                                       QStringLiteral("R-%1").arg(n % 40)});
-    platform::xlsx::write_workbook(path, {sheet});
-}
 
 long peak_resident_kib() {
     rusage usage{};
@@ -49,7 +34,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     if (path.isEmpty()) {
         path = dir.filePath(QStringLiteral("kitaplar.xlsx"));
-        write_book_list(path, bench::count_option(argc, argv, "--rows", 20000));
+        bench::write_book_list(path, bench::count_option(argc, argv, "--rows", 20000));
     }
     platform::xlsx::SheetTable table;
     const double read_ms = bench::median_ms(runs, [&] { table = platform::xlsx::read_first_sheet(path); });
