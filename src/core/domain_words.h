@@ -71,6 +71,9 @@ inline const QString RESERVATION_ERROR = QStringLiteral("reservation_error");
 // The discipline dialog
 inline const QString FINES_OFF = QStringLiteral("fines_off");
 inline const QString NOTHING_TO_SETTLE = QStringLiteral("nothing_to_settle");
+// The class-list synchronisation
+inline const QString UNSAFE_PREVIEW = QStringLiteral("unsafe_preview");
+inline const QString SYNC_FAILED = QStringLiteral("sync_failed");
 } // namespace result_code
 
 // Keys of a ServiceResult's follow-up data.
@@ -95,4 +98,9 @@ inline const QString SON_TARIH_SQL = QStringLiteral("son_tarih_sql");
 inline const QString SIRADAKI = QStringLiteral("siradaki");
 inline const QString GAMIFICATION = QStringLiteral("gamification");
 inline const QString KALAN_BORC = QStringLiteral("kalan_borc");
+// The class-list synchronisation's counts
+inline const QString CREATED = QStringLiteral("created");
+inline const QString UPDATED = QStringLiteral("updated");
+inline const QString ARCHIVED = QStringLiteral("archived");
+inline const QString ARCHIVE_SKIPPED = QStringLiteral("archive_skipped");
 } // namespace extra_key
