@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pages/hosts/books_page_host.h"
+#include "pages/hosts/bulk_ops_page_host.h"
 #include "pages/hosts/charts_page_host.h"
 #include "pages/hosts/dashboard_page_host.h"
 #include "pages/hosts/leaderboard_page_host.h"
@@ -19,4 +20,5 @@ class PageHost : public virtual SharedState,
                  public StudentsPageHost,
                  public LoansPageHost,
                  public ChartsPageHost,
-                 public LeaderboardPageHost {};
+                 public LeaderboardPageHost,
+                 public BulkOpsPageHost {};

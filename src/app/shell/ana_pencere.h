@@ -228,9 +228,13 @@ public:
     // settings and the preset due date and reports how many open loans moved.
     void ac_ayarlar();
 
+    // ---- Bulk operations: the shelf-change station (app/bulk/ana_pencere_shelf_station.cpp)
+    // Opens the station; after a move it refills the book list.
+    void islem_toplu_raf_degistir() override;
+
     // ---- Maintenance (app/maintenance/ana_pencere_maintenance.cpp)
     // Compacts the database file after a question and a safety copy; reports the outcome.
-    void islem_veritabani_bakim();
+    void islem_veritabani_bakim() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

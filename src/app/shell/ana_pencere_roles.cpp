@@ -4,6 +4,7 @@
 #include "app/shell/ana_pencere.h"
 #include "app/shell/menu_rows.h"
 #include "app/shell/prompter.h"
+#include "pages/bulk_ops_tab.h"
 
 namespace {
 
@@ -37,6 +38,10 @@ void AnaPencere::ui_kisitlamalarini_uygula() {
     set_enabled(kitap_kayip_buton, admin && kitap_yuklu);
     set_enabled(kitap_kaydet_buton, admin);
     set_enabled(ogr_kaydet_buton, admin);
+    // The bulk-operations page is the administrator's: leaving administrator mode keeps it on
+    // screen with its row hidden, so its imports, graduations and maintenance are disabled too.
+    if (page_toplu)
+        page_toplu->setEnabled(admin);
 }
 
 void AnaPencere::toggle_admin_mode() {
