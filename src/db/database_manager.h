@@ -124,9 +124,9 @@ public:
     sql::Rows find_students_advanced(const QString& ad, const QString& sinif);
 
     // ---- Graduation (db_graduation.cpp)
-    // Archive the selected active students who hold no open loan, retiring their school numbers;
-    // answer (archived, kept). Committed per chunk of 100; a failure throws core::AppError after
-    // rolling back the chunk in progress.
+    // Archive the selected active students who hold no open loan and owe nothing (ceza_borcu),
+    // retiring their school numbers; answer (archived, kept). Committed per chunk of 100; a
+    // failure throws core::AppError after rolling back the chunk in progress.
     std::pair<qint64, qint64> delete_students_by_class_safe(const QString& sinif);
     std::pair<qint64, qint64> delete_all_students_safe();
 

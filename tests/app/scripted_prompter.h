@@ -67,6 +67,22 @@ public:
         shown << Shown{QStringLiteral("save"), caption, proposed};
         return save_path;
     }
+
+    // The lists the multi-file dialogs answer, in turn (recorded as kind "files", the title and
+    // the filter); an empty list (cancelled) once they run out.
+    QList<QStringList> file_lists;
+    QStringList open_file_names(QWidget*, const QString& title, const QString&,
+                                const QString& filter) override {
+        shown << Shown{QStringLiteral("files"), title, filter};
+        return file_lists.isEmpty() ? QStringList() : file_lists.takeFirst();
+    }
+    // Answered from `answers` as the questions are; recorded as kind "warning_question".
+    QMessageBox::StandardButton warning_question(QWidget*, const QString& title, const QString& text,
+                                                 QMessageBox::StandardButtons,
+                                                 QMessageBox::StandardButton default_button) override {
+        shown << Shown{QStringLiteral("warning_question"), title, text, default_button};
+        return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
+    }
 };
 
 } // namespace test

@@ -35,6 +35,11 @@ class ReportsTab;
 class StudentService;
 class StudentsTab;
 class ToastNotifier;
+class PDFImportThread;
+namespace roster {
+struct StudentPdfRow;
+struct PdfFileError;
+} // namespace roster
 
 // The program's one window: the dark side menu, the stack of nine pages and the status bar. It
 // is also the interface's shared state and every page's contract (PageHost): each page publishes
@@ -227,6 +232,31 @@ public:
     // Runs the settings dialog (administrator mode only); after a save re-reads the cached
     // settings and the preset due date and reports how many open loans moved.
     void ac_ayarlar();
+
+    // ---- Class-list import (app/roster/ana_pencere_class_list_import.cpp)
+    // Asks for class-list PDF files and a class filter, reads the files on a PDFImportThread,
+    // then previews the synchronisation and applies it once the librarian accepts.
+    void islem_pdf_yukle() override;
+    // The worker's rows: builds the preview with the filter the import was started with, shows
+    // it, and applies it when accepted. Errors of the register's reads reach the caller.
+    void _pdf_onizleme_hazir(const QList<roster::StudentPdfRow>& ogrenciler,
+                             const QList<roster::PdfFileError>& file_errors,
+                             const std::optional<QString>& sinif_filtresi);
+    void _pdf_analiz_hatasi(const QString& mesaj);
+    // The class filter of the latest student import, upper-cased; none for the whole school.
+    std::optional<QString> pdf_secili_sinif;
+    // The worker of the latest class-list import while it lives.
+    QPointer<PDFImportThread> pdf_thread;
+
+    // ---- Graduation (app/roster/ana_pencere_graduation.cpp)
+    // Archives the active students of the typed class, or every active student, after a Yes/No
+    // warning and the typed confirmation word; students holding a book or owing a fine stay.
+    void islem_toplu_ogrenci_sil_sinif() override;
+    void islem_toplu_ogrenci_sil_tumu() override;
+    // Yes to the warning (No is the default), then `onay_metni` typed (ends and letter case
+    // ignored): true; anything else false, silently.
+    bool _guvenli_silme_onayi(const QString& baslik, const QString& soru_metni,
+                              const QString& onay_metni = QStringLiteral("MEZUN"));
 
     // ---- Bulk operations: the shelf-change station (app/bulk/ana_pencere_shelf_station.cpp)
     // Opens the station; after a move it refills the book list.

@@ -54,6 +54,18 @@ QString QtPrompter::save_file_name(QWidget* parent, const QString& caption, cons
     return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
 }
 
+QStringList QtPrompter::open_file_names(QWidget* parent, const QString& title, const QString& folder,
+                                        const QString& filter) {
+    return QFileDialog::getOpenFileNames(parent, title, folder, filter);
+}
+
+QMessageBox::StandardButton QtPrompter::warning_question(QWidget* parent, const QString& title,
+                                                         const QString& text,
+                                                         QMessageBox::StandardButtons buttons,
+                                                         QMessageBox::StandardButton default_button) {
+    return show_box(parent, QMessageBox::Warning, title, text, buttons, default_button);
+}
+
 Prompter& prompter() {
     return *installed_prompter();
 }

@@ -33,6 +33,16 @@ public:
     // empty text when cancelled.
     virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& proposed,
                                    const QString& filter) = 0;
+
+    // ---- The class-list import and the graduations
+    // Files to open, chosen together in the file dialog; an empty list when cancelled.
+    virtual QStringList open_file_names(QWidget* parent, const QString& title, const QString& folder,
+                                        const QString& filter) = 0;
+    // A question shown with the warning icon: the step it asks about changes many records.
+    virtual QMessageBox::StandardButton warning_question(QWidget* parent, const QString& title,
+                                                         const QString& text,
+                                                         QMessageBox::StandardButtons buttons,
+                                                         QMessageBox::StandardButton default_button) = 0;
 };
 
 // The real Qt message boxes and dialogs.
@@ -49,6 +59,11 @@ public:
                            const QString& filter) override;
     QString save_file_name(QWidget* parent, const QString& caption, const QString& proposed,
                            const QString& filter) override;
+    QStringList open_file_names(QWidget* parent, const QString& title, const QString& folder,
+                                const QString& filter) override;
+    QMessageBox::StandardButton warning_question(QWidget* parent, const QString& title, const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton default_button) override;
 };
 
 // The prompter of the process: the real one unless another is installed.
