@@ -137,8 +137,10 @@ public:
     sql::Rows roster_active_students(const QString& sinif_filtresi);
     // The students who hold at least one open loan.
     QSet<qint64> students_with_open_loans();
-    // The (okul_birimi, okul_no) pairs that students other than the active ones still hold.
-    QSet<std::pair<QString, QString>> inactive_student_identities();
+    // okul_birimi, okul_no, durum and sinif of every student roster_active_students leaves out
+    // with the same filter (the archived ones, and the active ones of other classes): their
+    // numbers are taken all the same.
+    sql::Rows roster_students_outside(const QString& sinif_filtresi);
     // Every column of the student, whatever his state; nothing when no row has the id.
     std::optional<sql::Row> student_row(qint64 ogrenci_id);
     // Runs `work` in one transaction that holds the write lock from its start (BEGIN IMMEDIATE)

@@ -1,6 +1,6 @@
 // The reads and writes of the class-list synchronisation: the active students it compares, the
-// open loans that keep students from being archived, the numbers archived students still hold,
-// and the writes of an accepted preview inside one immediate transaction.
+// open loans that keep students from being archived, the numbers students outside the comparison
+// still hold, and the writes of an accepted preview inside one immediate transaction.
 #include "db/database_manager.h"
 
 namespace {
@@ -37,13 +37,14 @@ QSet<qint64> DatabaseManager::students_with_open_loans() {
     return ids;
 }
 
-QSet<std::pair<QString, QString>> DatabaseManager::inactive_student_identities() {
-    QSet<std::pair<QString, QString>> identities;
-    for (const sql::Row& row : conn.execute(QStringLiteral("SELECT okul_birimi, okul_no FROM Ogrenciler "
-                                                           "WHERE durum IS NULL OR durum != 'Aktif'"))
-                                   .fetchall())
-        identities.insert({row.at(0).toString(), row.at(1).toString()});
-    return identities;
+sql::Rows DatabaseManager::roster_students_outside(const QString& sinif_filtresi) {
+    // Exactly the rows roster_active_students does not read with the same filter.
+    return conn
+        .execute(QStringLiteral("SELECT okul_birimi, okul_no, durum, sinif FROM Ogrenciler "
+                                "WHERE NOT (COALESCE(durum, '') = 'Aktif' AND (? = '' OR "
+                                "COALESCE(UPPER(TRIM(sinif)) = UPPER(TRIM(?)), 0)))"),
+                 {sinif_filtresi, sinif_filtresi})
+        .fetchall();
 }
 
 std::optional<sql::Row> DatabaseManager::student_row(qint64 ogrenci_id) {

@@ -1,7 +1,7 @@
 // Building a synchronisation preview: which class-list rows are accepted, which students they
 // create, change or leave to be archived, and what forbids applying. Reads the register with one
-// query for the active students, one for the open loans and one for the numbers archived
-// students hold, whatever the number of rows; rows and students meet through maps.
+// query for the active students, one for the open loans and one for the numbers the students
+// outside the comparison hold, whatever the number of rows; rows and students meet through maps.
 #include "roster/student_sync_service.h"
 
 #include "db/database_manager.h"
@@ -55,7 +55,8 @@ public:
         report_duplicates();
         existing_ = service_._active_students(filter_);
         index_existing();
-        inactive_identities_ = service_.db.inactive_student_identities();
+        for (const sql::Row& student : service_.db.roster_students_outside(filter_))
+            outside_.insert(StudentSyncService::_identity(student), student);
         for (const StudentIdentity& identity : incoming_order_)
             match(incoming_.value(identity));
         sort_out_unmatched();
@@ -132,12 +133,8 @@ private:
         const qsizetype index = student_for(row);
         const bool takes_new_identity =
             index < 0 || StudentSyncService::_identity(existing_[index]) != row.identity;
-        if (takes_new_identity && inactive_identities_.contains(row.identity))
-            preview_.hard_errors << StudentSyncIssue{
-                sync_issue::ARCHIVED_IDENTITY_IN_USE,
-                QStringLiteral("Arşivdeki bir öğrenci bu okul numarasını hâlâ taşıyor: ") +
-                    number_in_unit(row.identity) + u'.',
-                {{"identity", identity_value(row.identity)}}};
+        if (takes_new_identity)
+            report_identity_held_outside(row.identity);
         if (index < 0) {
             preview_.to_create << row;
             return;
@@ -155,6 +152,28 @@ private:
         matched_ids_.insert(id);
         if (StudentSyncService::_student_changed(student, row))
             preview_.to_update << StudentSyncUpdate{StudentSyncService::_snapshot(student), row};
+    }
+
+    // A register student the preview does not compare keeps the number the row would take:
+    // applying would break the uniqueness of (unit, number), so the preview says whose it is.
+    void report_identity_held_outside(const StudentIdentity& identity) {
+        const auto holder = outside_.constFind(identity);
+        if (holder == outside_.cend())
+            return;
+        const QString durum = (*holder)[u"durum"].toString();
+        if (durum == student_state::AKTIF)
+            preview_.hard_errors << StudentSyncIssue{
+                sync_issue::IDENTITY_IN_OTHER_CLASS,
+                QStringLiteral("Bu okul numarası başka bir sınıftaki öğrenciye ait: ") +
+                    number_in_unit(identity) + QStringLiteral(", sınıf ") + (*holder)[u"sinif"].toString() +
+                    u'.',
+                {{"identity", identity_value(identity)}}};
+        else
+            preview_.hard_errors << StudentSyncIssue{
+                sync_issue::ARCHIVED_IDENTITY_IN_USE,
+                QStringLiteral("Arşivdeki bir öğrenci bu okul numarasını hâlâ taşıyor: ") +
+                    number_in_unit(identity) + u'.',
+                {{"identity", identity_value(identity)}}};
     }
 
     void sort_out_unmatched() {
@@ -214,7 +233,7 @@ private:
     QList<sql::Row> existing_;
     QHash<StudentIdentity, qsizetype> by_identity_;
     QHash<QString, QList<qsizetype>> general_by_number_;
-    QSet<StudentIdentity> inactive_identities_;
+    QHash<StudentIdentity, sql::Row> outside_; // students not compared, by the number they hold
     QSet<qint64> matched_ids_;
 };
 

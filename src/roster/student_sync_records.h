@@ -17,6 +17,8 @@ inline const QString DUPLICATE_IDENTITY_IN_FILES = QStringLiteral("duplicate_ide
 inline const QString STUDENT_MATCHED_TWICE = QStringLiteral("student_matched_twice");
 // A row would take the unit and number an archived student still holds.
 inline const QString ARCHIVED_IDENTITY_IN_USE = QStringLiteral("archived_identity_in_use");
+// A row would take the unit and number an active student of a class outside the filter holds.
+inline const QString IDENTITY_IN_OTHER_CLASS = QStringLiteral("identity_in_other_class");
 inline const QString NO_STUDENTS = QStringLiteral("no_students");
 inline const QString ARCHIVE_RATIO_TOO_HIGH = QStringLiteral("archive_ratio_too_high");
 inline const QString ACTIVE_LOAN_ARCHIVE_SKIPPED = QStringLiteral("active_loan_archive_skipped");

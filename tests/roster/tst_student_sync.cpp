@@ -193,6 +193,10 @@ void TestStudentSync::hard_errors_data() {
         << QStringList{u"Lise|55|ECE|SU|12/A|Arsiv"_s, u"Genel|55|ALİ|VELİ|"_s}
         << QStringList{u"55|ALİ|VELİ|9/A"_s} << QStringList() << QString()
         << QStringList{sync_issue::ARCHIVED_IDENTITY_IN_USE} << u"identity=Lise,55"_s << qint64(1);
+    QTest::newRow("a student of a class outside the filter holds the number")
+        << QStringList{u"Lise|1000|ECE|SU|9-A"_s, u"Lise|1001|ALİ|VELİ|10/B"_s}
+        << QStringList{u"1000|ALİ|CAN|10/B"_s, u"1001|ALİ|VELİ|10/B"_s} << QStringList() << u"10/B"_s
+        << QStringList{sync_issue::IDENTITY_IN_OTHER_CLASS} << u"identity=Lise,1000"_s << qint64(2);
     QTest::newRow("one Genel student taken by two rows")
         << QStringList{u"Genel|123|ALİ|VELİ|"_s} << QStringList{u"123|ALİ|VELİ|7/A"_s, u"123|ALİ|VELİ|9/A"_s}
         << QStringList() << QString() << QStringList{sync_issue::STUDENT_MATCHED_TWICE}
@@ -223,7 +227,8 @@ void TestStudentSync::hard_errors() {
     if (expected_codes.contains(sync_issue::ARCHIVE_RATIO_TOO_HIGH))
         QVERIFY(preview.to_archive.isEmpty());
     // The user learns which number is in the way, not only that something is.
-    if (expected_codes.value(0) == sync_issue::ARCHIVED_IDENTITY_IN_USE)
+    if (QStringList{sync_issue::ARCHIVED_IDENTITY_IN_USE, sync_issue::IDENTITY_IN_OTHER_CLASS}.contains(
+            expected_codes.value(0)))
         QVERIFY2(preview.hard_errors[0].message.contains(preview.rows[0].okul_no + u" (Lise)"_s),
                  qPrintable(preview.hard_errors[0].message));
     // A refused preview writes nothing, whatever it holds.
