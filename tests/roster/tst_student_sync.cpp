@@ -53,6 +53,7 @@ private slots:
 
     void preview_of_a_new_school_year();
     void applied_preview_leaves_nothing_to_do();
+    void preview_files_reads_the_class_lists();
     void hard_errors_data();
     void hard_errors();
     void row_and_register_normal_forms();
@@ -126,8 +127,8 @@ void TestStudentSync::preview_of_a_new_school_year() {
 void TestStudentSync::applied_preview_leaves_nothing_to_do() {
     const QHash<QString, qint64> ids = test::add_register(*db, school_register);
     StudentSyncService service(*db);
-    const ServiceResult result =
-        service.apply_preview(service.build_preview(test::class_list_rows(next_year_list)));
+    const StudentSyncPreview preview = service.build_preview(test::class_list_rows(next_year_list));
+    const ServiceResult result = service.apply_preview(preview);
 
     QVERIFY2(result.success, qPrintable(result.message));
     QCOMPARE(result.message, u"Öğrenci senkronizasyonu tamamlandı."_s);
@@ -145,6 +146,19 @@ void TestStudentSync::applied_preview_leaves_nothing_to_do() {
     const StudentSyncPreview again = service.build_preview(test::class_list_rows(next_year_list));
     QVERIFY(again.can_apply);
     QCOMPARE(again.counts(), (StudentSyncCounts{7, 0, 0, 0, 1, 0}));
+
+    // The same preview once more is stale: nothing of it is written twice.
+    const QStringList applied = test::register_dump(*db);
+    QVERIFY(!service.apply_preview(preview).success);
+    QCOMPARE(test::register_dump(*db), applied);
+}
+
+void TestStudentSync::preview_files_reads_the_class_lists() {
+    const StudentSyncPreview preview = StudentSyncService(*db).preview_files(
+        {QStringLiteral(CLASS_LIST_FIXTURES) + u"/eokul_three_classes.pdf"_s}, u"6/C (İHO)"_s);
+    QVERIFY(preview.can_apply);
+    QCOMPARE(preview.counts(), (StudentSyncCounts{14, 14, 0, 0, 0, 0}));
+    QCOMPARE(preview.unit_counts, (QList<std::pair<QString, qint64>>{{u"Ortaokul"_s, 14}}));
 }
 
 void TestStudentSync::hard_errors_data() {
@@ -197,6 +211,10 @@ void TestStudentSync::hard_errors_data() {
         << QStringList{u"Lise|1000|ECE|SU|9-A"_s, u"Lise|1001|ALİ|VELİ|10/B"_s}
         << QStringList{u"1000|ALİ|CAN|10/B"_s, u"1001|ALİ|VELİ|10/B"_s} << QStringList() << u"10/B"_s
         << QStringList{sync_issue::IDENTITY_IN_OTHER_CLASS} << u"identity=Lise,1000"_s << qint64(2);
+    QTest::newRow("a student without a class holds the number outside the filter")
+        << QStringList{u"Lise|1000|ECE|SU|"_s} << QStringList{u"1000|ALİ|CAN|10/B"_s} << QStringList()
+        << u"10/B"_s << QStringList{sync_issue::IDENTITY_IN_OTHER_CLASS} << u"identity=Lise,1000"_s
+        << qint64(1);
     QTest::newRow("one Genel student taken by two rows")
         << QStringList{u"Genel|123|ALİ|VELİ|"_s} << QStringList{u"123|ALİ|VELİ|7/A"_s, u"123|ALİ|VELİ|9/A"_s}
         << QStringList() << QString() << QStringList{sync_issue::STUDENT_MATCHED_TWICE}
