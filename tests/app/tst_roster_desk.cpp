@@ -25,6 +25,8 @@ using test::WindowFixture;
 namespace {
 
 const QString class_lists = QStringLiteral(CLASS_LIST_FIXTURES);
+// Long enough for the worker to read the class lists under the sanitizers; no timing is measured.
+constexpr int worker_time_ms = 60000;
 const QString three_classes = class_lists + u"/eokul_three_classes.pdf"_s;
 
 // Answers the filter box with `filter`, and the preview dialog with `preview_answer` after
@@ -119,7 +121,7 @@ void TestRosterDesk::class_list_import_previews_then_applies() {
     w.islem_pdf_yukle();
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(w.pdf_secili_sinif, std::optional<QString>(u"10/B"_s));
-    QTRY_VERIFY(f.prompter->titles().contains(u"Senkronizasyon Sonucu"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(f.prompter->titles().contains(u"Senkronizasyon Sonucu"_s), worker_time_ms);
 
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(script.summaries,
@@ -147,12 +149,12 @@ void TestRosterDesk::each_import_keeps_the_filter_it_was_started_with() {
 
     w.islem_pdf_yukle();
     QPointer<PDFImportThread> first = w.pdf_thread;
-    QVERIFY(first->wait(20000)); // its rows wait in the event queue
+    QVERIFY(first->wait(worker_time_ms)); // its rows wait in the event queue
     script.filter = u"11/e"_s;
     w.islem_pdf_yukle(); // a second import, started before the first one's rows are handled
     QCOMPARE(w.pdf_secili_sinif, std::optional<QString>(u"11/E"_s));
 
-    QTRY_COMPARE(script.previews.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(script.previews.size(), 2, worker_time_ms);
     QCOMPARE(classes_of(script.previews[0]), QStringList{u"10/B"_s});
     QCOMPARE(classes_of(script.previews[1]), QStringList{u"11/E"_s});
     QVERIFY(!QApplication::overrideCursor());
@@ -174,14 +176,14 @@ void TestRosterDesk::unreadable_file_or_cancel_writes_nothing() {
     script.filter = u"10/B"_s;
     f.prompter->file_lists = {{three_classes, garbage_pdf(f.temp.folder())}};
     w.islem_pdf_yukle();
-    QTRY_COMPARE(script.details.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(script.details.size(), 1, worker_time_ms);
     QVERIFY(script.summaries[0].startsWith(u"Durum: Uygulanamaz. Toplam öğrenci: 17."_s));
     QVERIFY2(
         script.details[0].contains(u"KRİTİK HATALAR\n- PDF dosyasından geçerli öğrenci satırı okunamadı."_s),
         qPrintable(script.details[0]));
     QCOMPARE(script.previews[0].hard_errors[0].details.value(u"source_file"_s).toString(), u"bozuk.pdf"_s);
     // Accepting a preview that cannot be applied writes nothing and shows only the refusal.
-    QTRY_COMPARE(f.prompter->shown.last().title, u"Senkronizasyon Uygulanamadı"_s);
+    QCOMPARE(f.prompter->shown.last().title, u"Senkronizasyon Uygulanamadı"_s);
     QCOMPARE(f.prompter->shown.last().text, u"Güvensiz önizleme uygulanmadı."_s);
     QCOMPARE(test::register_dump(*f.db), before);
 
@@ -194,6 +196,15 @@ void TestRosterDesk::unreadable_file_or_cancel_writes_nothing() {
     QCOMPARE(w.pdf_secili_sinif, std::optional<QString>(u"10/B"_s));
     QVERIFY(!w.pdf_thread);
     QVERIFY(!QApplication::overrideCursor());
+
+    // A failed worker: the cursor it set goes, the failure is shown and nothing is built.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    w._pdf_analiz_hatasi(u"PDF analiz hatası: bellek yetersiz"_s);
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(w.statusBar()->currentMessage(), u"PDF analizi tamamlanamadı."_s);
+    QCOMPARE(f.prompter->shown.last().title, u"PDF Analiz Hatası"_s);
+    QCOMPARE(f.prompter->shown.last().text, u"PDF analiz hatası: bellek yetersiz"_s);
+    QCOMPARE(test::register_dump(*f.db), before);
 }
 
 void TestRosterDesk::worker_reports_each_file_then_the_rows() {
@@ -203,7 +214,7 @@ void TestRosterDesk::worker_reports_each_file_then_the_rows() {
     QSignalSpy progress(&worker, &PDFImportThread::progressUpdated);
     QSignalSpy finished(&worker, &PDFImportThread::importFinished);
     worker.start();
-    QVERIFY(worker.wait(20000));
+    QVERIFY(worker.wait(worker_time_ms));
     QCOMPARE(finished.size(), 1);
 
     QStringList texts;
