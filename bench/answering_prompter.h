@@ -29,6 +29,11 @@ public:
                                          QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
         return answer;
     }
+    QMessageBox::StandardButton warning_question(QWidget*, const QString&, const QString&,
+                                                 QMessageBox::StandardButtons,
+                                                 QMessageBox::StandardButton) override {
+        return answer;
+    }
     int exec(QDialog&) override { return QDialog::Rejected; }
     QString open_file_name(QWidget*, const QString&, const QString&, const QString&) override {
         return open_path;

@@ -73,6 +73,9 @@ inline const QString FINES_OFF = QStringLiteral("fines_off");
 inline const QString NOTHING_TO_SETTLE = QStringLiteral("nothing_to_settle");
 // The spreadsheet roster sync
 inline const QString EMPTY_ROSTER = QStringLiteral("empty_roster");
+// The class-list synchronisation
+inline const QString UNSAFE_PREVIEW = QStringLiteral("unsafe_preview");
+inline const QString SYNC_FAILED = QStringLiteral("sync_failed");
 } // namespace result_code
 
 // Keys of a ServiceResult's follow-up data.
@@ -108,4 +111,9 @@ inline const QString GUNCELLENEN = QStringLiteral("guncellenen");
 inline const QString ARSIVLENEN = QStringLiteral("arsivlenen");
 inline const QString HATALI = QStringLiteral("hatali");
 inline const QString ATLANAN = QStringLiteral("atlanan");
+// The class-list synchronisation's counts
+inline const QString CREATED = QStringLiteral("created");
+inline const QString UPDATED = QStringLiteral("updated");
+inline const QString ARCHIVED = QStringLiteral("archived");
+inline const QString ARCHIVE_SKIPPED = QStringLiteral("archive_skipped");
 } // namespace extra_key

@@ -2,6 +2,7 @@
 
 #include "core/domain_words.h"
 #include "core/settings_reader.h"
+#include "db/roster_sync_values.h"
 #include "db/sql.h"
 #include "rules/day_set.h"
 
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -122,9 +124,9 @@ public:
     sql::Rows find_students_advanced(const QString& ad, const QString& sinif);
 
     // ---- Graduation (db_graduation.cpp)
-    // Archive the selected active students who hold no open loan, retiring their school numbers;
-    // answer (archived, kept). Committed per chunk of 100; a failure throws core::AppError after
-    // rolling back the chunk in progress.
+    // Archive the selected active students who hold no open loan and owe nothing (ceza_borcu),
+    // retiring their school numbers; answer (archived, kept). Committed per chunk of 100; a
+    // failure throws core::AppError after rolling back the chunk in progress.
     std::pair<qint64, qint64> delete_students_by_class_safe(const QString& sinif);
     std::pair<qint64, qint64> delete_all_students_safe();
 
@@ -144,6 +146,25 @@ public:
     // Archives those of the students who are active and hold no open loan, in one commit;
     // answers how many it archived. Throws as retire_student_number does.
     qint64 archive_roster_leavers(const QList<qint64>& ogrenci_idler);
+    // ---- Class-list synchronisation (db_roster_sync.cpp)
+    // Reads hand database errors to the caller.
+    // Every column of the active students, of the class `sinif_filtresi` only when it is not
+    // empty (ends trimmed, ASCII case ignored), by unit, then number (as text), then id.
+    sql::Rows roster_active_students(const QString& sinif_filtresi);
+    // The students who hold at least one open loan.
+    QSet<qint64> students_with_open_loans();
+    // okul_birimi, okul_no, durum and sinif of every student roster_active_students leaves out
+    // with the same filter (the archived ones, and the active ones of other classes): their
+    // numbers are taken all the same.
+    sql::Rows roster_students_outside(const QString& sinif_filtresi);
+    // Every column of the student, whatever his state; nothing when no row has the id.
+    std::optional<sql::Row> student_row(qint64 ogrenci_id);
+    // Runs `work` in one transaction that holds the write lock from its start (BEGIN IMMEDIATE)
+    // and commits it: all of the work is kept or none. Any failure (beginning, the work, the
+    // commit) rolls the connection back and is thrown again.
+    void run_immediate_transaction(const std::function<void()>& work);
+    // The writes of an accepted preview, inside run_immediate_transaction only: never commits.
+    void write_roster_sync(const RosterSyncWrites& writes);
 
     // ---- Book copies (db_books.cpp)
     // Field values are stored exactly as given; a null QVariant is stored as NULL.

@@ -1,6 +1,6 @@
 // Graduation of a class or of every student at the end of a school year: students without an
-// open loan are archived and their school numbers retired ("<no>-MEZUN<id>") so the numbers are
-// free for new students. Students who still hold a copy are kept.
+// open loan or a debt are archived and their school numbers retired ("<no>-MEZUN<id>") so the
+// numbers are free for new students. Students who still hold a copy or owe a fine are kept.
 #include "db/database_manager.h"
 
 #include "db/id_chunks.h"
@@ -36,13 +36,13 @@ void archive_chunk(sql::Connection& conn, const QList<qint64>& chunk) {
     conn.commit();
 }
 
-// Archives the active students that `selection` picks, except those with an open loan.
+// Archives the active students that `selection` picks, except those with an open loan or a debt.
 std::pair<qint64, qint64> graduate(sql::Connection& conn, const QString& selection,
                                    const sql::Params& params) {
     try {
-        const QSet<qint64> kept = ids_of(
-            conn,
-            QStringLiteral("SELECT DISTINCT ogrenci_id FROM Odunc_Islemleri WHERE teslim_tarihi IS NULL"));
+        const QSet<qint64> kept =
+            ids_of(conn, QStringLiteral("SELECT ogrenci_id FROM Odunc_Islemleri WHERE teslim_tarihi IS NULL "
+                                        "UNION SELECT ogrenci_id FROM Ogrenciler WHERE ceza_borcu > 0"));
         const QSet<qint64> selected = ids_of(conn, selection, params);
         if (selected.isEmpty())
             return {0, 0};

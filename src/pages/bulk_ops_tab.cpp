@@ -41,6 +41,7 @@ BulkOpsTab::BulkOpsTab(BulkOpsPageHost* main_window) : QWidget(nullptr), main(ma
     main->pdf_yukle_buton->setAccessibleDescription(QStringLiteral(
         "Bir veya birden fazla E-Okul öğrenci listesi seçer, değişiklikleri önizler ve onaydan "
         "sonra uygular."));
+    connect(main->pdf_yukle_buton, &QPushButton::clicked, this, [this] { main->islem_pdf_yukle(); });
     form->addRow(main->pdf_yukle_buton);
 
     form->addRow(separator(false));
@@ -91,6 +92,8 @@ BulkOpsTab::BulkOpsTab(BulkOpsPageHost* main_window) : QWidget(nullptr), main(ma
     main->toplu_sil_sinif_buton->setToolTip(
         QStringLiteral("Girilen sınıftaki TÜM öğrencileri (üzerinde kitap olmayan) siler."));
     main->toplu_sil_sinif_buton->setAccessibleName(QStringLiteral("Yazılan sınıfı mezun et"));
+    connect(main->toplu_sil_sinif_buton, &QPushButton::clicked, this,
+            [this] { main->islem_toplu_ogrenci_sil_sinif(); });
     auto* class_row = new QHBoxLayout;
     class_row->addWidget(main->toplu_sil_sinif_giris);
     class_row->addWidget(main->toplu_sil_sinif_buton);
@@ -102,6 +105,8 @@ BulkOpsTab::BulkOpsTab(BulkOpsPageHost* main_window) : QWidget(nullptr), main(ma
     main->toplu_sil_tumu_buton->setAccessibleName(QStringLiteral("Tüm öğrencileri mezun et"));
     main->toplu_sil_tumu_buton->setToolTip(
         QStringLiteral("Veritabanındaki TÜM öğrencileri (üzerinde kitap olmayan) siler."));
+    connect(main->toplu_sil_tumu_buton, &QPushButton::clicked, this,
+            [this] { main->islem_toplu_ogrenci_sil_tumu(); });
     form->addRow(main->toplu_sil_tumu_buton);
 
     form->addRow(separator(true));

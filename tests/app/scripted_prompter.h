@@ -74,6 +74,14 @@ public:
         shown << Shown{QStringLiteral("save"), caption, proposed};
         return save_path;
     }
+
+    // Answered from `answers` as the questions are; recorded as kind "warning_question".
+    QMessageBox::StandardButton warning_question(QWidget*, const QString& title, const QString& text,
+                                                 QMessageBox::StandardButtons,
+                                                 QMessageBox::StandardButton default_button) override {
+        shown << Shown{QStringLiteral("warning_question"), title, text, default_button};
+        return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
+    }
 };
 
 } // namespace test

@@ -1,22 +1,8 @@
 // The compaction of the database file on request, after a question and a safety copy.
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
+#include "app/shell/wait_cursor.h"
 #include "db/database_manager.h"
-
-#include <QApplication>
-
-namespace {
-
-// The wait cursor for the life of the guard, so that it is gone whichever way the work ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
 
 void AnaPencere::islem_veritabani_bakim() {
     const auto answer = prompter().question(

@@ -53,6 +53,11 @@ class QTemporaryDir;
 namespace services {
 struct RosterSyncRow;
 } // namespace services
+class PDFImportThread;
+namespace roster {
+struct StudentPdfRow;
+struct PdfFileError;
+} // namespace roster
 
 // The program's one window: the dark side menu, the stack of nine pages and the status bar. It
 // is also the interface's shared state and every page's contract (PageHost): each page publishes
@@ -300,6 +305,30 @@ public:
     // headers; reports the count and refreshes the home page and the book list.
     void islem_toplu_kitap_yukle() override;
     void _run_book_import(BookSheetImport& import, QProgressDialog& progress);
+    // ---- Class-list import (app/roster/ana_pencere_class_list_import.cpp)
+    // Asks for class-list PDF files and a class filter, reads the files on a PDFImportThread,
+    // then previews the synchronisation and applies it once the librarian accepts.
+    void islem_pdf_yukle() override;
+    // The worker's rows: builds the preview with the filter the import was started with, shows
+    // it, and applies it when accepted. Errors of the register's reads reach the caller.
+    void _pdf_onizleme_hazir(const QList<roster::StudentPdfRow>& ogrenciler,
+                             const QList<roster::PdfFileError>& file_errors,
+                             const std::optional<QString>& sinif_filtresi);
+    void _pdf_analiz_hatasi(const QString& mesaj);
+    // The class filter of the latest student import, upper-cased; none for the whole school.
+    std::optional<QString> pdf_secili_sinif;
+    // The worker of the latest class-list import while it lives.
+    QPointer<PDFImportThread> pdf_thread;
+
+    // ---- Graduation (app/roster/ana_pencere_graduation.cpp)
+    // Archives the active students of the typed class, or every active student, after a Yes/No
+    // warning and the typed confirmation word; students holding a book or owing a fine stay.
+    void islem_toplu_ogrenci_sil_sinif() override;
+    void islem_toplu_ogrenci_sil_tumu() override;
+    // Yes to the warning (No is the default), then `onay_metni` typed (ends and letter case
+    // ignored): true; anything else false, silently.
+    bool _guvenli_silme_onayi(const QString& baslik, const QString& soru_metni,
+                              const QString& onay_metni = QStringLiteral("MEZUN"));
 
     // ---- Bulk operations: the shelf-change station (app/bulk/ana_pencere_shelf_station.cpp)
     // Opens the station; after a move it refills the book list.
@@ -328,8 +357,6 @@ public:
     // The folder of the current download; removed unless its installer was started.
     std::unique_ptr<QTemporaryDir> indirme_klasoru;
     // ---- Student spreadsheet import and roster sync (app/roster_sheet/)
-    // The class filter of the student imports: an upper-cased class, or none for the whole school.
-    std::optional<QString> pdf_secili_sinif;
     // Applies the roster to the register behind a progress dialog, shows the summary (or a
     // warning for an empty roster) and refreshes the student list and the home page. A database
     // failure outside one student's writes reaches the caller.

@@ -59,6 +59,13 @@ QString QtPrompter::save_file_name(QWidget* parent, const QString& caption, cons
     return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
 }
 
+QMessageBox::StandardButton QtPrompter::warning_question(QWidget* parent, const QString& title,
+                                                         const QString& text,
+                                                         QMessageBox::StandardButtons buttons,
+                                                         QMessageBox::StandardButton default_button) {
+    return show_box(parent, QMessageBox::Warning, title, text, buttons, default_button);
+}
+
 Prompter& prompter() {
     return *installed_prompter();
 }

@@ -37,6 +37,12 @@ public:
     // empty text when cancelled.
     virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& proposed,
                                    const QString& filter) = 0;
+
+    // A question shown with the warning icon: the step it asks about changes many records.
+    virtual QMessageBox::StandardButton warning_question(QWidget* parent, const QString& title,
+                                                         const QString& text,
+                                                         QMessageBox::StandardButtons buttons,
+                                                         QMessageBox::StandardButton default_button) = 0;
 };
 
 // The real Qt message boxes and dialogs.
@@ -55,6 +61,9 @@ public:
                                 const QString& filter) override;
     QString save_file_name(QWidget* parent, const QString& caption, const QString& proposed,
                            const QString& filter) override;
+    QMessageBox::StandardButton warning_question(QWidget* parent, const QString& title, const QString& text,
+                                                 QMessageBox::StandardButtons buttons,
+                                                 QMessageBox::StandardButton default_button) override;
 };
 
 // The prompter of the process: the real one unless another is installed.

@@ -13,6 +13,7 @@ public:
 
     // The class-list import from PDF files of the national school information system.
     QPointer<QPushButton> pdf_yukle_buton;
+    virtual void islem_pdf_yukle() = 0;
 
     // The book spreadsheet import.
     QPointer<QPushButton> toplu_kitap_buton;
@@ -33,9 +34,11 @@ public:
     // The graduation of one class: the class typed in the field.
     QPointer<QLineEdit> toplu_sil_sinif_giris;
     QPointer<QPushButton> toplu_sil_sinif_buton;
+    virtual void islem_toplu_ogrenci_sil_sinif() = 0;
 
     // The graduation of every student.
     QPointer<QPushButton> toplu_sil_tumu_buton;
+    virtual void islem_toplu_ogrenci_sil_tumu() = 0;
 
     // The compaction of the database file, after a safety copy.
     QPointer<QPushButton> db_bakim_buton;
