@@ -69,7 +69,7 @@ struct BatchRun {
 
 // Runs the worker while the event loop turns, noting the longest gap between two turns.
 BatchRun run_batch(const QString& reader, const QStringList& photos, const QString& host,
-                   intake::InventoryNumbering numbering) {
+                   InventoryNumbers numbering) {
     BatchRun run;
     BulkImageProcessor worker(
         reader, photos, {QString(), nullptr, catalogue::PublicBookServices({host, host, host})}, numbering);
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
     server.route(QStringLiteral("/books/v1/volumes"), {200, "application/json", R"({"totalItems":0})"});
 
     BatchRun run = run_batch(reader, photos, server.url(QString()),
-                             intake::InventoryNumbering::first_free(*db, QStringLiteral("SLV")));
+                             InventoryNumbers::first_free(*db, QStringLiteral("SLV")));
     qsizetype found = 0;
     for (const intake::BulkReviewRow& row : run.rows)
         found += row.durum == intake::DURUM_BASARILI;

@@ -62,8 +62,7 @@ BulkReviewRow unread_photo_row(const QString& foto_adi) {
                          .durum_mesaji = QStringLiteral("Barkod okunamadı (Netlik/Işık Kontrol Edin)")};
 }
 
-QList<BulkReviewRow> serial_review_rows(const QList<SerialLookupRow>& results,
-                                        InventoryNumbering& numbering) {
+QList<BulkReviewRow> serial_review_rows(const QList<SerialLookupRow>& results, InventoryNumbers& numbering) {
     QList<BulkReviewRow> rows;
     for (const SerialLookupRow& result : results) {
         const BookFields book = result.meta.value_or(unknown_book());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/intake_numbering.h"
+#include "services/inventory_numbers.h"
 
 #include <QList>
 #include <QMetaType>
@@ -61,7 +61,7 @@ struct SerialLookupRow {
 
 // One row per scanned copy, in the lookups' order, numbered on from `numbering`; a code no
 // source knew becomes "Bilinmeyen Kitap".
-QList<BulkReviewRow> serial_review_rows(const QList<SerialLookupRow>& results, InventoryNumbering& numbering);
+QList<BulkReviewRow> serial_review_rows(const QList<SerialLookupRow>& results, InventoryNumbers& numbering);
 
 // Adds each approved copy on its own; answers how many the database took. A refused copy (its
 // id taken meanwhile) is passed over.

@@ -1,6 +1,8 @@
 #include "services/inventory_numbers.h"
 
+#include "core/output.h"
 #include "core/text_rules.h"
+#include "db/database_manager.h"
 
 #include <algorithm>
 
@@ -29,10 +31,30 @@ std::optional<InventoryNumbers> InventoryNumbers::from_proposal(const QString& p
     return InventoryNumbers(prefix, number.mid(zeros));
 }
 
+InventoryNumbers InventoryNumbers::starting_at(QString prefix, quint64 number) {
+    return InventoryNumbers(std::move(prefix), QString::number(number));
+}
+
+InventoryNumbers InventoryNumbers::first_free(DatabaseManager& db, const QString& prefix) {
+    std::optional<InventoryNumbers> numbers;
+    try {
+        numbers = from_proposal(prefix, db.get_next_available_kitap_id(prefix));
+    } catch (const std::exception& e) {
+        core::log_ignored_error(e);
+    }
+    return numbers.value_or(starting_at(prefix, 1));
+}
+
 QString InventoryNumbers::current() const {
     return prefix_ + number_.rightJustified(least_digits, u'0');
 }
 
 void InventoryNumbers::advance() {
     number_ = core::decimal_plus_one(number_);
+}
+
+QString InventoryNumbers::take() {
+    QString id = current();
+    advance();
+    return id;
 }

@@ -460,7 +460,7 @@ void TestIntakeDesk::photo_batch_reviews_every_photo_and_adds_the_approved() {
 void TestIntakeDesk::photo_worker_reports_its_progress() {
     BulkImageProcessor worker(QStringLiteral(SELVOR_BARCODE_READER),
                               {photo("a.png", madonna_isbn), not_a_photo("b.jpg"), photo("c.png", dune_isbn)},
-                              sources(), intake::InventoryNumbering(QStringLiteral("SLV"), 9999));
+                              sources(), InventoryNumbers::starting_at(QStringLiteral("SLV"), 9999));
     QSignalSpy progress(&worker, &BulkImageProcessor::progressUpdated);
     QSignalSpy finished(&worker, &BulkImageProcessor::processingFinished);
     worker.start();
@@ -490,7 +490,7 @@ void TestIntakeDesk::a_reader_that_crashes_costs_one_photo() {
     crashing.setPermissions(crashing.permissions() | QFileDevice::ExeOwner);
     BulkImageProcessor worker(crashing.fileName(),
                               {photo("garip.png", dune_isbn), photo("a.png", madonna_isbn)}, sources(),
-                              intake::InventoryNumbering(QStringLiteral("SLV"), 1));
+                              InventoryNumbers::starting_at(QStringLiteral("SLV"), 1));
     QSignalSpy finished(&worker, &BulkImageProcessor::processingFinished);
     worker.start();
     QVERIFY(finished.wait(30000));

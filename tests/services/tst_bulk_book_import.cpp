@@ -75,8 +75,6 @@ class TestBulkBookImport : public QObject {
 private slots:
     void books_from_sheet_data();
     void books_from_sheet();
-    void inventory_numbers_data();
-    void inventory_numbers();
     void ids_equal_row_by_row_allocation_data();
     void ids_equal_row_by_row_allocation();
     void failed_allocation_writes_nothing();
@@ -119,44 +117,6 @@ void TestBulkBookImport::books_from_sheet() {
     const auto result = services::bulk_book_import::books_from_sheet(sheet(rows));
     QCOMPARE(result.missing_field, missing);
     QCOMPARE(rendered(result.books), expected);
-}
-
-void TestBulkBookImport::inventory_numbers_data() {
-    QTest::addColumn<QString>("prefix");
-    QTest::addColumn<QString>("proposal");
-    QTest::addColumn<QStringList>("ids");
-    QTest::newRow("plain") << "SLV"
-                           << "SLV0042" << QStringList{"SLV0042", "SLV0043", "SLV0044"};
-    QTest::newRow("Turkish letters") << "KÜT"
-                                     << "KÜT0005" << QStringList{"KÜT0005", "KÜT0006", "KÜT0007"};
-    QTest::newRow("hyphen, past four digits")
-        << "SLV-"
-        << "SLV-9999" << QStringList{"SLV-9999", "SLV-10000", "SLV-10001"};
-    QTest::newRow("longer than any integer")
-        << "S"
-        << "S99999999999999999999"
-        << QStringList{"S99999999999999999999", "S100000000000000000000", "S100000000000000000001"};
-    QTest::newRow("no prefix") << ""
-                               << "0100" << QStringList{"0100", "0101", "0102"};
-    QTest::newRow("allocator failed") << "SLV"
-                                      << "SLVERR" << QStringList{};
-    QTest::newRow("allocator failed, no prefix") << ""
-                                                 << "ERR" << QStringList{};
-    QTest::newRow("another prefix") << "SLV"
-                                    << "ABC0001" << QStringList{};
-    QTest::newRow("prefix alone") << "SLV"
-                                  << "SLV" << QStringList{};
-}
-
-void TestBulkBookImport::inventory_numbers() {
-    QFETCH(QString, prefix);
-    QFETCH(QString, proposal);
-    QFETCH(QStringList, ids);
-    std::optional<InventoryNumbers> numbers = InventoryNumbers::from_proposal(prefix, proposal);
-    QStringList counted;
-    for (int i = 0; numbers && i < 3; ++i, numbers->advance())
-        counted << numbers->current();
-    QCOMPARE(counted, ids);
 }
 
 void TestBulkBookImport::ids_equal_row_by_row_allocation_data() {

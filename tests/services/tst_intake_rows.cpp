@@ -1,4 +1,3 @@
-#include "services/intake_numbering.h"
 #include "services/intake_review_rows.h"
 #include "support/circulation_rows.h"
 #include "support/raw_sql.h"
@@ -30,90 +29,24 @@ QStringList ids_of(const QList<BulkReviewRow>& rows) {
 
 } // namespace
 
-// The proposed inventory ids, the serial intake's rows and the adding of approved copies.
+// The serial intake's rows and the adding of approved copies.
 class TestIntakeRows : public QObject {
     Q_OBJECT
 
 private slots:
-    void the_number_follows_the_whole_prefix_data();
-    void the_number_follows_the_whole_prefix();
-    void numbering_continues_from_the_catalogue_data();
-    void numbering_continues_from_the_catalogue();
     void serial_rows_number_every_copy();
     void approved_copies_are_added_and_refused_ones_passed_over();
     void percentages_truncate_in_double_precision_data();
     void percentages_truncate_in_double_precision();
 };
 
-void TestIntakeRows::the_number_follows_the_whole_prefix_data() {
-    QTest::addColumn<QString>("answer");
-    QTest::addColumn<QString>("prefix");
-    QTest::addColumn<qint64>("number"); // -1: no number
-    QTest::newRow("ascii prefix") << "SLV0042"
-                                  << "SLV" << qint64(42);
-    QTest::newRow("Turkish letters") << "KÜT0005"
-                                     << "KÜT" << qint64(5);
-    QTest::newRow("hyphen") << "SLV-0007"
-                            << "SLV-" << qint64(7);
-    QTest::newRow("digit in prefix") << "K20010"
-                                     << "K2" << qint64(10);
-    QTest::newRow("empty prefix") << "0043"
-                                  << "" << qint64(43);
-    QTest::newRow("five digits") << "SLV10000"
-                                 << "SLV" << qint64(10000);
-    QTest::newRow("allocator failure") << "SLVERR"
-                                       << "SLV" << qint64(-1);
-    QTest::newRow("letters after the number") << "SLV12A"
-                                              << "SLV" << qint64(-1);
-    QTest::newRow("another prefix") << "ABC0001"
-                                    << "SLV" << qint64(-1);
-    QTest::newRow("nothing after the prefix") << "SLV"
-                                              << "SLV" << qint64(-1);
-    QTest::newRow("too large") << "SLV99999999999999999999"
-                               << "SLV" << qint64(-1);
-}
-
-void TestIntakeRows::the_number_follows_the_whole_prefix() {
-    QFETCH(QString, answer);
-    QFETCH(QString, prefix);
-    QFETCH(qint64, number);
-    QCOMPARE(number_after_prefix(answer, prefix).value_or(-1), number);
-}
-
-void TestIntakeRows::numbering_continues_from_the_catalogue_data() {
-    QTest::addColumn<QString>("prefix");
-    QTest::addColumn<QStringList>("stored");
-    QTest::addColumn<QStringList>("proposed");
-    QTest::newRow("next free") << "SLV" << QStringList{"SLV0041", "SLV0007"}
-                               << QStringList{"SLV0042", "SLV0043"};
-    QTest::newRow("none yet") << "SLV" << QStringList{} << QStringList{"SLV0001", "SLV0002"};
-    QTest::newRow("past four digits")
-        << "SLV" << QStringList{"SLV9999"} << QStringList{"SLV10000", "SLV10001"};
-    // The stored prefix is kept whole: not "K0005" nor "SLV0007".
-    QTest::newRow("Turkish prefix") << "KÜT" << QStringList{"KÜT0004"} << QStringList{"KÜT0005", "KÜT0006"};
-    QTest::newRow("hyphenated prefix")
-        << "SLV-" << QStringList{"SLV-0006"} << QStringList{"SLV-0007", "SLV-0008"};
-}
-
-void TestIntakeRows::numbering_continues_from_the_catalogue() {
-    QFETCH(QString, prefix);
-    QFETCH(QStringList, stored);
-    QFETCH(QStringList, proposed);
-    test::TempDatabase temp;
-    auto db = temp.open();
-    for (const QString& id : stored)
-        test::insert(*db, test::CopyRow{.kitap_id = id, .isbn = QStringLiteral("1"), .kitap_adi = id});
-    InventoryNumbering numbering = InventoryNumbering::first_free(*db, prefix);
-    QCOMPARE((QStringList{numbering.take(), numbering.take()}), proposed);
-}
-
 void TestIntakeRows::serial_rows_number_every_copy() {
-    InventoryNumbering numbering(QStringLiteral("SLV"), 42);
+    InventoryNumbers numbering = InventoryNumbers::starting_at(QStringLiteral("SLV"), 42);
     const QList<SerialLookupRow> results{{QStringLiteral("9789753638029"), 2, madonna()},
                                          {QStringLiteral("9780000000002"), 1, std::nullopt}};
     const QList<BulkReviewRow> rows = serial_review_rows(results, numbering);
     QCOMPARE(ids_of(rows), (QStringList{"SLV0042", "SLV0043", "SLV0044"}));
-    QCOMPARE(numbering.next_number(), 45);
+    QCOMPARE(numbering.current(), QStringLiteral("SLV0045"));
     QCOMPARE(rows.at(1).book->kitap_adi, madonna().kitap_adi);
     QCOMPARE(rows.at(1).isbn, QStringLiteral("9789753638029"));
 

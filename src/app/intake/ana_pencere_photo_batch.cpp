@@ -16,7 +16,7 @@ void AnaPencere::islem_toplu_foto_yukle() {
                                                          QStringLiteral("Resim (*.png *.jpg *.jpeg *.bmp)"));
     if (paths.isEmpty())
         return;
-    const intake::InventoryNumbering numbering = intake::InventoryNumbering::first_free(db, demirbas_on_eki);
+    const InventoryNumbers numbering = InventoryNumbers::first_free(db, demirbas_on_eki);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (progress)
         progress->deleteLater();

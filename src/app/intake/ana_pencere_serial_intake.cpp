@@ -50,7 +50,7 @@ void AnaPencere::_seri_sorgu_hata(const QString& err) {
 void AnaPencere::_seri_sorgu_bitti(const QList<intake::SerialLookupRow>& results) {
     if (progress_serial)
         progress_serial->close();
-    intake::InventoryNumbering numbering = intake::InventoryNumbering::first_free(db, demirbas_on_eki);
+    InventoryNumbers numbering = InventoryNumbers::first_free(db, demirbas_on_eki);
     QList<intake::BulkReviewRow> rows = intake::serial_review_rows(results, numbering);
     if (rows.isEmpty())
         return;

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 BulkImageProcessor::BulkImageProcessor(QString reader_program, QStringList paths_,
-                                       IntakeLookupSources sources, intake::InventoryNumbering numbering,
+                                       IntakeLookupSources sources, InventoryNumbers numbering,
                                        QObject* parent)
     : QThread(parent), paths(std::move(paths_)), reader_program_(std::move(reader_program)),
       numbering_(std::move(numbering)),

@@ -20,7 +20,7 @@ class BulkImageProcessor : public QThread {
     Q_OBJECT
 public:
     BulkImageProcessor(QString reader_program, QStringList paths, IntakeLookupSources sources,
-                       intake::InventoryNumbering numbering, QObject* parent = nullptr);
+                       InventoryNumbers numbering, QObject* parent = nullptr);
     ~BulkImageProcessor() override;
 
     // Asks the run to stop at its next test; returns at once.
@@ -48,7 +48,7 @@ private:
     QString _internal_barcode_reader(const QString& img_path) const;
 
     const QString reader_program_;
-    intake::InventoryNumbering numbering_;
+    InventoryNumbers numbering_;
     std::unique_ptr<BookInfoFetcher> fetcher_helper_;
     std::atomic<bool> _is_running{true};
 };
