@@ -1,7 +1,7 @@
 #include "app/dashboard/feedback_dialog.h"
 #include "core/clock.h"
 #include "core/output.h"
-#include "platform/desktop_shell.h"
+#include "recording_shell.h"
 #include "scripted_prompter.h"
 
 #include <QDir>
@@ -10,18 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-// Records the links handed over; refuses them when told to.
-class RecordingShell final : public platform::DesktopShell {
-public:
-    QList<QUrl> opened;
-    bool accepts = true;
-    bool open_url(const QUrl& url) override {
-        opened << url;
-        return accepts;
-    }
-    bool start_detached(const QString&, const QStringList&) override { return false; }
-};
 
 const QString address = QStringLiteral("destek@example.org");
 
@@ -53,7 +41,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir;
     QString previous_dir;
-    std::shared_ptr<RecordingShell> shell;
+    std::shared_ptr<test::RecordingShell> shell;
     std::shared_ptr<platform::DesktopShell> previous_shell;
     std::shared_ptr<test::ScriptedPrompter> prompter;
     std::unique_ptr<ScopedPrompter> scoped_prompter;
@@ -64,7 +52,7 @@ void TestFeedbackDialog::init() {
     dir = std::make_unique<QTemporaryDir>();
     previous_dir = QDir::currentPath();
     QDir::setCurrent(dir->path());
-    shell = std::make_shared<RecordingShell>();
+    shell = std::make_shared<test::RecordingShell>();
     previous_shell = platform::set_desktop_shell(shell);
     prompter = std::make_shared<test::ScriptedPrompter>();
     scoped_prompter = std::make_unique<ScopedPrompter>(prompter);
@@ -137,7 +125,7 @@ void TestFeedbackDialog::every_message_gets_its_own_entry() {
 }
 
 void TestFeedbackDialog::refused_link_keeps_the_dialog_open() {
-    shell->accepts = false;
+    shell->opens = false;
     FeedbackDialog dialog(nullptr, address);
     dialog.show();
     send(dialog, QStringLiteral("Merhaba"));

@@ -3,7 +3,7 @@
 #include "app/reports/label_day_dialog.h"
 #include "core/output.h"
 #include "label_sheet_reader.h"
-#include "platform/desktop_shell.h"
+#include "recording_shell.h"
 #include "support/raw_sql.h"
 #include "window_fixture.h"
 
@@ -15,17 +15,6 @@
 using namespace test;
 
 namespace {
-
-class RecordingShell final : public platform::DesktopShell {
-public:
-    bool opens = true;
-    QList<QUrl> opened;
-    bool open_url(const QUrl& url) override {
-        opened << url;
-        return opens;
-    }
-    bool start_detached(const QString&, const QStringList&) override { return false; }
-};
 
 // Copies with their registration days: two on the 10th, five on the 12th, one on a day that is
 // no date, one from before days were recorded.
@@ -48,7 +37,7 @@ class TestLabels : public QObject {
 
     std::unique_ptr<WindowFixture> fixture;
     std::unique_ptr<QTemporaryDir> folder;
-    std::shared_ptr<RecordingShell> shell;
+    std::shared_ptr<test::RecordingShell> shell;
     std::shared_ptr<platform::DesktopShell> previous_shell;
     QString previous_cwd;
 
@@ -83,7 +72,7 @@ private slots:
         folder = std::make_unique<QTemporaryDir>();
         previous_cwd = QDir::currentPath();
         QDir::setCurrent(folder->path());
-        shell = std::make_shared<RecordingShell>();
+        shell = std::make_shared<test::RecordingShell>();
         previous_shell = platform::set_desktop_shell(shell);
         fixture = std::make_unique<WindowFixture>();
         fixture->build();

@@ -1,6 +1,6 @@
 #include "app/fines/whatsapp_dialog.h"
 #include "core/clock.h"
-#include "platform/desktop_shell.h"
+#include "recording_shell.h"
 #include "support/circulation_rows.h"
 #include "support/raw_sql.h"
 #include "window_fixture.h"
@@ -18,18 +18,6 @@ using namespace test;
 namespace {
 
 const QDate today(2025, 3, 5);
-
-class RecordingShell final : public platform::DesktopShell {
-public:
-    QStringList phones; // the phone of each link opened, in order
-    QList<QUrl> opened;
-    bool open_url(const QUrl& url) override {
-        opened << url;
-        phones << QUrlQuery(url).queryItemValue(QStringLiteral("phone"));
-        return true;
-    }
-    bool start_detached(const QString&, const QStringList&) override { return false; }
-};
 
 // Ayşe (10/A, phone) owes two copies, Ali (9/B, no phone) one due today; a copy due tomorrow
 // and a returned one are not listed.
@@ -66,7 +54,7 @@ struct Reminders {
     }
     core::ScopedClock clock{std::make_shared<core::FixedClock>(QDateTime(today, QTime(10, 0)))};
     WindowFixture fixture;
-    std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
+    std::shared_ptr<test::RecordingShell> shell = std::make_shared<test::RecordingShell>();
     std::shared_ptr<platform::DesktopShell> previous;
 };
 
@@ -103,7 +91,7 @@ void TestParentReminders::send_all_goes_in_table_order_and_cannot_reenter() {
     WhatsAppDialog dialog(*d.fixture.db);
     dialog.send_all();
     // The first row is opened at once; the next waits one second with every button held.
-    QCOMPARE(d.shell->phones, QStringList{"905551112233"});
+    QCOMPARE(d.shell->phones(), QStringList{"905551112233"});
     QVERIFY(dialog.send_timer->isActive());
     QCOMPARE(dialog.send_timer->interval(), 1000);
     QVERIFY(!dialog.btn_refresh->isEnabled());
@@ -123,7 +111,7 @@ void TestParentReminders::send_all_goes_in_table_order_and_cannot_reenter() {
     QCOMPARE(dialog.table->item(2, 4)->text(), QStringLiteral("Tel Yok - Atlandı"));
     QVERIFY(!dialog.sending());
     QVERIFY(dialog.btn_refresh->isEnabled());
-    QCOMPARE(d.shell->phones, (QStringList{"905551112233", "905551112233"}));
+    QCOMPARE(d.shell->phones(), (QStringList{"905551112233", "905551112233"}));
     QCOMPARE(dialog.table->item(0, 4)->text(), QStringLiteral("Yönlendirildi"));
     QCOMPARE(dialog.table->item(0, 4)->foreground().color(), QColor(Qt::darkGreen));
     QVERIFY(d.fixture.prompter->shown.isEmpty()); // a run never asks for a number
@@ -153,7 +141,7 @@ void TestParentReminders::missing_number_is_asked_and_stored() {
     };
     qobject_cast<QPushButton*>(dialog.table->cellWidget(2, 5))->click();
     QCOMPARE(d.fixture.prompter->shown.last().title, QStringLiteral("Telefon Eksik"));
-    QCOMPARE(d.shell->phones, phone.isEmpty() ? QStringList() : QStringList{phone});
+    QCOMPARE(d.shell->phones(), phone.isEmpty() ? QStringList() : QStringList{phone});
     QCOMPARE(query(*d.fixture.db, QStringLiteral("SELECT veli_telefon FROM Ogrenciler WHERE ogrenci_id = 2")),
              QStringList{phone.isEmpty() ? QStringLiteral("<null>") : answer.trimmed()});
     QCOMPARE(dialog.table->item(2, 4)->text(),

@@ -1,6 +1,6 @@
 #include "app/shell/menu_rows.h"
 #include "pages/leaderboard_tab.h"
-#include "platform/desktop_shell.h"
+#include "recording_shell.h"
 #include "support/raw_sql.h"
 #include "support/scoped_variable.h"
 #include "support/student_rows.h"
@@ -14,18 +14,6 @@
 #include <QTest>
 
 namespace {
-
-// Records the files handed to the browser and answers as told.
-class RecordingShell final : public platform::DesktopShell {
-public:
-    bool opens = true;
-    QList<QUrl> opened;
-    bool open_url(const QUrl& url) override {
-        opened << url;
-        return opens;
-    }
-    bool start_detached(const QString&, const QStringList&) override { return false; }
-};
 
 struct Reader {
     QString ad;
@@ -237,7 +225,7 @@ private slots:
         test::WindowFixture f;
         QTemporaryDir temp_folder;
         test::ScopedVariable tmpdir("TMPDIR", temp_folder.path());
-        auto shell = std::make_shared<RecordingShell>();
+        auto shell = std::make_shared<test::RecordingShell>();
         shell->opens = opens;
         const auto previous = platform::set_desktop_shell(shell);
         add_readers(*f.db, {{"Ece", "6-A", 3, 30, QStringLiteral("🥉 Bronz Okur, 🥈 Gümüş Okur")},
@@ -301,7 +289,7 @@ private slots:
         test::WindowFixture f;
         QTemporaryDir temp_folder;
         test::ScopedVariable tmpdir("TMPDIR", temp_folder.path());
-        const auto previous = platform::set_desktop_shell(std::make_shared<RecordingShell>());
+        const auto previous = platform::set_desktop_shell(std::make_shared<test::RecordingShell>());
         add_readers(*f.db, {{"Ece", "6-A", 3, 30, QStringLiteral("🥉 Bronz Okur")}});
         f.db->set_ayar(QStringLiteral("okul_adi"), okul_adi);
         f.db->set_ayar(QStringLiteral("cloud_okul_adi"), cloud);

@@ -2,8 +2,8 @@
 // local server.
 #include "app/update/guncelleme_ajan.h"
 #include "app/update/indirme_ajan.h"
-#include "platform/desktop_shell.h"
 #include "platform/installer_verifier.h"
+#include "recording_shell.h"
 #include "support/local_http_server.h"
 #include "support/scoped_variable.h"
 #include "window_fixture.h"
@@ -17,16 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-class RecordingShell final : public platform::DesktopShell {
-public:
-    QStringList started;
-    bool open_url(const QUrl&) override { return false; }
-    bool start_detached(const QString& program, const QStringList& arguments) override {
-        started << program + u' ' + arguments.join(u' ');
-        return true;
-    }
-};
 
 class AcceptingVerifier final : public platform::InstallerVerifier {
 public:
@@ -45,7 +35,7 @@ class TstUpdate : public QObject {
     struct Desk {
         test::WindowFixture fixture;
         test::LocalHttpServer server;
-        std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
+        std::shared_ptr<test::RecordingShell> shell = std::make_shared<test::RecordingShell>();
         std::shared_ptr<platform::DesktopShell> previous_shell = platform::set_desktop_shell(shell);
         QTemporaryDir system_temp;
         // Downloads go below the system's temporary folder: this test's own.
@@ -54,6 +44,8 @@ class TstUpdate : public QObject {
 
         Desk() {
             QVERIFY(system_temp.isValid());
+            shell->opens = false;
+            shell->starts = true;
             fixture.db->set_ayar(QStringLiteral("guncelleme_sunucusu"), server.url(QString()));
         }
         ~Desk() { platform::set_desktop_shell(previous_shell); }
