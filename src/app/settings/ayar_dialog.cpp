@@ -12,11 +12,15 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -59,15 +63,28 @@ AyarDialog::AyarDialog(DatabaseManager& db_manager, QWidget* parent) : QDialog(p
     setWindowTitle(QStringLiteral("Program Ayarları"));
     setAccessibleName(QStringLiteral("Program ayarları penceresi"));
     setGeometry(150, 80, 650, 800);
+    // On a 1366×768 laptop 800 pixels reach below the screen, hiding "Kaydet": the dialog keeps
+    // to the screen and its form scrolls instead.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(geometry().intersected(screen->availableGeometry()));
     auto* layout = new QVBoxLayout(this);
     _build_top_row(layout);
     auto* separator = new QFrame;
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
     layout->addWidget(separator);
-    auto* form = new QFormLayout;
+    auto* form_page = new QWidget;
+    auto* form = new QFormLayout(form_page);
     _build_form(form);
-    layout->addLayout(form);
+    auto* scroller = new QScrollArea;
+    scroller->setWidget(form_page);
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    // Only upwards and downwards: the form keeps its full width beside the scroll bar.
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setMinimumWidth(form_page->minimumSizeHint().width() +
+                              scroller->verticalScrollBar()->sizeHint().width());
+    layout->addWidget(scroller, 1);
     restart_label =
         new QLabel(QStringLiteral("NOT: Ödünç Günü, Yedekleme Klasörü ve Demirbaş Ön Eki ayarlarının\ntam "
                                   "olarak uygulanması için programı yeniden başlatmanız gerekir."));
