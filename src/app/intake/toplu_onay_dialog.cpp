@@ -1,6 +1,7 @@
 #include "app/intake/toplu_onay_dialog.h"
 
 #include "app/shell/prompter.h"
+#include "app/shell/screen_fit.h"
 #include "core/text_rules.h"
 
 #include <QCheckBox>
@@ -48,6 +49,7 @@ TopluOnayDialog::TopluOnayDialog(QList<BulkReviewRow>& data_list, QWidget* paren
                QStringLiteral("Durum"), QStringLiteral("Ekle?")}) {
     setWindowTitle(QStringLiteral("Toplu Kitap Ekleme - Gözden Geçirme Ekranı"));
     setGeometry(150, 150, 1000, 600);
+    keep_within_screen(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral(
         "Aşağıdaki kitaplar için bilgiler alındı ve ID'ler üretildi.\nLütfen her kitap için bir "

@@ -4,6 +4,7 @@
 #include "app/migration/bulut_goc_hazirlik_dialog.h"
 #include "app/settings/yardim_dialog.h"
 #include "app/shell/prompter.h"
+#include "app/shell/screen_fit.h"
 #include "pages/button_style.h"
 
 #include <QCheckBox>
@@ -12,13 +13,11 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -63,10 +62,8 @@ AyarDialog::AyarDialog(DatabaseManager& db_manager, QWidget* parent) : QDialog(p
     setWindowTitle(QStringLiteral("Program Ayarları"));
     setAccessibleName(QStringLiteral("Program ayarları penceresi"));
     setGeometry(150, 80, 650, 800);
-    // On a 1366×768 laptop 800 pixels reach below the screen, hiding "Kaydet": the dialog keeps
-    // to the screen and its form scrolls instead.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(geometry().intersected(screen->availableGeometry()));
+    // On a 1366×768 laptop 800 pixels reach below the screen, hiding "Kaydet": the form scrolls.
+    keep_within_screen(*this);
     auto* layout = new QVBoxLayout(this);
     _build_top_row(layout);
     auto* separator = new QFrame;
