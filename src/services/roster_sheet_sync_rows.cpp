@@ -17,7 +17,10 @@ bool has_any_value(const QList<bool>& present) {
 RosterSheet read_roster_sheet(const platform::xlsx::SheetTable& sheet) {
     namespace headers = spreadsheet_headers;
     const QList<headers::FieldAliases>& fields = headers::student_aliases();
-    const QStringList labels = sheet.rows.isEmpty() ? QStringList() : sheet.rows.first();
+    // A title row or two above the labels ("2026-2027 Öğrenci Listesi") is skipped, as in the
+    // book import; without a row naming every column the first row is the labels.
+    const qsizetype label_row = headers::find_header_row(sheet.rows, fields);
+    const QStringList labels = sheet.rows.value(label_row);
     const QHash<QString, int> columns = headers::match_columns(headers::normalize_headers(labels), fields);
     const QString missing = headers::first_missing_field(columns, fields);
     if (!missing.isEmpty())
@@ -27,7 +30,7 @@ RosterSheet read_roster_sheet(const platform::xlsx::SheetTable& sheet) {
         return row.value(columns.value(QString::fromLatin1(field)));
     };
     RosterSheet result;
-    for (qsizetype r = 1; r < sheet.rows.size(); ++r) {
+    for (qsizetype r = label_row + 1; r < sheet.rows.size(); ++r) {
         if (!has_any_value(sheet.present.value(r)))
             continue;
         const QStringList& row = sheet.rows.at(r);

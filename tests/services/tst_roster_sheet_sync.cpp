@@ -116,6 +116,11 @@ private slots:
                                                              {"  ", " ", "", "", "", ""}}
                                        << QStringList{"0042| ayşe|KAYA|10/B|", "||||", "  | |||"} << "";
         QTest::newRow("headers only") << QList<QStringList>{headers} << QStringList() << "";
+        QTest::newRow("a title row above the headers")
+            << QList<QStringList>{{"2026-2027 Öğrenci Listesi", "", "", "", "", ""},
+                                  headers,
+                                  {"7", "Can", "Er", "9/A", "", ""}}
+            << QStringList{"7|Can|Er|9/A|"} << "";
         QTest::newRow("an empty sheet")
             << QList<QStringList>{} << QStringList() << "'okul_no' sütunu bulunamadı.";
         QTest::newRow("no class column")
