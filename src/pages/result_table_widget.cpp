@@ -9,29 +9,29 @@ namespace {
 
 // Up to this many rows every row is measured, as Qt does; a fit over them stays a few ms.
 constexpr int rows_measured_in_full = 200;
-// In a proportional font the text with the most characters is not always the widest: a few of
-// the longest are measured.
-constexpr qsizetype longest_rows_per_column = 8;
 
 } // namespace
 
 void ResultTableWidget::forget_longest_rows() {
     filled_ = true;
-    longest_ = QList<QList<NotedRow>>(columnCount());
+    longest_ = QList<LongestRows>(columnCount());
 }
 
 void ResultTableWidget::note_row(int row, int first_column, const QStringList& texts) {
     const qsizetype columns = std::min<qsizetype>(texts.size(), longest_.size() - first_column);
     for (qsizetype i = 0; i < columns; ++i) {
-        QList<NotedRow>& longest = longest_[first_column + i];
+        LongestRows& longest = longest_[first_column + i];
         const qsizetype length = texts[i].size();
-        if (longest.size() == longest_rows_per_column && longest.last().length >= length)
-            continue;
-        const auto place = std::find_if(longest.begin(), longest.end(),
+        const auto end = longest.rows.begin() + longest.count;
+        const auto place = std::find_if(longest.rows.begin(), end,
                                         [length](const NotedRow& noted) { return noted.length < length; });
-        longest.insert(place, NotedRow{row, length});
-        if (longest.size() > longest_rows_per_column)
-            longest.removeLast();
+        if (place == longest.rows.end())
+            continue;
+        if (longest.count < longest.rows.size())
+            ++longest.count;
+        std::move_backward(place, longest.rows.begin() + longest.count - 1,
+                           longest.rows.begin() + longest.count);
+        *place = NotedRow{row, length};
     }
 }
 
@@ -47,8 +47,8 @@ int ResultTableWidget::sizeHintForColumn(int column) const {
     for (int row = first; row <= last; ++row)
         hint = std::max(hint, cell_width(row, column, option));
     if (column < longest_.size())
-        for (const NotedRow& noted : longest_[column])
-            hint = std::max(hint, cell_width(noted.row, column, option));
+        for (std::size_t i = 0; i < longest_[column].count; ++i)
+            hint = std::max(hint, cell_width(longest_[column].rows[i].row, column, option));
     return showGrid() ? hint + 1 : hint;
 }
 
