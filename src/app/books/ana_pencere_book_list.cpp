@@ -5,6 +5,22 @@
 #include "pages/result_table.h"
 #include "services/book_service.h"
 
+namespace {
+
+constexpr qsizetype rows_freed_between_event_turns = 5000;
+
+// The rows of a whole catalogue take as long to free as the window may stand still (30 ms at
+// 200,000 copies): they go from the end in steps, with events handled between steps.
+void free_rows_in_steps(ServiceResult& result) {
+    sql::Rows rows = result.extra.take(extra_key::DATA).value<sql::Rows>();
+    while (rows.size() > rows_freed_between_event_turns) {
+        rows.resize(rows.size() - rows_freed_between_event_turns);
+        result_table::pump_events();
+    }
+}
+
+} // namespace
+
 void AnaPencere::islem_kitap_listele() {
     _list_books([this](const std::function<bool()>& between_steps) {
         return service_book->list_all_books(between_steps);
@@ -31,12 +47,13 @@ void AnaPencere::_list_books(const std::function<ServiceResult(const std::functi
     const auto still_wanted = [&] {
         return alive && _book_list_request == request;
     };
-    const ServiceResult result = read([&] {
+    ServiceResult result = read([&] {
         result_table::pump_events();
         return still_wanted();
     });
     if (still_wanted())
         _show_book_rows(result);
+    free_rows_in_steps(result);
 }
 
 void AnaPencere::_show_book_rows(const ServiceResult& result) {
