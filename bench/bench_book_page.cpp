@@ -11,6 +11,7 @@
 #include "app/shell/ana_pencere.h"
 #include "db/database_manager.h"
 #include "pages/result_table.h"
+#include "platform/free_memory_policy.h"
 #include "services/admin_password.h"
 #include "services/book_service.h"
 #include "support/local_http_server.h"
@@ -118,6 +119,8 @@ void take_screenshots(AnaPencere& window, DatabaseManager& db, const QString& fo
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program does, so the stretches measured are the ones a librarian meets.
+    platform::free_memory_without_deferred_merging();
     bench::use_offscreen_without_display();
     QApplication app(argc, argv);
     const int scale = bench::count_option(argc, argv, "--scale", 1);

@@ -10,6 +10,7 @@
 
 #include "db/database_manager.h"
 #include "pages/result_table.h"
+#include "platform/free_memory_policy.h"
 #include "services/book_service.h"
 
 #include <QApplication>
@@ -79,6 +80,8 @@ void measure_fills(const char* name, QTableWidget* table, const sql::Rows& rows)
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program does, so the stretches measured are the ones a librarian meets.
+    platform::free_memory_without_deferred_merging();
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);

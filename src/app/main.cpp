@@ -3,10 +3,12 @@
 #include "app/log/exception_hook.h"
 #include "app/log/selvor_application.h"
 #include "app/startup/startup.h"
+#include "platform/free_memory_policy.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    platform::free_memory_without_deferred_merging();
     try {
         app_log::setup(app_log::default_log_file());
     } catch (const std::exception& e) {

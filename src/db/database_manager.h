@@ -199,6 +199,12 @@ public:
     sql::Rows get_all_books();
     // An empty term does not narrow the search: with both empty it lists every copy.
     sql::Rows search_books(const QString& kitap_adi, const QString& yazar);
+    // The rows and order of search_books, read `rows_per_step` at a time: between steps it calls
+    // `between_steps` (the window handles its events there) and stops, answering the rows read so
+    // far, when that answers false. Each step is a statement of its own, so a change made between
+    // steps shows in the steps after it.
+    sql::Rows search_books_in_steps(const QString& kitap_adi, const QString& yazar,
+                                    const std::function<bool()>& between_steps, int rows_per_step = 2000);
     // The ids among kitap_ids that are exactly the inventory id of a copy.
     QSet<QString> find_existing_kitap_ids(const QStringList& kitap_ids);
     sql::Rows get_barcode_label_data();

@@ -195,20 +195,67 @@ sql::Rows DatabaseManager::get_all_books() {
         .fetchall();
 }
 
-sql::Rows DatabaseManager::search_books(const QString& kitap_adi, const QString& yazar) {
-    QString statement = QStringLiteral(
-        "SELECT kitap_id, isbn, kitap_adi, yazar, raf_no, durum, kapak_url FROM Kitaplar WHERE 1=1");
+namespace {
+
+// The book list's columns with the search's terms; an empty term does not narrow it.
+struct BookSearch {
+    QString statement;
     sql::Params params;
+};
+
+BookSearch book_search(const QString& kitap_adi, const QString& yazar) {
+    BookSearch search{QStringLiteral("SELECT kitap_id, isbn, kitap_adi, yazar, raf_no, durum, kapak_url FROM "
+                                     "Kitaplar WHERE 1=1"),
+                      {}};
     if (!kitap_adi.isEmpty()) {
-        statement += QStringLiteral(" AND kitap_adi LIKE ?");
-        params << QString(u'%' + kitap_adi + u'%');
+        search.statement += QStringLiteral(" AND kitap_adi LIKE ?");
+        search.params << QString(u'%' + kitap_adi + u'%');
     }
     if (!yazar.isEmpty()) {
-        statement += QStringLiteral(" AND yazar LIKE ?");
-        params << QString(u'%' + yazar + u'%');
+        search.statement += QStringLiteral(" AND yazar LIKE ?");
+        search.params << QString(u'%' + yazar + u'%');
     }
-    statement += QStringLiteral(" ORDER BY kitap_adi, rowid");
-    return conn.execute(statement, params).fetchall();
+    return search;
+}
+
+// How many of the last rows read carry the title of the last one: the next step skips them.
+int rows_with_last_title(const sql::Rows& rows) {
+    const QVariant& title = rows.last()[2];
+    int count = 0;
+    for (auto row = rows.crbegin(); row != rows.crend() && (*row)[2] == title; ++row)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+sql::Rows DatabaseManager::search_books(const QString& kitap_adi, const QString& yazar) {
+    const BookSearch search = book_search(kitap_adi, yazar);
+    return conn.execute(search.statement + QStringLiteral(" ORDER BY kitap_adi, rowid"), search.params)
+        .fetchall();
+}
+
+sql::Rows DatabaseManager::search_books_in_steps(const QString& kitap_adi, const QString& yazar,
+                                                 const std::function<bool()>& between_steps,
+                                                 int rows_per_step) {
+    const BookSearch search = book_search(kitap_adi, yazar);
+    sql::Rows rows = conn.execute(search.statement + QStringLiteral(" ORDER BY kitap_adi, rowid LIMIT ?"),
+                                  sql::Params(search.params) << rows_per_step)
+                         .fetchall();
+    qsizetype last_step = rows.size();
+    // Each step goes on from the last title read (the title index takes it there), past the rows
+    // of that title already read: within a title the order is by rowid.
+    while (last_step == rows_per_step && between_steps()) {
+        const sql::Rows step =
+            conn.execute(search.statement +
+                             QStringLiteral(" AND kitap_adi >= ? ORDER BY kitap_adi, rowid LIMIT ? OFFSET ?"),
+                         sql::Params(search.params)
+                             << rows.last()[2] << rows_per_step << rows_with_last_title(rows))
+                .fetchall();
+        rows.append(step);
+        last_step = step.size();
+    }
+    return rows;
 }
 
 QSet<QString> DatabaseManager::find_existing_kitap_ids(const QStringList& kitap_ids) {

@@ -2,6 +2,7 @@
 
 #include "core/domain_words.h"
 #include "core/py_text.h"
+#include "pages/result_table_widget.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -144,8 +145,9 @@ QString state_named_in_row(const QStringList& texts) {
 }
 
 // Puts the row's items in place, coloured before they enter the table: an item already in the
-// table reports each change to the view.
-void put_row(QTableWidget* table, int r, const sql::Row& row, int offset, bool overdue) {
+// table reports each change to the view. `fitted`, when given, notes the row's texts.
+void put_row(QTableWidget* table, int r, const sql::Row& row, int offset, bool overdue,
+             ResultTableWidget* fitted) {
     QStringList texts;
     texts.reserve(row.size());
     for (const QVariant& value : row.values())
@@ -158,6 +160,8 @@ void put_row(QTableWidget* table, int r, const sql::Row& row, int offset, bool o
             item->setBackground(colour);
         table->setItem(r, c + offset, item);
     }
+    if (fitted)
+        fitted->note_row(r, offset, texts);
 }
 
 // Removes the table's rows from the end, letting events through between steps. Answers false
@@ -177,7 +181,7 @@ bool remove_old_rows(QTableWidget* table, const QPointer<QTableWidget>& guarded,
 } // namespace
 
 QTableWidget* create(const QStringList& headers, const QString& accessible_name) {
-    auto* table = new QTableWidget;
+    auto* table = new ResultTableWidget;
     table->setColumnCount(static_cast<int>(headers.size()));
     table->setHorizontalHeaderLabels(headers);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -195,11 +199,18 @@ void set_event_pump(EventPump pump) {
     event_pump() = pump ? std::move(pump) : EventPump([] { QApplication::processEvents(); });
 }
 
+void pump_events() {
+    event_pump()();
+}
+
 void fill(QTableWidget* table, const sql::Rows& rows, bool overdue) {
     const QPointer<QTableWidget> guarded(table);
     const quint64 generation = start_fill(table);
     ColumnsHeldDuringFill columns_held(table);
     UpdatesOffDuringFill updates_off(table);
+    auto* fitted = dynamic_cast<ResultTableWidget*>(table);
+    if (fitted)
+        fitted->forget_longest_rows();
     if (!remove_old_rows(table, guarded, generation) || rows.isEmpty())
         return;
     table->setRowCount(static_cast<int>(rows.size()));
@@ -207,7 +218,7 @@ void fill(QTableWidget* table, const sql::Rows& rows, bool overdue) {
     for (int r = 0; r < rows.size(); ++r) {
         if (offset == 1)
             table->setItem(r, 0, make_tick_item(rows[r]));
-        put_row(table, r, rows[r], offset, overdue);
+        put_row(table, r, rows[r], offset, overdue, fitted);
         if (r % rows_between_event_pumps == 0) {
             event_pump()();
             if (replaced(guarded, generation))

@@ -32,4 +32,7 @@ QString cell_text(const QVariant& value);
 using EventPump = std::function<void()>;
 void set_event_pump(EventPump pump);
 
+// Lets pending events through with the filler's pump: for work that feeds a table in steps.
+void pump_events();
+
 } // namespace result_table

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class DatabaseManager;
@@ -42,8 +43,10 @@ public:
                             bool sync_isbn_copies = false);
 
     // ---- Listing, search and deletion (book_service_lists.cpp); never throw
-    ServiceResult list_all_books();
-    ServiceResult search_books(const QString& kitap_adi, const QString& yazar);
+    // With `between_steps` the rows are read in steps (DatabaseManager::search_books_in_steps).
+    ServiceResult list_all_books(const std::function<bool()>& between_steps = {});
+    ServiceResult search_books(const QString& kitap_adi, const QString& yazar,
+                               const std::function<bool()>& between_steps = {});
     ServiceResult delete_book(const QString& kitap_id);
 
     // ---- Bulk shelf change (book_service_shelves.cpp)

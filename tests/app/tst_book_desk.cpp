@@ -2,6 +2,7 @@
 #include "core/app_log_channel.h"
 #include "core/clock.h"
 #include "pages/books_tab.h"
+#include "pages/result_table.h"
 #include "services/book_service.h"
 #include "support/circulation_rows.h"
 #include "support/local_http_server.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QInputDialog>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QtTest>
 
@@ -163,6 +165,7 @@ private slots:
     void failed_list_warns_and_shows_no_stale_rows_data();
     void failed_list_warns_and_shows_no_stale_rows();
     void book_list_follows_lending_and_returns();
+    void search_typed_while_the_whole_list_is_read_wins();
     void cover_download_data();
     void cover_download();
     void only_the_last_cover_is_shown_data();
@@ -735,6 +738,24 @@ void TestBookDesk::live_search() {
     // Clearing one field leaves the search on the other alone.
     w().kitap_arama_ad_giris->clear();
     QCOMPARE(listed_ids().size(), by_author_alone);
+}
+
+void TestBookDesk::search_typed_while_the_whole_list_is_read_wins() {
+    // More copies than one step of the list's read, so the window handles events inside it.
+    sql::Cursor cursor = raw_conn(db()).cursor();
+    for (int i = 0; i < 2100; ++i)
+        cursor.execute(QStringLiteral("INSERT INTO Kitaplar (kitap_id, kitap_adi) VALUES (?, ?)"),
+                       {QStringLiteral("EK%1").arg(i), QStringLiteral("Zeytin %1").arg(i)});
+    raw_conn(db()).commit();
+    bool typed = false;
+    const auto restore_pump = qScopeGuard([] { result_table::set_event_pump({}); });
+    result_table::set_event_pump([&] {
+        if (!std::exchange(typed, true))
+            w().kitap_arama_ad_giris->setText(QStringLiteral("Nutuk"));
+    });
+    w().islem_kitap_listele();
+    QVERIFY(typed);
+    QCOMPARE(listed_ids(), QStringList{QStringLiteral("SLV0005")});
 }
 
 void TestBookDesk::failed_list_warns_and_shows_no_stale_rows_data() {

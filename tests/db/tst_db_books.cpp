@@ -92,6 +92,9 @@ private slots:
     void reads_and_search();
     void tied_titles_keep_their_stored_order_data();
     void tied_titles_keep_their_stored_order();
+    void a_read_in_steps_answers_the_rows_of_one_read_data();
+    void a_read_in_steps_answers_the_rows_of_one_read();
+    void a_read_in_steps_stops_when_told();
     void other_copies_of_isbn_data();
     void other_copies_of_isbn();
 
@@ -360,6 +363,63 @@ void TestDbBooks::tied_titles_keep_their_stored_order() {
     if (title.isEmpty())
         expected << text("K0");
     QCOMPARE(column(rows, text("kitap_id")), expected);
+}
+
+namespace {
+
+QList<QVariantMap> maps_of(const sql::Rows& rows) {
+    QList<QVariantMap> maps;
+    for (const sql::Row& row : rows)
+        maps << row.to_map();
+    return maps;
+}
+
+// Ties across step boundaries: the steps go on from a title, past its rows already read.
+void add_tied_titles(DatabaseManager& db) {
+    const QStringList ids{text("K9"), text("K1"), text("K7"), text("K0"), text("K5"),
+                          text("K3"), text("K8"), text("K2"), text("K6"), text("K4")};
+    const QStringList titles{text("aynı kitap"), text("başka"),     text("aynı kitap"), text("aynı kitap"),
+                             text("Ayna"),       text("başka"),     text("aynı kitap"), text("Çınar"),
+                             text("başka"),      text("aynı kitap")};
+    for (int i = 0; i < ids.size(); ++i)
+        add(db, ids[i], titles[i], QString::number(i), text("Yazar %1").arg(i % 3));
+}
+
+} // namespace
+
+void TestDbBooks::a_read_in_steps_answers_the_rows_of_one_read_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<int>("rows_per_step");
+    QTest::newRow("one row a step") << QString() << QString() << 1;
+    QTest::newRow("steps ending inside a tie") << QString() << QString() << 2;
+    QTest::newRow("steps of three") << QString() << QString() << 3;
+    QTest::newRow("rows a multiple of the step") << QString() << QString() << 5;
+    QTest::newRow("one step holds all") << QString() << QString() << 50;
+    QTest::newRow("title search") << text("kitap") << QString() << 2;
+    QTest::newRow("author search") << QString() << text("Yazar 1") << 1;
+    QTest::newRow("nothing found") << text("yok") << QString() << 2;
+}
+
+void TestDbBooks::a_read_in_steps_answers_the_rows_of_one_read() {
+    QFETCH(QString, title);
+    QFETCH(QString, author);
+    QFETCH(int, rows_per_step);
+    add_tied_titles(*db);
+    const sql::Rows whole = db->search_books(title, author);
+    const sql::Rows stepped = db->search_books_in_steps(
+        title, author, [] { return true; }, rows_per_step);
+    QCOMPARE(stepped.isEmpty() ? QStringList() : stepped.first().names(),
+             whole.isEmpty() ? QStringList() : whole.first().names());
+    QCOMPARE(maps_of(stepped), maps_of(whole));
+}
+
+void TestDbBooks::a_read_in_steps_stops_when_told() {
+    add_tied_titles(*db);
+    int steps_allowed = 2;
+    const sql::Rows rows = db->search_books_in_steps(
+        QString(), QString(), [&] { return steps_allowed-- > 1; }, 3);
+    QCOMPARE(maps_of(rows), maps_of(db->search_books(QString(), QString())).mid(0, 6));
 }
 
 void TestDbBooks::other_copies_of_isbn_data() {

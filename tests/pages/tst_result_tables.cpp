@@ -1,6 +1,7 @@
 #include "pages/result_table.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QtTest>
@@ -64,6 +65,8 @@ private slots:
     void newer_fill_of_the_same_table_wins();
     void updates_come_back_when_a_fill_fails();
     void columns_are_fitted_once_after_the_fill();
+    void long_tables_fit_every_rows_text_data();
+    void long_tables_fit_every_rows_text();
     void columns_added_after_a_fill_take_the_headers_own_mode_data();
     void columns_added_after_a_fill_take_the_headers_own_mode();
 };
@@ -279,6 +282,39 @@ void TestResultTables::columns_are_fitted_once_after_the_fill() {
     QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                              result_table::fill(table.get(), numbered_rows(5, QStringLiteral("r"))));
     QCOMPARE(header->sectionResizeMode(1), QHeaderView::ResizeToContents);
+}
+
+void TestResultTables::long_tables_fit_every_rows_text_data() {
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("wide_row");
+    QTest::newRow("on screen") << 7 << 3;
+    QTest::newRow("far below the screen") << 7 << 1400;
+    QTest::newRow("ticked, far below") << 8 << 1400;
+}
+
+void TestResultTables::long_tables_fit_every_rows_text() {
+    // A long table is fitted from the rows on screen and each column's longest texts, not by
+    // measuring every row; a title far down the list still shows whole.
+    QFETCH(int, columns);
+    QFETCH(int, wide_row);
+    PumpGuard restore;
+    result_table::set_event_pump([] {});
+    auto table = table_with_columns(columns);
+    table->resize(600, 300);
+    table->show();
+    const QString wide = QStringLiteral("Çok uzun bir kitap adı ").repeated(4);
+    sql::Rows rows;
+    for (int i = 0; i < 1500; ++i)
+        rows << row_of({QStringLiteral("K%1").arg(i), QStringLiteral("978"),
+                        i == wide_row ? wide : QStringLiteral("Ad"), QStringLiteral("Yazar"),
+                        QStringLiteral("R-1"), QStringLiteral("Rafta"), QVariant()});
+    result_table::fill(table.get(), rows);
+    QApplication::processEvents();
+    const int title_column = columns - 5;
+    QCOMPARE(table->item(wide_row, title_column)->text(), wide);
+    QVERIFY(table->horizontalHeader()->sectionSize(title_column) >
+            QFontMetrics(table->font()).horizontalAdvance(wide));
+    QVERIFY(table->horizontalHeader()->sectionSize(0) >= table->horizontalHeader()->sectionSizeHint(0));
 }
 
 void TestResultTables::columns_added_after_a_fill_take_the_headers_own_mode_data() {

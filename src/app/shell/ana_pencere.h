@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -395,6 +396,9 @@ private:
     // Asks the workers the window started (downloads, lookups) to stop and waits for them: a
     // thread must never be destroyed while it runs.
     void _stop_workers();
+    // Reads the book list or a search in steps, handling events between them, and shows the rows
+    // unless a newer list or search of the book page started meanwhile.
+    void _list_books(const std::function<ServiceResult(const std::function<bool()>&)>& read);
     void _show_book_rows(const ServiceResult& result);
     // The intakes' lookup sources as the settings hold them now.
     IntakeLookupSources _intake_lookup_sources();
@@ -408,5 +412,6 @@ private:
     // Whatever the running download delivers from now on is not shown.
     void _abandon_cover_download();
     quint64 _cover_request = 0;
+    quint64 _book_list_request = 0;
     bool _isbn_prefill_running = false;
 };
