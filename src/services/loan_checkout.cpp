@@ -115,6 +115,8 @@ ServiceResult LoanService::checkout(const QString& okul_no_text, const QString& 
                                     const QString& tarih_text, std::optional<qint64> ogrenci_id) {
     const QString okul_no = core::py_strip(okul_no_text);
     const QString kitap_id = core::py_strip(kitap_id_text);
+    // The rules read half a dozen rows; read together, they take the file's locks once.
+    const auto reads = db.read_together();
 
     const auto due = read_due_date(db, core::py_strip(tarih_text));
     if (!due)
