@@ -60,6 +60,9 @@ public:
     // finish() or its end (see sql::DurableUnit). The unit is returned in place, never copied:
     // `auto unit = db.begin_durable_unit();`.
     sql::DurableUnit begin_durable_unit();
+    // Lets the reads that follow share one read transaction until a write's commit or rollback,
+    // or the snapshot's end (see sql::ReadSnapshot): `const auto reads = db.read_together();`.
+    sql::ReadSnapshot read_together();
 
     // ---- Schema (db_schema.cpp)
     void setup_tables();

@@ -91,6 +91,10 @@ sql::DurableUnit DatabaseManager::begin_durable_unit() {
     return sql::DurableUnit(conn);
 }
 
+sql::ReadSnapshot DatabaseManager::read_together() {
+    return sql::ReadSnapshot(conn);
+}
+
 void DatabaseManager::siber_goc_kontrolu_yap() {
     if (!QFileInfo::exists(db_path))
         return;

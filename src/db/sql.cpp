@@ -29,6 +29,8 @@ struct ConnectionState {
     // The engine's error that rolled the unit's whole transaction back (a full disk, an I/O
     // error, a trigger's RAISE(ROLLBACK)): nothing more runs inside the unit, which fails with it.
     std::optional<Error> unit_abort;
+    // A ReadSnapshot's transaction that nothing has written in yet (see ReadSnapshot).
+    bool snapshot_read_only = false;
 
     ~ConnectionState() {
         statements.finalize_all();
@@ -231,7 +233,11 @@ void run_control(detail::ConnectionState& state, const QString& text) {
 }
 
 void begin_if_needed(detail::ConnectionState& state, const detail::Statement& stmt) {
-    if (stmt.changes_data && sqlite3_get_autocommit(state.db))
+    if (!stmt.changes_data)
+        return;
+    // A read snapshot's transaction becomes this write's, as if the write had begun it.
+    state.snapshot_read_only = false;
+    if (sqlite3_get_autocommit(state.db))
         run_control(state, QStringLiteral("BEGIN"));
 }
 
@@ -546,6 +552,7 @@ void Connection::commit() {
         }
         state.unit_dirty = false;
     } else if (!sqlite3_get_autocommit(state.db)) {
+        state.snapshot_read_only = false;
         run_control(state, QStringLiteral("COMMIT"));
     }
 }
@@ -558,6 +565,7 @@ void Connection::rollback() {
             undo_since_last_unit_commit(state);
         state.unit_dirty = false;
     } else if (!sqlite3_get_autocommit(state.db)) {
+        state.snapshot_read_only = false;
         run_control(state, QStringLiteral("ROLLBACK"));
     }
 }
@@ -594,7 +602,9 @@ bool Connection::is_open() const {
 bool Connection::in_transaction() const {
     if (!is_open())
         return false;
-    return state_->in_unit ? state_->unit_dirty : !sqlite3_get_autocommit(state_->db);
+    if (state_->in_unit)
+        return state_->unit_dirty;
+    return !sqlite3_get_autocommit(state_->db) && !state_->snapshot_read_only;
 }
 
 sqlite3* Connection::handle() const {
@@ -664,6 +674,27 @@ void DurableUnit::finish() {
             sqlite3_exec(state.db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+// ---- ReadSnapshot
+
+ReadSnapshot::ReadSnapshot(Connection& conn) : conn_(conn) {
+    detail::ConnectionState& state = usable(conn.state_);
+    if (state.in_unit || !sqlite3_get_autocommit(state.db))
+        return;
+    run_control(state, QStringLiteral("BEGIN"));
+    state.snapshot_read_only = true;
+    active_ = true;
+}
+
+ReadSnapshot::~ReadSnapshot() {
+    if (!active_ || !conn_.is_open())
+        return;
+    detail::ConnectionState& state = *conn_.state_;
+    if (!std::exchange(state.snapshot_read_only, false) || sqlite3_get_autocommit(state.db))
+        return;
+    // No write joined it: ending it keeps nothing of anyone's, so a failure to end it concerns no one.
+    sqlite3_exec(state.db, "COMMIT", nullptr, nullptr, nullptr);
 }
 
 // ---- WriteGuard

@@ -123,6 +123,7 @@ private:
 };
 
 class DurableUnit;
+class ReadSnapshot;
 
 class Connection {
 public:
@@ -161,7 +162,29 @@ public:
 
 private:
     friend class DurableUnit;
+    friend class ReadSnapshot;
     std::shared_ptr<detail::ConnectionState> state_;
+};
+
+// Lets a run of reads share one read transaction of the engine: each read on its own takes the
+// file's locks and gives them back, several system calls apiece, which a desk action of half a
+// dozen reads pays for every time. Writes keep their rules: until the first data-changing
+// statement the connection reports no transaction, that statement's transaction is the shared
+// one, and the commit or rollback that ends it ends the sharing (later reads take their own locks
+// again). At its end a transaction no data-changing statement has joined is closed; pending
+// writes stay as they are. When the connection already has a transaction open, it does nothing;
+// operations that open a transaction of their own (BEGIN IMMEDIATE, a durable unit) cannot run
+// inside it.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(Connection& conn);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+private:
+    Connection& conn_;
+    bool active_ = false;
 };
 
 // Gathers the commits of several operations into one durable commit at its end. Each operation

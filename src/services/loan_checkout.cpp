@@ -40,21 +40,19 @@ std::optional<QDate> read_due_date(DatabaseManager& db, const QString& tarih_str
     }
 }
 
-// Fines and bans, checked only while fines are on. Fails open: a failure is printed and lets
+// Fines and bans of the student's row as the look-up read it (the debt and the ban end are
+// among its columns), checked only while fines are on. Fails open: a failure is printed and lets
 // the loan go on.
-std::optional<ServiceResult> fine_refusal(DatabaseManager& db, qint64 ogrenci_id) {
+std::optional<ServiceResult> fine_refusal(DatabaseManager& db, const sql::Row& ogrenci) {
     try {
         if (!fine_settings::switched_on(db))
-            return std::nullopt;
-        const auto ceza = db.get_ogrenci_ceza_bilgisi(ogrenci_id);
-        if (!ceza)
             return std::nullopt;
         const QString senaryo = fine_settings::senaryo(db);
         const QDate today = core::clock().today();
         const auto ban_end =
-            services::read_date((*ceza)[u"mahrumiyet_bitis"].toString(), services::ISO_DATE_FORMAT);
+            services::read_date(ogrenci[u"mahrumiyet_bitis"].toString(), services::ISO_DATE_FORMAT);
         if (services::scenario_blocks_debtors(senaryo)) {
-            const double debt = services::stored_debt(*ceza);
+            const double debt = services::stored_debt(ogrenci);
             if (debt > 0)
                 return refusal(
                     QStringLiteral("Öğrencinin ödenmemiş ") + services::money_text(debt) +
@@ -115,6 +113,8 @@ ServiceResult LoanService::checkout(const QString& okul_no_text, const QString& 
                                     const QString& tarih_text, std::optional<qint64> ogrenci_id) {
     const QString okul_no = core::py_strip(okul_no_text);
     const QString kitap_id = core::py_strip(kitap_id_text);
+    // The rules read half a dozen rows; read together, they take the file's locks once.
+    const auto reads = db.read_together();
 
     const auto due = read_due_date(db, core::py_strip(tarih_text));
     if (!due)
@@ -153,7 +153,7 @@ ServiceResult LoanService::checkout(const QString& okul_no_text, const QString& 
         return ServiceResult(false, QStringLiteral("Bu kitap şu anda başkasında."), result_code::BOOK_ON_LOAN,
                              loan_extra);
 
-    if (auto refused = fine_refusal(db, borrower))
+    if (auto refused = fine_refusal(db, ogrenci))
         return *refused;
     if (auto refused = quota_refusal(db, borrower))
         return *refused;

@@ -35,6 +35,8 @@ private slots:
     void durable_unit_leaves_foreign_pending_work_alone();
     void durable_unit_failing_final_commit_writes_nothing();
     void durable_unit_aborted_by_the_engine_fails_with_its_error();
+    void read_snapshot_leaves_writes_their_rules();
+    void read_snapshot_ends_its_read_transaction();
     void statement_run_again_is_not_prepared_again();
     void two_cursors_of_one_text_read_their_own_rows();
     void cache_keeps_the_statements_used_last();
@@ -398,6 +400,46 @@ QStringList names_of(sql::Cursor& c) {
 }
 
 } // namespace
+
+void TestSql::read_snapshot_leaves_writes_their_rules() {
+    const QString path = dir.filePath(QStringLiteral("tread_snapshot_leaves_writes_their_rules.db"));
+    {
+        sql::ReadSnapshot reads(conn);
+        conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchall();
+        QVERIFY(!conn.in_transaction());
+        {
+            // A failed write undoes what it began, as it would outside the snapshot.
+            sql::WriteGuard guard(conn);
+            conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('yarım')"));
+            QVERIFY_THROWS_EXCEPTION(sql::Error,
+                                     conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('yarım')")));
+        }
+        QVERIFY(!conn.in_transaction());
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('kayıt')"));
+        conn.commit();
+        // On the disk at its commit, not at the snapshot's end.
+        QCOMPARE(rows_seen_by_another_connection(path), 1);
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('bekleyen')"));
+    }
+    // Work no one committed is left pending for its owner, not committed by the snapshot.
+    QVERIFY(conn.in_transaction());
+    conn.rollback();
+    QCOMPARE(rows_seen_by_another_connection(path), 1);
+}
+
+void TestSql::read_snapshot_ends_its_read_transaction() {
+    {
+        sql::ReadSnapshot reads(conn);
+        QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 0);
+    }
+    QVERIFY(!conn.in_transaction());
+    // A read transaction still open would keep the file locked against this writer's commit.
+    sql::Connection other =
+        sql::Connection::open(dir.filePath(QStringLiteral("t%1.db").arg(QTest::currentTestFunction())));
+    other.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('c')"));
+    other.commit();
+    QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 1);
+}
 
 void TestSql::statement_run_again_is_not_prepared_again() {
     const QString insert = QStringLiteral("INSERT INTO t (ad) VALUES (?)");
