@@ -2,6 +2,7 @@
 #include "core/app_log_channel.h"
 #include "core/clock.h"
 #include "pages/books_tab.h"
+#include "pages/loans_tab.h"
 #include "pages/result_table.h"
 #include "services/book_service.h"
 #include "support/circulation_rows.h"
@@ -783,7 +784,8 @@ void TestBookDesk::failed_list_warns_and_shows_no_stale_rows() {
 }
 
 void TestBookDesk::book_list_follows_lending_and_returns() {
-    // A return: the desk answers first, the book list follows 50 ms later.
+    // A return: the desk answers first, the book list on screen follows 50 ms later.
+    w().content_area->setCurrentWidget(w().page_kitaplar);
     w().odunc_kitap_id_giris->setText(QStringLiteral("SLV0005"));
     w().islem_iade_al();
     QCOMPARE(w().kitap_listesi_tablo->rowCount(), 0);
@@ -796,6 +798,15 @@ void TestBookDesk::book_list_follows_lending_and_returns() {
     w().odunc_kitap_id_giris->setText(QStringLiteral("SLV0005"));
     w().islem_odunc_ver();
     QTRY_COMPARE(w().kitap_listesi_tablo->item(row, 6)->text(), QString("OduncVerildi"));
+
+    // With the page hidden, the list waits until the page is shown again.
+    w().content_area->setCurrentWidget(w().page_odunc);
+    w().odunc_kitap_id_giris->setText(QStringLiteral("SLV0005"));
+    w().islem_iade_al();
+    QTest::qWait(200);
+    QCOMPARE(w().kitap_listesi_tablo->item(row, 6)->text(), QString("OduncVerildi"));
+    w().content_area->setCurrentWidget(w().page_kitaplar);
+    QTRY_COMPARE(w().kitap_listesi_tablo->item(row, 6)->text(), QString("Rafta"));
 }
 
 void TestBookDesk::cover_download_data() {

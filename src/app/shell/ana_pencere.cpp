@@ -179,6 +179,11 @@ void AnaPencere::_build_pages() {
                                                          page_odunc, page_istatistik, page_toplu,
                                                          page_ayarlar_dummy, page_liderlik, page_grafik})
         content_area->addWidget(page);
+    // A book list left behind by desk actions while its page was hidden is read on arrival.
+    connect(content_area, &QStackedWidget::currentChanged, this, [this] {
+        if (_book_list_outdated)
+            _refresh_book_list_when_shown();
+    });
 }
 
 QWidget* AnaPencere::_build_settings_page() {

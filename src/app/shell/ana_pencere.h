@@ -114,8 +114,12 @@ public:
     // which the loan and student desks call instead of keeping lists of their own. In order: the
     // home page at once, the book list 50 ms later, the leaderboard 100 ms later, so the desk's
     // own answer is on screen before the longer lists are read again. A page joins the list when
-    // it gains content: so far the home page, the book list and the leaderboard have.
+    // it gains content: so far the home page, the book list and the leaderboard have. The book
+    // list is read again only while its page is on screen; otherwise when the page is next shown,
+    // so a desk lending copy after copy does not read the whole catalogue after each one.
     void refresh_after_circulation_change();
+    void _refresh_book_list_when_shown();
+    bool _book_list_outdated = false;
 
     // ---- Home page (app/dashboard/ana_pencere_dashboard.cpp)
     // Reads the counters, the cash box and the latest loans and returns afresh and writes them,

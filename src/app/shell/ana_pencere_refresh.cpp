@@ -1,5 +1,8 @@
 // The pages refreshed after a desk action changes loans or students.
 #include "app/shell/ana_pencere.h"
+#include "pages/books_tab.h"
+
+#include <QStackedWidget>
 
 namespace {
 
@@ -11,6 +14,12 @@ constexpr int leaderboard_delay_ms = 100;
 void AnaPencere::refresh_after_circulation_change() {
     // The lists wait a moment so that the desk's own answer is on screen first.
     islem_dashboard_guncelle();
-    QTimer::singleShot(book_list_delay_ms, this, [this] { islem_kitap_listele(); });
+    QTimer::singleShot(book_list_delay_ms, this, [this] { _refresh_book_list_when_shown(); });
     QTimer::singleShot(leaderboard_delay_ms, this, [this] { islem_liderlik_guncelle(); });
+}
+
+void AnaPencere::_refresh_book_list_when_shown() {
+    _book_list_outdated = content_area->currentWidget() != page_kitaplar;
+    if (!_book_list_outdated)
+        islem_kitap_listele();
 }
