@@ -105,15 +105,12 @@ inline const QString KALAN_BORC = QStringLiteral("kalan_borc");
 inline const QString REPORT_HEADERS = QStringLiteral("report_headers");
 inline const QString REPORT_OVERDUE = QStringLiteral("report_overdue");
 inline const QString REPORT_SUMMARY_TITLE = QStringLiteral("report_summary_title");
-// The spreadsheet roster sync's counters
-inline const QString EKLENEN = QStringLiteral("eklenen");
-inline const QString GUNCELLENEN = QStringLiteral("guncellenen");
-inline const QString ARSIVLENEN = QStringLiteral("arsivlenen");
-inline const QString HATALI = QStringLiteral("hatali");
-inline const QString ATLANAN = QStringLiteral("atlanan");
-// The class-list synchronisation's counts
+// The roster synchronisations' counts (class lists and spreadsheets): students added, updated,
+// archived, kept from archiving for an open loan; rows that failed or were skipped.
 inline const QString CREATED = QStringLiteral("created");
 inline const QString UPDATED = QStringLiteral("updated");
 inline const QString ARCHIVED = QStringLiteral("archived");
 inline const QString ARCHIVE_SKIPPED = QStringLiteral("archive_skipped");
+inline const QString FAILED_ROWS = QStringLiteral("failed_rows");
+inline const QString SKIPPED_ROWS = QStringLiteral("skipped_rows");
 } // namespace extra_key

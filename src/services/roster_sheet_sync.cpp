@@ -20,11 +20,11 @@ const QString empty_roster_text = QStringLiteral("Dosyadan okunabilen öğrenci 
 using StudentKey = std::pair<QString, QString>;
 
 struct Counters {
-    qint64 eklenen = 0;
-    qint64 guncellenen = 0;
-    qint64 arsivlenen = 0;
-    qint64 hatali = 0;
-    qint64 atlanan = 0;
+    qint64 created = 0;
+    qint64 updated = 0;
+    qint64 archived = 0;
+    qint64 failed = 0;
+    qint64 skipped = 0;
 };
 
 QString text_of(const QVariant& value) {
@@ -61,11 +61,11 @@ QString summary(const Counters& counts, qsizetype row_count, const QString& kayn
                    : QStringLiteral("(Tüm Okul Güncellendi)\n\n");
     text += QStringLiteral("📥 Toplam Okunan Satır (") + kaynak + QStringLiteral("): ") +
             QString::number(row_count);
-    text += QStringLiteral("\n⏭️ Filtre Dışı (Atlanan): ") + QString::number(counts.atlanan);
-    text += QStringLiteral("\n\n✨ Yeni Eklenen: ") + QString::number(counts.eklenen);
-    text += QStringLiteral("\n🔄 Bilgileri Güncellenen: ") + QString::number(counts.guncellenen);
-    text += QStringLiteral("\n🎓 Mezun/Ayrılan (Arşivlenen): ") + QString::number(counts.arsivlenen);
-    text += QStringLiteral("\n⚠️ Hatalı İşlem: ") + QString::number(counts.hatali);
+    text += QStringLiteral("\n⏭️ Filtre Dışı (Atlanan): ") + QString::number(counts.skipped);
+    text += QStringLiteral("\n\n✨ Yeni Eklenen: ") + QString::number(counts.created);
+    text += QStringLiteral("\n🔄 Bilgileri Güncellenen: ") + QString::number(counts.updated);
+    text += QStringLiteral("\n🎓 Mezun/Ayrılan (Arşivlenen): ") + QString::number(counts.archived);
+    text += QStringLiteral("\n⚠️ Hatalı İşlem: ") + QString::number(counts.failed);
     return text;
 }
 
@@ -83,12 +83,12 @@ public:
 
     void apply(const RosterSyncRow& row) {
         if (!in_filter(row.sinif)) {
-            ++counts.atlanan;
+            ++counts.skipped;
             return;
         }
         if (is_blank(row.okul_no)) {
             // A row without a number names no student: an empty one is passed over, a named one is an error.
-            ++(is_blank(row.ad) && is_blank(row.soyad) ? counts.atlanan : counts.hatali);
+            ++(is_blank(row.ad) && is_blank(row.soyad) ? counts.skipped : counts.failed);
             return;
         }
         const QString unit = unit_of(row);
@@ -108,7 +108,7 @@ public:
                 continue;
             leavers.append(id);
         }
-        counts.arsivlenen = db_.archive_roster_leavers(leavers);
+        counts.archived = db_.archive_roster_leavers(leavers);
     }
 
     Counters counts;
@@ -136,7 +136,7 @@ private:
         } catch (const std::exception& e) {
             // The row's own failure: what it committed before stays, the run goes on.
             core::print_line(QStringLiteral("Öğrenci satırı işlenemedi: ") + core::error_text(e));
-            ++counts.hatali;
+            ++counts.failed;
         }
     }
 
@@ -170,16 +170,16 @@ private:
     // A refused update is an error and leaves the record as it was, archived or not.
     void update_and_reactivate(qint64 id, const RosterSyncRow& row, const QString& phone) {
         if (!succeeded(db_.update_student(id, row.okul_no, row.ad, row.soyad, row.sinif, phone))) {
-            ++counts.hatali;
+            ++counts.failed;
             return;
         }
         db_.reactivate_student(id);
-        ++counts.guncellenen;
+        ++counts.updated;
     }
 
     void add(const RosterSyncRow& row) {
-        ++(succeeded(db_.add_student(row.okul_no, row.ad, row.soyad, row.sinif)) ? counts.eklenen
-                                                                                 : counts.hatali);
+        ++(succeeded(db_.add_student(row.okul_no, row.ad, row.soyad, row.sinif)) ? counts.created
+                                                                                 : counts.failed);
     }
 
     DatabaseManager& db_;
@@ -214,11 +214,11 @@ ServiceResult RosterSheetSync::run(const QList<RosterSyncRow>& rows, const QStri
 
     const Counters& counts = sync.counts;
     return ServiceResult(true, summary(counts, rows.size(), kaynak, filter), result_code::OK,
-                         {{extra_key::EKLENEN, counts.eklenen},
-                          {extra_key::GUNCELLENEN, counts.guncellenen},
-                          {extra_key::ARSIVLENEN, counts.arsivlenen},
-                          {extra_key::HATALI, counts.hatali},
-                          {extra_key::ATLANAN, counts.atlanan}});
+                         {{extra_key::CREATED, counts.created},
+                          {extra_key::UPDATED, counts.updated},
+                          {extra_key::ARCHIVED, counts.archived},
+                          {extra_key::FAILED_ROWS, counts.failed},
+                          {extra_key::SKIPPED_ROWS, counts.skipped}});
 }
 
 QString RosterSheetSync::name_key(const QString& value) {

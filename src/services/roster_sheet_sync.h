@@ -46,11 +46,11 @@ class RosterSheetSync {
 public:
     explicit RosterSheetSync(DatabaseManager& db) : db_(db) {}
 
-    // Answers the summary as its message and the five counters in extra (extra_key::EKLENEN,
-    // GUNCELLENEN, ARSIVLENEN, HATALI, ATLANAN); an empty roster is refused with
+    // Answers the summary as its message and the five counters in extra (extra_key::CREATED,
+    // UPDATED, ARCHIVED, FAILED_ROWS, SKIPPED_ROWS); an empty roster is refused with
     // result_code::EMPTY_ROSTER before anything is read. With a class filter (a non-empty text)
     // only rows and students of that class take part. A failure of one known student's writes
-    // counts under "hatali" and the run goes on; any other database failure ends the run and is
+    // counts under FAILED_ROWS and the run goes on; any other database failure ends the run and is
     // thrown, the rows applied before it kept.
     ServiceResult run(const QList<RosterSyncRow>& rows, const QString& kaynak,
                       const std::optional<QString>& sinif_filtresi, const RosterSyncProgress& progress = {});

@@ -63,8 +63,8 @@ RosterSyncRow row(const QString& no, const QString& ad, const QString& soyad, co
 // The five counters as eklenen/guncellenen/arsivlenen/hatali/atlanan.
 QString counters(const ServiceResult& result) {
     QStringList values;
-    for (const QString& key : {extra_key::EKLENEN, extra_key::GUNCELLENEN, extra_key::ARSIVLENEN,
-                               extra_key::HATALI, extra_key::ATLANAN})
+    for (const QString& key : {extra_key::CREATED, extra_key::UPDATED, extra_key::ARCHIVED,
+                               extra_key::FAILED_ROWS, extra_key::SKIPPED_ROWS})
         values << result.extra.value(key).toString();
     return values.join(u'/');
 }
