@@ -12,6 +12,7 @@
 // a display (xvfb-run) for real windows.
 #include "bench_common.h"
 #include "book_list_workbook.h"
+#include "ready_school.h"
 #include "school_seed.h"
 
 #include "answering_prompter.h"
@@ -19,7 +20,6 @@
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "db/database_manager.h"
-#include "services/admin_password.h"
 #include "support/circulation_rows.h"
 
 #include <QApplication>
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
     DatabaseManager& db = *database;
     const bench::SeededSchool school = bench::seed_school(db, 1);
-    db.set_ayar(admin_password::setting_key, admin_password::digest(QStringLiteral("bench")));
+    bench::make_ready(db);
     const QString list = dir.filePath(QStringLiteral("kitap_listesi.xlsx"));
     bench::write_book_list(list, rows);
 

@@ -6,13 +6,13 @@
 // With --shots it also writes screenshots of the page (duty mode, administrator mode with a
 // cover, the full list) into DIR; run it under a display (xvfb-run) for real windows.
 #include "bench_common.h"
+#include "ready_school.h"
 #include "school_seed.h"
 
 #include "app/shell/ana_pencere.h"
 #include "db/database_manager.h"
 #include "pages/result_table.h"
 #include "platform/free_memory_policy.h"
-#include "services/admin_password.h"
 #include "services/book_service.h"
 #include "support/local_http_server.h"
 #include "support/raw_sql.h"
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     DatabaseManager& db = *database;
     const bench::SeededSchool school = bench::seed_school(db, scale);
     add_copies_of_one_isbn(db);
-    db.set_ayar(admin_password::setting_key, admin_password::digest(QStringLiteral("bench")));
+    bench::make_ready(db);
 
     AnaPencere window(db);
     window.guncelleme_zamanlayicisi->stop();

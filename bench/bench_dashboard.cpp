@@ -5,12 +5,12 @@
 // writes screenshots of both pages and of the charts' summary into DIR; run it under a display (xvfb-run) for
 // real windows.
 #include "bench_common.h"
+#include "ready_school.h"
 #include "school_seed.h"
 
 #include "app/charts/chart_summary_dialog.h"
 #include "app/shell/ana_pencere.h"
 #include "db/database_manager.h"
-#include "services/admin_password.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
     DatabaseManager& db = *database;
     bench::seed_school(db, scale);
-    db.set_ayar(admin_password::setting_key, admin_password::digest(QStringLiteral("bench")));
+    bench::make_ready(db);
 
     AnaPencere window(db);
     window.guncelleme_zamanlayicisi->stop();

@@ -5,6 +5,7 @@
 // window went without handling its events meanwhile (a 10 ms timer keeps asking). With --shots
 // it saves the progress dialog into DIR; run it under xvfb-run for a real window.
 #include "bench_common.h"
+#include "ready_school.h"
 #include "school_seed.h"
 
 #include "answering_prompter.h"
@@ -13,7 +14,6 @@
 #include "db/database_manager.h"
 #include "documents/label_sheet.h"
 #include "platform/desktop_shell.h"
-#include "services/admin_password.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
     DatabaseManager& db = *database;
     bench::seed_school(db, scale);
-    db.set_ayar(admin_password::setting_key, admin_password::digest(QStringLiteral("bench")));
+    bench::make_ready(db);
     QTemporaryDir sheets; // the label folder of a run from the source tree is the working directory
     QDir::setCurrent(sheets.path());
 

@@ -6,13 +6,13 @@
 // writes screenshots of the reports page showing the longest lists into DIR; run it under a
 // display (xvfb-run) for real windows.
 #include "bench_common.h"
+#include "ready_school.h"
 #include "school_seed.h"
 
 #include "answering_prompter.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "db/database_manager.h"
-#include "services/admin_password.h"
 #include "services/report_service.h"
 
 #include <QApplication>
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
     DatabaseManager& db = *database;
     bench::seed_school(db, scale);
-    db.set_ayar(admin_password::setting_key, admin_password::digest(QStringLiteral("bench")));
+    bench::make_ready(db);
     auto prompts = std::make_shared<bench::AnsweringPrompter>();
     ScopedPrompter scoped_prompts(prompts);
 

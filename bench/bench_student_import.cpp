@@ -6,6 +6,7 @@
 // the longest the event loop waited during it (a timer asks every 10 ms). With --shots it also
 // saves the progress dialog half-way and the summary box into DIR.
 #include "bench_common.h"
+#include "ready_school.h"
 #include "school_seed.h"
 
 #include "answering_prompter.h"
@@ -14,7 +15,6 @@
 #include "db/database_manager.h"
 #include "platform/xlsx_reader.h"
 #include "platform/xlsx_writer.h"
-#include "services/admin_password.h"
 #include "services/roster_sheet_sync_rows.h"
 #include "support/raw_sql.h"
 
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
     DatabaseManager& db = *database;
     const bench::SeededSchool school = bench::seed_school(db, 1);
-    db.set_ayar(admin_password::setting_key, admin_password::digest(QStringLiteral("bench")));
+    bench::make_ready(db);
 
     const QString path = QDir(dir.path()).filePath(QStringLiteral("ogrenciler.xlsx"));
     platform::xlsx::write_workbook(path, {{QStringLiteral("Öğrenciler"),
