@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "db/database_manager.h"
+#include "db/sql.h"
 #include "rules/date_text.h"
 #include "support/raw_sql.h"
 
@@ -107,6 +108,41 @@ double DeskActions::return_with_fine_and_award() {
     const QString copy = next_copy();
     open_late_loan(copy, next_borrower().id);
     return timed_ms([&] { return loans_.return_book(copy); });
+}
+
+double DeskActions::checkout_writes_only() {
+    const QString due = services::iso_date_text(core::clock().today().addDays(15));
+    const QString copy = next_copy();
+    const qint64 student = next_borrower().id;
+    const auto start = Clock::now();
+    const DatabaseManager::TrueOrText written = db_.checkout_book(copy, student, due);
+    const double ms = ms_since(start);
+    if (!written.is_true)
+        throw std::runtime_error(written.text.toStdString());
+    take_back(copy);
+    return ms;
+}
+
+// The return's three writes as the service makes them: the loan closed, the fine booked and the
+// reading award, gathered into one durable commit.
+double DeskActions::return_writes_only() {
+    const QString copy = next_copy();
+    const qint64 student = next_borrower().id;
+    open_late_loan(copy, student);
+    const auto start = Clock::now();
+    sql::DurableUnit unit = db_.begin_durable_unit(sql::UnitUndo::whole_unit);
+    const DatabaseManager::TrueOrText written = db_.return_book(copy);
+    if (!written.is_true)
+        throw std::runtime_error(written.text.toStdString());
+    db_.book_fine(student, 10.0, std::nullopt, QStringLiteral("Otomatik Ceza"),
+                  QStringLiteral("Geciken Kitap İadesi (10 Gün)"));
+    test::raw_conn(db_).execute(
+        QStringLiteral("UPDATE Ogrenciler SET xp = xp + 50, okunan_kitap_sayisi = okunan_kitap_sayisi + 1 "
+                       "WHERE ogrenci_id = ?"),
+        {student});
+    test::raw_conn(db_).commit();
+    unit.finish();
+    return ms_since(start);
 }
 
 double DeskActions::renewal() {

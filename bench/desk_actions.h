@@ -24,6 +24,11 @@ public:
     double renewal();
     double reservation();
 
+    // The floor under checkout and return: only the writes each makes, through the same database
+    // methods and in the same transactions, with none of the rules' reads before them.
+    double checkout_writes_only();
+    double return_writes_only();
+
 private:
     QString next_copy();
     struct Borrower {

@@ -103,6 +103,8 @@ void DeskBench::register_desk_actions() {
     add_paired("return_with_fine_and_award", &DeskActions::return_with_fine_and_award, *actions_, pairs_);
     add_paired("renewal", &DeskActions::renewal, *actions_, pairs_);
     add_paired("reservation", &DeskActions::reservation, *actions_, pairs_);
+    add_paired("checkout_writes_only", &DeskActions::checkout_writes_only, *actions_, pairs_);
+    add_paired("return_writes_only", &DeskActions::return_writes_only, *actions_, pairs_);
 }
 
 void DeskBench::register_dashboard() {

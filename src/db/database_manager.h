@@ -59,7 +59,7 @@ public:
     // Gathers the commits of the operations that follow into one disk commit, until the unit's
     // finish() or its end (see sql::DurableUnit). The unit is returned in place, never copied:
     // `auto unit = db.begin_durable_unit();`.
-    sql::DurableUnit begin_durable_unit();
+    sql::DurableUnit begin_durable_unit(sql::UnitUndo undo = sql::UnitUndo::each_operation);
     // Lets the reads that follow share one read transaction until a write's commit or rollback,
     // or the snapshot's end (see sql::ReadSnapshot): `const auto reads = db.read_together();`.
     sql::ReadSnapshot read_together();

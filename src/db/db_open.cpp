@@ -87,8 +87,8 @@ void DatabaseManager::open_connection() {
     conn.execute(QStringLiteral("PRAGMA cache_size = -65536"));
 }
 
-sql::DurableUnit DatabaseManager::begin_durable_unit() {
-    return sql::DurableUnit(conn);
+sql::DurableUnit DatabaseManager::begin_durable_unit(sql::UnitUndo undo) {
+    return sql::DurableUnit(conn, undo);
 }
 
 sql::ReadSnapshot DatabaseManager::read_together() {

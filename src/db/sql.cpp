@@ -26,6 +26,8 @@ struct ConnectionState {
     // The unit's savepoint marks its last commit; it is opened at the first commit only (see
     // DurableUnit), since before that the unit's transaction itself is the mark.
     bool unit_savepoint_open = false;
+    // A rollback() inside the unit undoes the whole unit (UnitUndo::whole_unit).
+    bool unit_undoes_whole = false;
     // The engine's error that rolled the unit's whole transaction back (a full disk, an I/O
     // error, a trigger's RAISE(ROLLBACK)): nothing more runs inside the unit, which fails with it.
     std::optional<Error> unit_abort;
@@ -539,13 +541,22 @@ void undo_since_last_unit_commit(detail::ConnectionState& state) {
     run_control(state, QStringLiteral("BEGIN"));
 }
 
+// Ends a unit whose operation rolled back when the unit promised no more than all or nothing:
+// every write of it is undone, and whatever runs inside it afterwards fails as after an engine
+// abort, so nothing can slip into a transaction of its own.
+void abandon_unit(detail::ConnectionState& state) {
+    run_control(state, QStringLiteral("ROLLBACK"));
+    state.unit_abort = Error(ErrorKind::Operational,
+                             QStringLiteral("Bir işlem geri alındığı için birimin tamamı geri alındı."));
+}
+
 } // namespace
 
 void Connection::commit() {
     detail::ConnectionState& state = usable(state_);
     if (state.in_unit) {
         refuse_if_unit_aborted(state);
-        if (state.unit_dirty) {
+        if (state.unit_dirty && !state.unit_undoes_whole) {
             if (std::exchange(state.unit_savepoint_open, true))
                 run_control(state, unit_release);
             run_control(state, unit_savepoint);
@@ -561,8 +572,12 @@ void Connection::rollback() {
     detail::ConnectionState& state = usable(state_);
     if (state.in_unit) {
         // After the engine's own rollback nothing of the unit is left to undo.
-        if (state.unit_dirty && !state.unit_abort)
-            undo_since_last_unit_commit(state);
+        if (state.unit_dirty && !state.unit_abort) {
+            if (state.unit_undoes_whole)
+                abandon_unit(state);
+            else
+                undo_since_last_unit_commit(state);
+        }
         state.unit_dirty = false;
     } else if (!sqlite3_get_autocommit(state.db)) {
         state.snapshot_read_only = false;
@@ -627,7 +642,8 @@ quint64 Connection::watched_table_changes() const {
 
 // ---- DurableUnit
 
-DurableUnit::DurableUnit(Connection& conn) : conn_(conn) {
+DurableUnit::DurableUnit(Connection& conn, UnitUndo undo)
+    : conn_(conn), undo_(undo), uncaught_at_start_(std::uncaught_exceptions()) {
     detail::ConnectionState& state = usable(conn.state_);
     // Only a connection with nothing pending can gather a unit; otherwise commits stay as they are.
     if (state.in_unit || !sqlite3_get_autocommit(state.db))
@@ -636,6 +652,7 @@ DurableUnit::DurableUnit(Connection& conn) : conn_(conn) {
     state.in_unit = true;
     state.unit_dirty = false;
     state.unit_savepoint_open = false;
+    state.unit_undoes_whole = undo == UnitUndo::whole_unit;
     state.unit_abort.reset();
     active_ = true;
 }
@@ -643,11 +660,28 @@ DurableUnit::DurableUnit(Connection& conn) : conn_(conn) {
 DurableUnit::~DurableUnit() {
     if (!active_)
         return;
+    if (undo_ == UnitUndo::whole_unit && std::uncaught_exceptions() > uncaught_at_start_) {
+        roll_back_all();
+        return;
+    }
     try {
         finish();
     } catch (const std::exception&) {
         // finish() already rolled back; the caller that wanted to know called finish() itself.
     }
+}
+
+void DurableUnit::roll_back_all() noexcept {
+    active_ = false;
+    if (!conn_.is_open())
+        return;
+    detail::ConnectionState& state = *conn_.state_;
+    state.in_unit = false;
+    state.unit_dirty = false;
+    state.unit_savepoint_open = false;
+    state.unit_abort.reset();
+    if (!sqlite3_get_autocommit(state.db))
+        sqlite3_exec(state.db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void DurableUnit::finish() {
@@ -657,6 +691,9 @@ void DurableUnit::finish() {
     detail::ConnectionState& state = usable(conn_.state_);
     state.in_unit = false;
     const bool uncommitted = std::exchange(state.unit_dirty, false);
+    // Without a savepoint, work no operation committed can be dropped only with the whole unit.
+    if (uncommitted && state.unit_undoes_whole && !state.unit_abort)
+        abandon_unit(state);
     if (state.unit_abort) {
         // The engine rolled everything back already; its error is the unit's answer.
         const Error abort = *std::exchange(state.unit_abort, std::nullopt);

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -187,16 +188,28 @@ private:
     bool active_ = false;
 };
 
+// What a rollback() inside a durable unit undoes.
+enum class UnitUndo {
+    // Only the work of the operation that rolls back: the others' commits stay. The engine keeps
+    // this promise with a savepoint, which copies (and encrypts) every page written after the
+    // unit's first commit once more.
+    each_operation,
+    // The whole unit: nothing of it stays, the unit is over and finish() throws; an exception that
+    // leaves the unit's scope undoes it too, instead of committing what the operations kept. For
+    // callers that would rather do the whole work again another way than pay for the savepoint.
+    whole_unit,
+};
+
 // Gathers the commits of several operations into one durable commit at its end. Each operation
-// inside keeps its own rules: its commit() keeps its work, its rollback() undoes only what it
-// began, and a failed write still leaves nothing of itself. Only the disk write is shared, so a
-// desk action of four writes pays for one. The unit ends with finish() (throws when the final
-// commit fails, after rolling everything back) or with its destructor. Operations that open an
+// inside keeps its own rules: its commit() keeps its work, its rollback() undoes what `undo` says,
+// and a failed write still leaves nothing of itself. Only the disk write is shared, so a desk
+// action of four writes pays for one. The unit ends with finish() (throws when the final commit
+// fails, after rolling everything back) or with its destructor. Operations that open an
 // immediate transaction of their own cannot run inside a unit. When the connection already has
 // pending work, the unit does nothing and every commit stays as it is.
 class DurableUnit {
 public:
-    explicit DurableUnit(Connection& conn);
+    explicit DurableUnit(Connection& conn, UnitUndo undo = UnitUndo::each_operation);
     ~DurableUnit();
     DurableUnit(const DurableUnit&) = delete;
     DurableUnit& operator=(const DurableUnit&) = delete;
@@ -204,7 +217,11 @@ public:
     void finish();
 
 private:
+    void roll_back_all() noexcept;
+
     Connection& conn_;
+    UnitUndo undo_;
+    int uncaught_at_start_;
     bool active_ = false;
 };
 

@@ -90,23 +90,29 @@ QString charge_description(const LateCharge& charge) {
 
 // Books the charge, the debt (and ban) with its one ledger entry, all or nothing: a ledger row
 // without its debt, or a debt without its row, would set the two at odds. Called only once the
-// return is stored, so a failed return retried later is never charged twice; a failed booking
-// is reported and leaves the return as it is.
-void book_late_charge(DatabaseManager& db, const LateCharge& charge) {
+// return is stored, so a failed return retried later is never charged twice. In the step-by-step
+// return a failed booking is reported and leaves the return as it is; in the all-or-nothing one
+// it undoes the return too.
+void book_late_charge(DatabaseManager& db, const LateCharge& charge, sql::UnitUndo undo) {
     try {
         db.book_fine(charge.ogrenci_id, charge.fine.money, charge.ban_end, QStringLiteral("Otomatik Ceza"),
                      charge_description(charge));
     } catch (const std::exception& e) {
+        if (undo == sql::UnitUndo::whole_unit)
+            throw;
         report_fine_failure(e);
     }
 }
 
-// The reading-game award of the return. The return is already stored, so a failing award
-// is logged and counts as no award rather than turning the return into a failure.
-Award award_reading(DatabaseManager& db, qint64 ogrenci_id, const QString& kitap_id) {
+// The reading-game award of the return. In the step-by-step return the return is already
+// stored, so a failing award is logged and counts as no award rather than turning the return
+// into a failure; in the all-or-nothing one it undoes the return too.
+Award award_reading(DatabaseManager& db, qint64 ogrenci_id, const QString& kitap_id, sql::UnitUndo undo) {
     try {
         return db.apply_return_gamification(ogrenci_id, kitap_id);
     } catch (const std::exception& e) {
+        if (undo == sql::UnitUndo::whole_unit)
+            throw;
         core::log_ignored_error(e);
         return Award();
     }
@@ -141,6 +147,37 @@ ServiceResult shelve_found_copy(DatabaseManager& db, const QString& kitap_id, co
                          result_code::BOOK_LOST_FOUND, {{extra_key::KITAP, QVariant::fromValue(kitap)}});
 }
 
+// What taking a copy back did: the return's own write failed, or whose loan it closed and
+// what it awarded.
+struct TakenBack {
+    std::optional<QString> write_error;
+    std::optional<qint64> ogrenci_id;
+    Award award;
+};
+
+// Takes the copy back in one durable unit: the loan closed, a late return charged while fines
+// are on, the reading game awarded. `undo` says what a failed charge or award undoes (see
+// book_late_charge); with UnitUndo::whole_unit every failure throws, with nothing stored.
+TakenBack take_back(DatabaseManager& db, const QString& kitap_id, sql::UnitUndo undo) {
+    sql::DurableUnit unit = db.begin_durable_unit(undo);
+    const bool fines_on = fine_settings::switched_on(db);
+    const auto loan = services::find_open_loan(db, kitap_id);
+    const auto charge = fines_on && loan ? late_charge(db, *loan) : std::nullopt;
+
+    const auto written = db.return_book(kitap_id);
+    if (!written.is_true) {
+        if (undo == sql::UnitUndo::whole_unit)
+            throw core::AppError(written.text);
+        return {written.text, std::nullopt, Award()};
+    }
+    if (charge)
+        book_late_charge(db, *charge, undo);
+
+    const Award award = loan ? award_reading(db, loan->ogrenci_id, kitap_id, undo) : Award();
+    unit.finish();
+    return {std::nullopt, loan ? std::optional(loan->ogrenci_id) : std::nullopt, award};
+}
+
 } // namespace
 
 ServiceResult LoanService::return_book(const QString& kitap_id_text) {
@@ -160,23 +197,24 @@ ServiceResult LoanService::return_book(const QString& kitap_id_text) {
     if (durum == STATUS_KAYIP)
         return shelve_found_copy(db, kitap_id, *kitap);
 
-    // The return, its charge and its award reach the disk in one commit.
-    sql::DurableUnit unit = db.begin_durable_unit();
-    const bool fines_on = fine_settings::switched_on(db);
-    const auto loan = services::find_open_loan(db, kitap_id);
-    const auto charge = fines_on && loan ? late_charge(db, *loan) : std::nullopt;
-
-    const auto written = db.return_book(kitap_id);
-    if (!written.is_true)
-        return ServiceResult(false, written.text, result_code::DB_ERROR);
-    if (charge)
-        book_late_charge(db, *charge);
-
-    const Award award = loan ? award_reading(db, loan->ogrenci_id, kitap_id) : Award();
-    unit.finish();
-    return ServiceResult(true, success_message(*kitap, award), result_code::OK,
-                         {{extra_key::KITAP, QVariant::fromValue(*kitap)},
-                          {extra_key::SIRADAKI, next_holder(db, *kitap)},
-                          {extra_key::OGRENCI_ID, loan ? QVariant(loan->ogrenci_id) : QVariant()},
-                          {extra_key::GAMIFICATION, QVariant::fromValue(award)}});
+    // The return, its charge and its award reach the disk in one commit, first all or nothing:
+    // no savepoint then copies (and encrypts) once more every page the charge and the award
+    // write. Should any write of it fail, all of it is undone and the return is made again step
+    // by step, where a failed charge or award is reported and leaves the return standing.
+    std::optional<TakenBack> taken;
+    try {
+        taken = take_back(db, kitap_id, sql::UnitUndo::whole_unit);
+    } catch (const std::exception&) {
+        // Nothing of it is stored; the step-by-step return answers for it.
+    }
+    if (!taken)
+        taken = take_back(db, kitap_id, sql::UnitUndo::each_operation);
+    if (taken->write_error)
+        return ServiceResult(false, *taken->write_error, result_code::DB_ERROR);
+    return ServiceResult(
+        true, success_message(*kitap, taken->award), result_code::OK,
+        {{extra_key::KITAP, QVariant::fromValue(*kitap)},
+         {extra_key::SIRADAKI, next_holder(db, *kitap)},
+         {extra_key::OGRENCI_ID, taken->ogrenci_id ? QVariant(*taken->ogrenci_id) : QVariant()},
+         {extra_key::GAMIFICATION, QVariant::fromValue(taken->award)}});
 }

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+Q_DECLARE_METATYPE(sql::UnitUndo)
+
 class TestSql : public QObject {
     Q_OBJECT
 
@@ -35,6 +37,9 @@ private slots:
     void durable_unit_leaves_foreign_pending_work_alone();
     void durable_unit_failing_final_commit_writes_nothing();
     void durable_unit_aborted_by_the_engine_fails_with_its_error();
+    void whole_durable_unit_is_undone_by_any_rollback();
+    void durable_unit_left_by_an_exception_data();
+    void durable_unit_left_by_an_exception();
     void read_snapshot_leaves_writes_their_rules();
     void read_snapshot_ends_its_read_transaction();
     void statement_run_again_is_not_prepared_again();
@@ -322,6 +327,83 @@ void TestSql::durable_unit_leaves_foreign_pending_work_alone() {
         QVERIFY(!conn.in_transaction());
     }
     QCOMPARE(conn.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 2);
+}
+
+namespace {
+
+QStringList names_in_t(sql::Connection& conn) {
+    QStringList names;
+    for (const sql::Row& r : conn.execute(QStringLiteral("SELECT ad FROM t ORDER BY id")).fetchall())
+        names << r[0].toString();
+    return names;
+}
+
+} // namespace
+
+void TestSql::whole_durable_unit_is_undone_by_any_rollback() {
+    const QString path = dir.filePath(QStringLiteral("twhole_durable_unit_is_undone_by_any_rollback.db"));
+    {
+        sql::DurableUnit unit(conn, sql::UnitUndo::whole_unit);
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('iade')"));
+        conn.commit();
+        {
+            // An operation that writes nothing before it fails has nothing to undo.
+            sql::WriteGuard guard(conn);
+            QVERIFY_THROWS_EXCEPTION(sql::Error,
+                                     conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('iade')")));
+        }
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('ceza')"));
+        conn.commit();
+        {
+            sql::WriteGuard guard(conn);
+            conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('yarım')"));
+            QVERIFY_THROWS_EXCEPTION(sql::Error,
+                                     conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('ceza')")));
+        }
+        // The unit is over: nothing more runs inside it, not even a read, and it ends failed.
+        QVERIFY_THROWS_EXCEPTION(sql::Error,
+                                 conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('sonra')")));
+        QVERIFY_THROWS_EXCEPTION(sql::Error, conn.execute(QStringLiteral("SELECT count(*) FROM t")));
+        QVERIFY_THROWS_EXCEPTION(sql::Error, unit.finish());
+    }
+    QCOMPARE(rows_seen_by_another_connection(path), 0);
+    QVERIFY(!conn.in_transaction());
+    {
+        // Work left uncommitted cannot be dropped alone either: the unit fails rather than
+        // reporting the other operations' work stored.
+        sql::DurableUnit unit(conn, sql::UnitUndo::whole_unit);
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('iade')"));
+        conn.commit();
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('kimsenin')"));
+        QVERIFY_THROWS_EXCEPTION(sql::Error, unit.finish());
+    }
+    QCOMPARE(rows_seen_by_another_connection(path), 0);
+    // After the unit the connection commits on its own again.
+    conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('yeni')"));
+    conn.commit();
+    QCOMPARE(rows_seen_by_another_connection(path), 1);
+}
+
+void TestSql::durable_unit_left_by_an_exception_data() {
+    QTest::addColumn<sql::UnitUndo>("undo");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("each operation keeps its commit")
+        << sql::UnitUndo::each_operation << QStringList{QStringLiteral("iade")};
+    QTest::newRow("whole unit keeps nothing") << sql::UnitUndo::whole_unit << QStringList{};
+}
+
+void TestSql::durable_unit_left_by_an_exception() {
+    QFETCH(sql::UnitUndo, undo);
+    QFETCH(QStringList, kept);
+    try {
+        sql::DurableUnit unit(conn, undo);
+        conn.execute(QStringLiteral("INSERT INTO t (ad) VALUES ('iade')"));
+        conn.commit();
+        throw std::runtime_error("ödül hesaplanamadı");
+    } catch (const std::runtime_error&) {
+    }
+    QVERIFY(!conn.in_transaction());
+    QCOMPARE(names_in_t(conn), kept);
 }
 
 void TestSql::durable_unit_failing_final_commit_writes_nothing() {
