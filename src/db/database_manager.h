@@ -252,9 +252,13 @@ public:
     sql::Rows get_active_loans_list();
     sql::Rows get_books_due_today_list();
     sql::Rows get_recent_transactions(int limit = 10);
-    // Either bound may be left empty: no limit on that side.
+    // Either bound may be left empty: no limit on that side. Newest lending first, read in steps
+    // of `rows_per_step` rows with `between_steps` called after each full step (no read is left
+    // open meanwhile); when it answers false the reading stops with the rows read so far.
     sql::Rows get_all_loans_for_export(const QString& baslangic_tarihi = QString(),
-                                       const QString& bitis_tarihi = QString());
+                                       const QString& bitis_tarihi = QString(),
+                                       const std::function<bool()>& between_steps = {},
+                                       int rows_per_step = 2000);
     sql::Rows get_stats_by_class();
     sql::Rows get_monthly_reading_trend();
     sql::Rows get_category_distribution();

@@ -133,7 +133,9 @@ sql::Rows DatabaseManager::get_recent_transactions(int limit) {
 }
 
 sql::Rows DatabaseManager::get_all_loans_for_export(const QString& baslangic_tarihi,
-                                                    const QString& bitis_tarihi) {
+                                                    const QString& bitis_tarihi,
+                                                    const std::function<bool()>& between_steps,
+                                                    int rows_per_step) {
     QString conditions;
     sql::Params params;
     if (!baslangic_tarihi.isEmpty()) {
@@ -144,16 +146,31 @@ sql::Rows DatabaseManager::get_all_loans_for_export(const QString& baslangic_tar
         conditions += QStringLiteral(" AND I.alis_tarihi <= ?");
         params.append(bitis_tarihi);
     }
-    return conn
-        .execute(
-            QStringLiteral("SELECT I.islem_id AS islem_id, I.kitap_id AS kitap_id, K.kitap_adi AS kitap_adi,"
-                           " K.isbn AS isbn, O.okul_no AS okul_no, O.ad AS ad, O.soyad AS soyad,"
-                           " O.sinif AS sinif, I.alis_tarihi AS alis_tarihi,"
-                           " I.son_teslim_tarihi AS son_teslim_tarihi, I.teslim_tarihi AS teslim_tarihi") +
-                loans_with_copy_and_student + QStringLiteral("WHERE 1 = 1") + conditions +
-                QStringLiteral(" ORDER BY I.alis_tarihi DESC, I.islem_id DESC"),
-            params)
-        .fetchall();
+    const QString columns =
+        QStringLiteral("SELECT I.islem_id AS islem_id, I.kitap_id AS kitap_id, K.kitap_adi AS kitap_adi,"
+                       " K.isbn AS isbn, O.okul_no AS okul_no, O.ad AS ad, O.soyad AS soyad,"
+                       " O.sinif AS sinif, I.alis_tarihi AS alis_tarihi,"
+                       " I.son_teslim_tarihi AS son_teslim_tarihi, I.teslim_tarihi AS teslim_tarihi") +
+        loans_with_copy_and_student + QStringLiteral("WHERE 1 = 1") + conditions;
+    const QString order = QStringLiteral(" ORDER BY I.alis_tarihi DESC, I.islem_id DESC LIMIT ?");
+    sql::Rows rows = conn.execute(columns + order, sql::Params(params) << rows_per_step).fetchall();
+    qsizetype last_step = rows.size();
+    // Each step goes on below the last loan read: the lending-day index takes it to that day, and
+    // within the day the loans come by id.
+    while (last_step == rows_per_step && (!between_steps || between_steps())) {
+        const sql::Row& last = rows.last();
+        const sql::Rows step =
+            conn.execute(
+                    columns +
+                        QStringLiteral(" AND I.alis_tarihi <= ? AND (I.alis_tarihi < ? OR I.islem_id < ?)") +
+                        order,
+                    sql::Params(params)
+                        << last[u"alis_tarihi"] << last[u"alis_tarihi"] << last[u"islem_id"] << rows_per_step)
+                .fetchall();
+        rows.append(step);
+        last_step = step.size();
+    }
+    return rows;
 }
 
 sql::Rows DatabaseManager::get_stats_by_class() {

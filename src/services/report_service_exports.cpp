@@ -58,14 +58,15 @@ ExportSpec spec_of(SpreadsheetReport report, const LoanRange& range) {
     throw core::AppError(QStringLiteral("Bilinmeyen rapor."));
 }
 
-sql::Rows read_rows(DatabaseManager& db, SpreadsheetReport report, const LoanRange& range) {
+sql::Rows read_rows(DatabaseManager& db, SpreadsheetReport report, const LoanRange& range,
+                    const std::function<bool()>& between_steps) {
     switch (report) {
     case SpreadsheetReport::books:
         return db.get_all_books();
     case SpreadsheetReport::students:
         return db.get_all_students();
     case SpreadsheetReport::loans:
-        return db.get_all_loans_for_export(range.start, range.end);
+        return db.get_all_loans_for_export(range.start, range.end, between_steps);
     case SpreadsheetReport::reservations:
         return db.get_all_reservations();
     case SpreadsheetReport::barcode_list:
@@ -82,18 +83,37 @@ QString ReportService::proposed_file_name(SpreadsheetReport report, const LoanRa
 
 ServiceResult ReportService::write_spreadsheet(SpreadsheetReport report, const QString& path,
                                                const LoanRange& range) {
+    SpreadsheetDraft draft;
+    const ServiceResult read = draft_spreadsheet(report, range, draft);
+    return read.success ? write_draft(draft, path) : read;
+}
+
+ServiceResult ReportService::draft_spreadsheet(SpreadsheetReport report, const LoanRange& range,
+                                               SpreadsheetDraft& draft,
+                                               const std::function<bool()>& between_steps) {
     const ExportSpec spec = spec_of(report, range);
+    draft = {{QStringLiteral("Sheet1"), spec.headers, {}, platform::xlsx::HeaderStyle::bold_bordered},
+             spec.success_text,
+             spec.failure_prefix};
     try {
-        platform::xlsx::Sheet sheet{
-            QStringLiteral("Sheet1"), spec.headers, {}, platform::xlsx::HeaderStyle::bold_bordered};
-        const sql::Rows rows = read_rows(db, report, range);
-        sheet.rows.reserve(rows.size());
+        const sql::Rows rows = read_rows(db, report, range, between_steps);
+        draft.sheet.rows.reserve(rows.size());
         for (const sql::Row& row : rows)
-            sheet.rows.append(row.values());
-        platform::xlsx::write_workbook(path, {sheet});
-        return ServiceResult(true, spec.success_text);
+            draft.sheet.rows.append(row.values());
+        return ServiceResult(true, QString());
     } catch (const std::exception& e) {
         const QString message = spec.failure_prefix + core::error_text(e);
+        core::app_log_error(message, e);
+        return ServiceResult(false, message, result_code::EXCEPTION);
+    }
+}
+
+ServiceResult ReportService::write_draft(const SpreadsheetDraft& draft, const QString& path) {
+    try {
+        platform::xlsx::write_workbook(path, {draft.sheet});
+        return ServiceResult(true, draft.success_text);
+    } catch (const std::exception& e) {
+        const QString message = draft.failure_prefix + core::error_text(e);
         core::app_log_error(message, e);
         return ServiceResult(false, message, result_code::EXCEPTION);
     }

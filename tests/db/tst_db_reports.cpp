@@ -316,6 +316,27 @@ private slots:
         QFETCH(QString, end);
         QFETCH(QStringList, ids);
         QCOMPARE(pick(db_->get_all_loans_for_export(start, end), {"islem_id"}), ids);
+        // Read in steps (some ending inside a day's loans), the rows and their order stay.
+        for (int rows_per_step : {1, 2, 3}) {
+            int steps = 0;
+            const auto count_steps = [&] {
+                ++steps;
+                return true;
+            };
+            QCOMPARE(
+                pick(db_->get_all_loans_for_export(start, end, count_steps, rows_per_step), {"islem_id"}),
+                ids);
+            QCOMPARE(steps, ids.size() / rows_per_step);
+        }
+    }
+
+    void export_read_in_steps_stops_when_told() {
+        int steps = 0;
+        const auto two_steps = [&] {
+            return ++steps < 2;
+        };
+        QCOMPARE(pick(db_->get_all_loans_for_export({}, {}, two_steps, 3), {"islem_id"}),
+                 (QStringList{"8", "4", "11", "10", "3", "2"}));
     }
 
     void chart_queries_report_failures_data() {

@@ -1,8 +1,33 @@
-// The reports page's spreadsheet exports: a save dialog proposing the report's file name, then
-// the workbook written whole and the outcome in a box. Cancelling the dialog does nothing.
+// The reports page's spreadsheet exports: a save dialog proposing the report's file name, the
+// report's rows read (the loan history in steps, with events handled between them), then the
+// workbook written on a worker behind a progress dialog and the outcome in a box. Cancelling the
+// dialog does nothing.
+#include "app/reports/spreadsheet_worker.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
-#include "services/report_service.h"
+#include "pages/result_table.h"
+
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
+
+namespace {
+
+// Shown from half a second on, until the workbook is written; window-modal, so no second export
+// or desk action starts meanwhile.
+QProgressDialog* writing_progress(QWidget& window) {
+    auto* progress =
+        new QProgressDialog(QStringLiteral("Excel dosyası hazırlanıyor..."), QString(), 0, 0, &window);
+    progress->setWindowTitle(QStringLiteral("Dışa Aktarım"));
+    progress->setCancelButton(nullptr);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    QTimer::singleShot(500, progress, &QWidget::show);
+    return progress;
+}
+
+} // namespace
 
 void AnaPencere::_export_spreadsheet(SpreadsheetReport report, const LoanRange& range) {
     const QString path = prompter().save_file_name(this, QStringLiteral("Kaydet"),
@@ -10,11 +35,30 @@ void AnaPencere::_export_spreadsheet(SpreadsheetReport report, const LoanRange& 
                                                    QStringLiteral("Excel (*.xlsx)"));
     if (path.isEmpty())
         return;
-    const ServiceResult result = ReportService(db).write_spreadsheet(report, path, range);
-    if (result.success)
-        prompter().information(this, QStringLiteral("Başarılı"), result.message);
-    else
-        prompter().warning(this, QStringLiteral("Hata"), result.message);
+    QProgressDialog* progress = writing_progress(*this);
+    const QPointer<AnaPencere> alive(this);
+    SpreadsheetDraft draft;
+    const ServiceResult read = ReportService(db).draft_spreadsheet(report, range, draft, [&] {
+        result_table::pump_events();
+        return bool(alive);
+    });
+    if (!alive)
+        return;
+    if (!read.success) {
+        delete progress;
+        prompter().warning(this, QStringLiteral("Hata"), read.message);
+        return;
+    }
+    auto* worker = new SpreadsheetWorker(std::move(draft), path, this);
+    connect(worker, &SpreadsheetWorker::written, this, [this](bool success, const QString& message) {
+        if (success)
+            prompter().information(this, QStringLiteral("Başarılı"), message);
+        else
+            prompter().warning(this, QStringLiteral("Hata"), message);
+    });
+    connect(worker, &QThread::finished, progress, &QObject::deleteLater);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
 }
 
 void AnaPencere::islem_rapor_excel_kitaplar() {
