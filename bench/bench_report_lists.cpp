@@ -102,20 +102,28 @@ int main(int argc, char** argv) {
                     result.success ? "" : qPrintable(result.message));
     }
 
-    // The whole loan history through its button, from the click to its box: the rows are read in
-    // steps and the workbook written on a worker, so the window keeps turning its event loop.
+    // The book list and the whole loan history through their buttons, from the click to the box:
+    // the rows are read in steps and the workbook written on a worker, so the window keeps turning
+    // its event loop.
     window.date_baslangic->setDate(window.date_baslangic->minimumDate());
-    prompts->save_path = dir.filePath(QStringLiteral("odunc.xlsx"));
-    prompts->last_text.clear();
-    const bench::StretchTiming history = bench::timed_with_event_turns(
-        [&] {
-            window.islem_rapor_excel_odunc_islemleri();
-            while (prompts->last_text.isEmpty())
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        },
-        10);
-    std::printf("%-22s %7.0f ms, longest stretch without events %.1f ms: %s\n", "loans through button",
-                history.ms, history.longest_stretch_ms, qPrintable(prompts->last_text));
+    const struct {
+        const char* name;
+        void (AnaPencere::*handler)();
+    } buttons[] = {{"books through button", &AnaPencere::islem_rapor_excel_kitaplar},
+                   {"loans through button", &AnaPencere::islem_rapor_excel_odunc_islemleri}};
+    for (const auto& button : buttons) {
+        prompts->save_path = dir.filePath(QStringLiteral("button.xlsx"));
+        prompts->last_text.clear();
+        const bench::StretchTiming timing = bench::timed_with_event_turns(
+            [&] {
+                (window.*button.handler)();
+                while (prompts->last_text.isEmpty())
+                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            },
+            10);
+        std::printf("%-22s %7.0f ms, longest stretch without events %.1f ms: %s\n", button.name, timing.ms,
+                    timing.longest_stretch_ms, qPrintable(prompts->last_text));
+    }
 
     if (!shots.isEmpty()) {
         QDir().mkpath(shots);

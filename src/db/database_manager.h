@@ -199,7 +199,8 @@ public:
     // Whole rows of the copies other than kitap_id whose ISBN has this normal form (see
     // services::normalize_isbn), without reading the rest of the catalogue.
     sql::Rows find_other_copies_of_isbn(const QString& kitap_id, const QString& isbn_normal_form);
-    sql::Rows get_all_books();
+    // Every copy in the lists' order, read in steps like search_books_in_steps.
+    sql::Rows get_all_books(const std::function<bool()>& between_steps = {}, int rows_per_step = 2000);
     // An empty term does not narrow the search: with both empty it lists every copy.
     sql::Rows search_books(const QString& kitap_adi, const QString& yazar);
     // The rows and order of search_books, read `rows_per_step` at a time: between steps it calls

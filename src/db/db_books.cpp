@@ -1,6 +1,7 @@
 // Book copies: one row of Kitaplar per physical copy, keyed by its inventory id (the barcode).
 // Values are stored as given; the book service trims and checks them before it calls.
 #include "db/database_manager.h"
+#include "db/stepped_read.h"
 
 #include "core/clock.h"
 #include "db/id_chunks.h"
@@ -186,15 +187,6 @@ sql::Rows DatabaseManager::find_other_copies_of_isbn(const QString& kitap_id,
     return copies;
 }
 
-// The lists go by title; copies of one title keep the order they were stored in.
-sql::Rows DatabaseManager::get_all_books() {
-    return conn
-        .execute(QStringLiteral(
-            "SELECT kitap_id, isbn, kitap_adi, yazar, yayinevi, baski_yili, kategori, cevirmen, "
-            "sayfa_sayisi, dil, raf_no, durum, kapak_url FROM Kitaplar ORDER BY kitap_adi, rowid"))
-        .fetchall();
-}
-
 namespace {
 
 // The book list's columns with the search's terms; an empty term does not narrow it.
@@ -227,7 +219,39 @@ int rows_with_last_title(const sql::Rows& rows) {
     return count;
 }
 
+// Copies in the lists' order, by title and, within a title, in the order they were stored, read
+// in steps (see db_detail::read_in_steps). `statement` selects the title third and ends in a
+// WHERE clause, which each later step narrows to the titles from the last one read on (the title
+// index takes it there), past the rows of that title already read.
+sql::Rows copies_in_title_order(sql::Connection& conn, const QString& statement, const sql::Params& params,
+                                const std::function<bool()>& between_steps, int rows_per_step) {
+    return db_detail::read_in_steps(
+        [&](const sql::Rows& so_far) {
+            if (so_far.isEmpty())
+                return conn
+                    .execute(statement + QStringLiteral(" ORDER BY kitap_adi, rowid LIMIT ?"),
+                             sql::Params(params) << rows_per_step)
+                    .fetchall();
+            return conn
+                .execute(statement +
+                             QStringLiteral(" AND kitap_adi >= ? ORDER BY kitap_adi, rowid LIMIT ? OFFSET ?"),
+                         sql::Params(params)
+                             << so_far.last()[2] << rows_per_step << rows_with_last_title(so_far))
+                .fetchall();
+        },
+        between_steps, rows_per_step);
+}
+
 } // namespace
+
+// The lists go by title; copies of one title keep the order they were stored in.
+sql::Rows DatabaseManager::get_all_books(const std::function<bool()>& between_steps, int rows_per_step) {
+    return copies_in_title_order(
+        conn,
+        QStringLiteral("SELECT kitap_id, isbn, kitap_adi, yazar, yayinevi, baski_yili, kategori, cevirmen, "
+                       "sayfa_sayisi, dil, raf_no, durum, kapak_url FROM Kitaplar WHERE 1 = 1"),
+        {}, between_steps, rows_per_step);
+}
 
 sql::Rows DatabaseManager::search_books(const QString& kitap_adi, const QString& yazar) {
     const BookSearch search = book_search(kitap_adi, yazar);
@@ -239,23 +263,7 @@ sql::Rows DatabaseManager::search_books_in_steps(const QString& kitap_adi, const
                                                  const std::function<bool()>& between_steps,
                                                  int rows_per_step) {
     const BookSearch search = book_search(kitap_adi, yazar);
-    sql::Rows rows = conn.execute(search.statement + QStringLiteral(" ORDER BY kitap_adi, rowid LIMIT ?"),
-                                  sql::Params(search.params) << rows_per_step)
-                         .fetchall();
-    qsizetype last_step = rows.size();
-    // Each step goes on from the last title read (the title index takes it there), past the rows
-    // of that title already read: within a title the order is by rowid.
-    while (last_step == rows_per_step && between_steps()) {
-        const sql::Rows step =
-            conn.execute(search.statement +
-                             QStringLiteral(" AND kitap_adi >= ? ORDER BY kitap_adi, rowid LIMIT ? OFFSET ?"),
-                         sql::Params(search.params)
-                             << rows.last()[2] << rows_per_step << rows_with_last_title(rows))
-                .fetchall();
-        rows.append(step);
-        last_step = step.size();
-    }
-    return rows;
+    return copies_in_title_order(conn, search.statement, search.params, between_steps, rows_per_step);
 }
 
 QSet<QString> DatabaseManager::find_existing_kitap_ids(const QStringList& kitap_ids) {

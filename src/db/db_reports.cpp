@@ -2,6 +2,7 @@
 // columns by name and by position, so each is named explicitly. Where the asked order leaves rows tied, the
 // loan (or reservation) id breaks the tie, so a list never changes order between two calls.
 #include "db/database_manager.h"
+#include "db/stepped_read.h"
 
 #include "core/output.h"
 #include "rules/date_text.h"
@@ -153,24 +154,23 @@ sql::Rows DatabaseManager::get_all_loans_for_export(const QString& baslangic_tar
                        " I.son_teslim_tarihi AS son_teslim_tarihi, I.teslim_tarihi AS teslim_tarihi") +
         loans_with_copy_and_student + QStringLiteral("WHERE 1 = 1") + conditions;
     const QString order = QStringLiteral(" ORDER BY I.alis_tarihi DESC, I.islem_id DESC LIMIT ?");
-    sql::Rows rows = conn.execute(columns + order, sql::Params(params) << rows_per_step).fetchall();
-    qsizetype last_step = rows.size();
     // Each step goes on below the last loan read: the lending-day index takes it to that day, and
     // within the day the loans come by id.
-    while (last_step == rows_per_step && (!between_steps || between_steps())) {
-        const sql::Row& last = rows.last();
-        const sql::Rows step =
-            conn.execute(
+    return db_detail::read_in_steps(
+        [&](const sql::Rows& so_far) {
+            if (so_far.isEmpty())
+                return conn.execute(columns + order, sql::Params(params) << rows_per_step).fetchall();
+            const sql::Row& last = so_far.last();
+            return conn
+                .execute(
                     columns +
                         QStringLiteral(" AND I.alis_tarihi <= ? AND (I.alis_tarihi < ? OR I.islem_id < ?)") +
                         order,
                     sql::Params(params)
                         << last[u"alis_tarihi"] << last[u"alis_tarihi"] << last[u"islem_id"] << rows_per_step)
                 .fetchall();
-        rows.append(step);
-        last_step = step.size();
-    }
-    return rows;
+        },
+        between_steps, rows_per_step);
 }
 
 sql::Rows DatabaseManager::get_stats_by_class() {

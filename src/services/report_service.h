@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/xlsx_writer.h"
+#include "db/sql.h"
 #include "services/service_result.h"
 
 #include <QString>
@@ -32,8 +32,10 @@ struct LoanRange {
 
 // A spreadsheet report read from the database and not yet written, with what its boxes say.
 // Writing it reads no database, so a window can leave that to a worker thread.
+// The rows stay as read: turning them into cells (and freeing them) is the writer's work too.
 struct SpreadsheetDraft {
-    platform::xlsx::Sheet sheet;
+    QStringList headers;
+    sql::Rows rows;
     QString success_text;
     QString failure_prefix;
 };
@@ -56,14 +58,14 @@ public:
     // success `message` is the text of the "Başarılı" box; on failure the text of the "Hata" box.
     ServiceResult write_spreadsheet(SpreadsheetReport report, const QString& path,
                                     const LoanRange& range = {});
-    // The reading half: the report's rows into `draft`. The loan history is read in steps with
-    // `between_steps` called between them (see DatabaseManager::get_all_loans_for_export); when it
-    // answers false the draft holds only the rows read so far. On failure `message` is the text of
+    // The reading half: the report's rows into `draft`. The book list and the loan history are
+    // read in steps with `between_steps` called between them (see DatabaseManager::get_all_loans_for_export);
+    // when it answers false the draft holds only the rows read so far. On failure `message` is the text of
     // the "Hata" box, its cause logged.
     ServiceResult draft_spreadsheet(SpreadsheetReport report, const LoanRange& range, SpreadsheetDraft& draft,
                                     const std::function<bool()>& between_steps = {});
     // The writing half: reads no database, so any thread may call it. Answers as write_spreadsheet.
-    static ServiceResult write_draft(const SpreadsheetDraft& draft, const QString& path);
+    static ServiceResult write_draft(SpreadsheetDraft draft, const QString& path);
 
 private:
     DatabaseManager& db;

@@ -6,6 +6,8 @@
 #include "db/database_manager.h"
 #include "platform/xlsx_writer.h"
 
+#include <utility>
+
 namespace {
 
 struct ExportSpec {
@@ -62,7 +64,7 @@ sql::Rows read_rows(DatabaseManager& db, SpreadsheetReport report, const LoanRan
                     const std::function<bool()>& between_steps) {
     switch (report) {
     case SpreadsheetReport::books:
-        return db.get_all_books();
+        return db.get_all_books(between_steps);
     case SpreadsheetReport::students:
         return db.get_all_students();
     case SpreadsheetReport::loans:
@@ -85,21 +87,16 @@ ServiceResult ReportService::write_spreadsheet(SpreadsheetReport report, const Q
                                                const LoanRange& range) {
     SpreadsheetDraft draft;
     const ServiceResult read = draft_spreadsheet(report, range, draft);
-    return read.success ? write_draft(draft, path) : read;
+    return read.success ? write_draft(std::move(draft), path) : read;
 }
 
 ServiceResult ReportService::draft_spreadsheet(SpreadsheetReport report, const LoanRange& range,
                                                SpreadsheetDraft& draft,
                                                const std::function<bool()>& between_steps) {
     const ExportSpec spec = spec_of(report, range);
-    draft = {{QStringLiteral("Sheet1"), spec.headers, {}, platform::xlsx::HeaderStyle::bold_bordered},
-             spec.success_text,
-             spec.failure_prefix};
+    draft = {spec.headers, {}, spec.success_text, spec.failure_prefix};
     try {
-        const sql::Rows rows = read_rows(db, report, range, between_steps);
-        draft.sheet.rows.reserve(rows.size());
-        for (const sql::Row& row : rows)
-            draft.sheet.rows.append(row.values());
+        draft.rows = read_rows(db, report, range, between_steps);
         return ServiceResult(true, QString());
     } catch (const std::exception& e) {
         const QString message = spec.failure_prefix + core::error_text(e);
@@ -108,9 +105,14 @@ ServiceResult ReportService::draft_spreadsheet(SpreadsheetReport report, const L
     }
 }
 
-ServiceResult ReportService::write_draft(const SpreadsheetDraft& draft, const QString& path) {
+ServiceResult ReportService::write_draft(SpreadsheetDraft draft, const QString& path) {
     try {
-        platform::xlsx::write_workbook(path, {draft.sheet});
+        platform::xlsx::Sheet sheet{
+            QStringLiteral("Sheet1"), draft.headers, {}, platform::xlsx::HeaderStyle::bold_bordered};
+        sheet.rows.reserve(draft.rows.size());
+        for (const sql::Row& row : std::exchange(draft.rows, {}))
+            sheet.rows.append(row.values());
+        platform::xlsx::write_workbook(path, {sheet});
         return ServiceResult(true, draft.success_text);
     } catch (const std::exception& e) {
         const QString message = draft.failure_prefix + core::error_text(e);

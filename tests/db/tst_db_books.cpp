@@ -412,6 +412,12 @@ void TestDbBooks::a_read_in_steps_answers_the_rows_of_one_read() {
     QCOMPARE(stepped.isEmpty() ? QStringList() : stepped.first().names(),
              whole.isEmpty() ? QStringList() : whole.first().names());
     QCOMPARE(maps_of(stepped), maps_of(whole));
+    if (title.isEmpty() && author.isEmpty()) {
+        // The whole list with every column (the books report) steps the same way.
+        QCOMPARE(maps_of(db->get_all_books({}, rows_per_step)), maps_of(db->get_all_books()));
+        QCOMPARE(column(db->get_all_books({}, rows_per_step), text("kitap_id")),
+                 column(whole, text("kitap_id")));
+    }
 }
 
 void TestDbBooks::a_read_in_steps_stops_when_told() {
