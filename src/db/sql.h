@@ -215,6 +215,9 @@ public:
     DurableUnit& operator=(const DurableUnit&) = delete;
 
     void finish();
+    // Whether the unit gathers the commits; false when the connection had pending work of
+    // someone else, and every commit stays as it is.
+    bool gathers() const { return active_; }
 
 private:
     void roll_back_all() noexcept;

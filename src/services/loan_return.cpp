@@ -160,6 +160,10 @@ struct TakenBack {
 // book_late_charge); with UnitUndo::whole_unit every failure throws, with nothing stored.
 TakenBack take_back(DatabaseManager& db, const QString& kitap_id, sql::UnitUndo undo) {
     sql::DurableUnit unit = db.begin_durable_unit(undo);
+    // Without a unit of its own (someone's work is pending) each write is committed as it comes,
+    // so a failure half-way could not be undone whole: the step-by-step return is the only one.
+    if (undo == sql::UnitUndo::whole_unit && !unit.gathers())
+        throw core::AppError(QStringLiteral("İade tek birimde toplanamadı."));
     const bool fines_on = fine_settings::switched_on(db);
     const auto loan = services::find_open_loan(db, kitap_id);
     const auto charge = fines_on && loan ? late_charge(db, *loan) : std::nullopt;

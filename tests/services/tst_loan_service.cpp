@@ -508,12 +508,17 @@ private slots:
     void late_fine_is_booked_whole_or_not_at_all_data() {
         QTest::addColumn<QString>("senaryo");
         QTest::addColumn<QString>("refused_write");
+        QTest::addColumn<bool>("pending_work");
         QTest::newRow("debt refused") << "Para"
-                                      << "UPDATE OF ceza_borcu ON Ogrenciler";
+                                      << "UPDATE OF ceza_borcu ON Ogrenciler" << false;
         QTest::newRow("debt and ban refused") << "Hibrit"
-                                              << "UPDATE OF ceza_borcu ON Ogrenciler";
+                                              << "UPDATE OF ceza_borcu ON Ogrenciler" << false;
         QTest::newRow("ledger row refused") << "Para"
-                                            << "INSERT ON DisiplinKayitlari";
+                                            << "INSERT ON DisiplinKayitlari" << false;
+        // The connection already holds someone's uncommitted work, so the return cannot gather
+        // its writes into one unit of its own: each is committed as it comes.
+        QTest::newRow("debt refused, work pending") << "Para"
+                                                    << "UPDATE OF ceza_borcu ON Ogrenciler" << true;
     }
 
     // The debt and its "Otomatik Ceza" row are stored together or not at all; the return itself
@@ -521,14 +526,22 @@ private slots:
     void late_fine_is_booked_whole_or_not_at_all() {
         QFETCH(QString, senaryo);
         QFETCH(QString, refused_write);
+        QFETCH(bool, pending_work);
         apply({{QStringLiteral("ceza_master_switch"), QStringLiteral("1")},
                {QStringLiteral("ceza_senaryo"), senaryo}});
         set_fine_fields(1, 5.0, QVariant());
         refuse(QStringLiteral("no_fines"), refused_write);
+        if (pending_work)
+            test::raw_conn(*db_).execute(
+                QStringLiteral("UPDATE Kitaplar SET raf_no = raf_no WHERE kitap_id = 'yok'"));
 
         core::OutputCapture output;
         const ServiceResult r = service_->return_book(lent_book);
         QCOMPARE(r.code, result_code::OK);
+        // The reading award is not lost to the failed fine.
+        QVERIFY(r.extra.value(extra_key::GAMIFICATION)
+                    .value<DatabaseManager::ReturnGamificationResult>()
+                    .awarded);
         QCOMPARE(copy_state(lent_book), STATUS_RAFTA);
         QCOMPARE(fine_fields(1), QStringLiteral("5|<null>"));
         QCOMPARE(query(*db_, ledger_query), QStringList());
