@@ -211,7 +211,9 @@ public:
                                     const std::function<bool()>& between_steps, int rows_per_step = 2000);
     // The ids among kitap_ids that are exactly the inventory id of a copy.
     QSet<QString> find_existing_kitap_ids(const QStringList& kitap_ids);
-    sql::Rows get_barcode_label_data();
+    // Every copy's id and title by id, read in steps like search_books_in_steps.
+    sql::Rows get_barcode_label_data(const std::function<bool()>& between_steps = {},
+                                     int rows_per_step = 2000);
 
     // ---- Inventory ids (db_inventory.cpp)
     // The prefix and one above the highest number in use under it, at least four digits; the

@@ -281,7 +281,19 @@ QSet<QString> DatabaseManager::find_existing_kitap_ids(const QStringList& kitap_
     return found;
 }
 
-sql::Rows DatabaseManager::get_barcode_label_data() {
-    return conn.execute(QStringLiteral("SELECT kitap_id, kitap_adi FROM Kitaplar ORDER BY kitap_id"))
-        .fetchall();
+sql::Rows DatabaseManager::get_barcode_label_data(const std::function<bool()>& between_steps,
+                                                  int rows_per_step) {
+    const QString columns = QStringLiteral("SELECT kitap_id, kitap_adi FROM Kitaplar");
+    const QString order = QStringLiteral(" ORDER BY kitap_id LIMIT ?");
+    // Each step goes on after the last id read (the primary key's index takes it there).
+    return db_detail::read_in_steps(
+        [&](const sql::Rows& so_far) {
+            if (so_far.isEmpty())
+                return conn.execute(columns + order, {rows_per_step}).fetchall();
+            return conn
+                .execute(columns + QStringLiteral(" WHERE kitap_id > ?") + order,
+                         {so_far.last()[0], rows_per_step})
+                .fetchall();
+        },
+        between_steps, rows_per_step);
 }

@@ -58,10 +58,10 @@ public:
     // success `message` is the text of the "Başarılı" box; on failure the text of the "Hata" box.
     ServiceResult write_spreadsheet(SpreadsheetReport report, const QString& path,
                                     const LoanRange& range = {});
-    // The reading half: the report's rows into `draft`. The book list and the loan history are
-    // read in steps with `between_steps` called between them (see DatabaseManager::get_all_loans_for_export);
-    // when it answers false the draft holds only the rows read so far. On failure `message` is the text of
-    // the "Hata" box, its cause logged.
+    // The reading half: the report's rows into `draft`. The book list, the barcode list and the
+    // loan history are read in steps with `between_steps` called between them (see
+    // DatabaseManager::get_all_loans_for_export); when it answers false the draft holds only the rows read so
+    // far. On failure `message` is the text of the "Hata" box, its cause logged.
     ServiceResult draft_spreadsheet(SpreadsheetReport report, const LoanRange& range, SpreadsheetDraft& draft,
                                     const std::function<bool()>& between_steps = {});
     // The writing half: reads no database, so any thread may call it. Answers as write_spreadsheet.

@@ -72,7 +72,7 @@ sql::Rows read_rows(DatabaseManager& db, SpreadsheetReport report, const LoanRan
     case SpreadsheetReport::reservations:
         return db.get_all_reservations();
     case SpreadsheetReport::barcode_list:
-        return db.get_barcode_label_data();
+        return db.get_barcode_label_data(between_steps);
     }
     return {};
 }

@@ -417,6 +417,9 @@ void TestDbBooks::a_read_in_steps_answers_the_rows_of_one_read() {
         QCOMPARE(maps_of(db->get_all_books({}, rows_per_step)), maps_of(db->get_all_books()));
         QCOMPARE(column(db->get_all_books({}, rows_per_step), text("kitap_id")),
                  column(whole, text("kitap_id")));
+        // So does the barcode list, by id.
+        QCOMPARE(maps_of(db->get_barcode_label_data({}, rows_per_step)),
+                 maps_of(db->get_barcode_label_data()));
     }
 }
 
