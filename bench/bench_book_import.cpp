@@ -11,6 +11,7 @@
 // screenshots of the bulk page (administrator mode) and the shelf station into DIR; run it under
 // a display (xvfb-run) for real windows.
 #include "bench_common.h"
+#include "bench_window.h"
 #include "book_list_workbook.h"
 #include "ready_school.h"
 #include "school_seed.h"
@@ -143,12 +144,9 @@ int main(int argc, char** argv) {
     const int scanned = bench::count_option(argc, argv, "--scanned", 1500);
     const int literal = option(argc, argv, "--literal").toInt();
     const QString shots = option(argc, argv, "--shots");
-    QTemporaryDir dir;
-    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
-    DatabaseManager& db = *database;
-    const bench::SeededSchool school = bench::seed_school(db, 1);
-    bench::make_ready(db);
-    const QString list = dir.filePath(QStringLiteral("kitap_listesi.xlsx"));
+    const bench::ReadySchool ready(1);
+    DatabaseManager& db = ready.db();
+    const QString list = ready.file(QStringLiteral("kitap_listesi.xlsx"));
     bench::write_book_list(list, rows);
 
     auto answers = std::make_shared<bench::AnsweringPrompter>();
@@ -156,14 +154,12 @@ int main(int argc, char** argv) {
     answers->answer = QMessageBox::Yes;
     ScopedPrompter scoped(answers);
     AnaPencere window(db);
-    window.guncelleme_zamanlayicisi->stop();
-    window.resize(1400, 900);
+    bench::show_window(window, {1400, 900});
     window.yetki_seviyesi = QStringLiteral("ADMIN");
     window.ui_kisitlamalarini_uygula();
-    window.show();
     bench::settle();
     if (!shots.isEmpty()) {
-        const QString small_list = dir.filePath(QStringLiteral("kisa_liste.xlsx"));
+        const QString small_list = ready.file(QStringLiteral("kisa_liste.xlsx"));
         bench::write_book_list(small_list, 1000);
         take_screenshots(window, db, *answers, small_list, shots);
     }
@@ -173,7 +169,7 @@ int main(int argc, char** argv) {
     const auto [import_ms, stretch_ms] =
         bench::timed_with_event_turns([&] { window.toplu_kitap_buton->click(); });
     const QStringList ids = ids_after(db, before);
-    std::printf("Book import into a school of %d copies: %d rows\n", school.copies, rows);
+    std::printf("Book import into a school of %d copies: %d rows\n", ready.seeded().copies, rows);
     std::printf("%-44s %10.0f ms (%s)\n", "import_click_to_count_box", import_ms,
                 qPrintable(answers->last_text));
     std::printf("%-44s %10.0f ms\n", "import_longest_stretch_without_events", stretch_ms);

@@ -6,6 +6,7 @@
 // With --shots it also writes screenshots of the page (duty mode, administrator mode with a
 // cover, the full list) into DIR; run it under a display (xvfb-run) for real windows.
 #include "bench_common.h"
+#include "bench_window.h"
 #include "ready_school.h"
 #include "school_seed.h"
 
@@ -126,18 +127,13 @@ int main(int argc, char** argv) {
     const int scale = bench::count_option(argc, argv, "--scale", 1);
     const QString shots = option(argc, argv, "--shots");
     const int runs = bench::count_option(argc, argv, "--runs", 5);
-    QTemporaryDir dir;
-    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
-    DatabaseManager& db = *database;
-    const bench::SeededSchool school = bench::seed_school(db, scale);
+    const bench::ReadySchool ready(scale);
+    DatabaseManager& db = ready.db();
+    const bench::SeededSchool& school = ready.seeded();
     add_copies_of_one_isbn(db);
-    bench::make_ready(db);
 
     AnaPencere window(db);
-    window.guncelleme_zamanlayicisi->stop();
-    window.resize(1400, 900);
-    window.show();
-    settle();
+    bench::show_window(window, {1400, 900});
 
     std::vector<double> opens, stretches, searches, saves;
     for (int run = 0; run < runs; ++run) {

@@ -5,6 +5,7 @@
 // writes screenshots of both pages and of the charts' summary into DIR; run it under a display (xvfb-run) for
 // real windows.
 #include "bench_common.h"
+#include "bench_window.h"
 #include "ready_school.h"
 #include "school_seed.h"
 
@@ -27,25 +28,17 @@ using bench::option;
 using bench::settle;
 using bench::shoot;
 
-namespace {} // namespace
-
 int main(int argc, char** argv) {
     bench::use_offscreen_without_display();
     QApplication app(argc, argv);
     const int scale = bench::count_option(argc, argv, "--scale", 1);
     const QString shots = option(argc, argv, "--shots");
     const int runs = bench::count_option(argc, argv, "--runs", 9);
-    QTemporaryDir dir;
-    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
-    DatabaseManager& db = *database;
-    bench::seed_school(db, scale);
-    bench::make_ready(db);
+    const bench::ReadySchool school(scale);
+    DatabaseManager& db = school.db();
 
     AnaPencere window(db);
-    window.guncelleme_zamanlayicisi->stop();
-    window.resize(1366, 768);
-    window.show();
-    settle();
+    bench::show_window(window);
 
     std::printf("scale %d\n", scale);
     std::printf("dashboard refresh      %8.2f ms\n",

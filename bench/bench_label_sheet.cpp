@@ -5,6 +5,7 @@
 // window went without handling its events meanwhile (a 10 ms timer keeps asking). With --shots
 // it saves the progress dialog into DIR; run it under xvfb-run for a real window.
 #include "bench_common.h"
+#include "bench_window.h"
 #include "ready_school.h"
 #include "school_seed.h"
 
@@ -52,11 +53,8 @@ int main(int argc, char** argv) {
     const int scale = bench::count_option(argc, argv, "--scale", 1);
     const int runs = bench::count_option(argc, argv, "--runs", 3);
     const QString shots = option(argc, argv, "--shots");
-    QTemporaryDir dir;
-    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
-    DatabaseManager& db = *database;
-    bench::seed_school(db, scale);
-    bench::make_ready(db);
+    const bench::ReadySchool school(scale);
+    DatabaseManager& db = school.db();
     QTemporaryDir sheets; // the label folder of a run from the source tree is the working directory
     QDir::setCurrent(sheets.path());
 
@@ -67,10 +65,7 @@ int main(int argc, char** argv) {
     const ScopedPrompter scoped(prompts);
     platform::set_desktop_shell(std::make_shared<ClosedShell>());
     AnaPencere window(db);
-    window.guncelleme_zamanlayicisi->stop();
-    window.resize(1366, 768);
-    window.show();
-    bench::settle();
+    bench::show_window(window);
 
     std::vector<double> commands, stretches;
     for (int run = 0; run < runs; ++run) {

@@ -7,6 +7,7 @@
 #include "school_seed.h"
 
 #include "app/shell/ana_pencere.h"
+#include "bench_window.h"
 #include "db/database_manager.h"
 #include "ready_school.h"
 
@@ -47,17 +48,11 @@ int main(int argc, char** argv) {
     const int scale = bench::count_option(argc, argv, "--scale", 1);
     const QString shots = option(argc, argv, "--shots");
     const int runs = bench::count_option(argc, argv, "--runs", 9);
-    QTemporaryDir dir;
-    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
-    DatabaseManager& db = *database;
-    bench::seed_school(db, scale);
-    bench::make_ready(db);
+    const bench::ReadySchool school(scale);
+    DatabaseManager& db = school.db();
 
     AnaPencere window(db);
-    window.guncelleme_zamanlayicisi->stop();
-    window.resize(1366, 768);
-    window.show();
-    settle();
+    bench::show_window(window);
     const int leaderboard_row = 8;
     const double open = median_ms(
         runs, [&] { window.menu_list->setCurrentRow(0); },

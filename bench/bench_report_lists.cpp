@@ -6,6 +6,7 @@
 // writes screenshots of the reports page showing the longest lists into DIR; run it under a
 // display (xvfb-run) for real windows.
 #include "bench_common.h"
+#include "bench_window.h"
 #include "ready_school.h"
 #include "school_seed.h"
 
@@ -66,18 +67,13 @@ int main(int argc, char** argv) {
     const int scale = bench::count_option(argc, argv, "--scale", 1);
     const QString shots = option(argc, argv, "--shots");
     const int runs = bench::count_option(argc, argv, "--runs", 9);
-    QTemporaryDir dir;
-    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
-    DatabaseManager& db = *database;
-    bench::seed_school(db, scale);
-    bench::make_ready(db);
+    const bench::ReadySchool school(scale);
+    DatabaseManager& db = school.db();
     auto prompts = std::make_shared<bench::AnsweringPrompter>();
     ScopedPrompter scoped_prompts(prompts);
 
     AnaPencere window(db);
-    window.guncelleme_zamanlayicisi->stop();
-    window.resize(1366, 768);
-    window.show();
+    bench::show_window(window);
     window.menu_list->setCurrentRow(4);
     settle();
 
@@ -94,7 +90,7 @@ int main(int argc, char** argv) {
 
     std::printf("%-22s %10s\n", "spreadsheet report", "written");
     for (const ExportCase& c : exports) {
-        const QString path = dir.filePath(QStringLiteral("rapor.xlsx"));
+        const QString path = school.file(QStringLiteral("rapor.xlsx"));
         QElapsedTimer timer;
         timer.start();
         const ServiceResult result = reports.write_spreadsheet(c.report, path);
@@ -112,7 +108,7 @@ int main(int argc, char** argv) {
     } buttons[] = {{"books through button", &AnaPencere::islem_rapor_excel_kitaplar},
                    {"loans through button", &AnaPencere::islem_rapor_excel_odunc_islemleri}};
     for (const auto& button : buttons) {
-        prompts->save_path = dir.filePath(QStringLiteral("button.xlsx"));
+        prompts->save_path = school.file(QStringLiteral("button.xlsx"));
         prompts->last_text.clear();
         const bench::StretchTiming timing = bench::timed_with_event_turns(
             [&] {

@@ -6,6 +6,7 @@
 // the longest the event loop waited during it (a timer asks every 10 ms). With --shots it also
 // saves the progress dialog half-way and the summary box into DIR.
 #include "bench_common.h"
+#include "bench_window.h"
 #include "ready_school.h"
 #include "school_seed.h"
 
@@ -60,13 +61,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int wanted = bench::count_option(argc, argv, "--rows", 2000);
     const QString shots = bench::option(argc, argv, "--shots");
-    QTemporaryDir dir;
-    const std::unique_ptr<DatabaseManager> database = bench::open_school_database(dir.path());
-    DatabaseManager& db = *database;
-    const bench::SeededSchool school = bench::seed_school(db, 1);
-    bench::make_ready(db);
+    const bench::ReadySchool ready(1);
+    DatabaseManager& db = ready.db();
+    const bench::SeededSchool& school = ready.seeded();
 
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("ogrenciler.xlsx"));
+    const QString path = ready.file(QStringLiteral("ogrenciler.xlsx"));
     platform::xlsx::write_workbook(path, {{QStringLiteral("Öğrenciler"),
                                            {QStringLiteral("Okul No"), QStringLiteral("Adı"),
                                             QStringLiteral("Soyadı"), QStringLiteral("Sınıfı")},
@@ -76,9 +75,7 @@ int main(int argc, char** argv) {
     bench_prompter->open_path = path;
     ScopedPrompter scoped(bench_prompter);
     AnaPencere window(db);
-    window.guncelleme_zamanlayicisi->stop();
-    window.resize(1366, 768);
-    window.show();
+    bench::show_window(window);
     // The librarian's road: administrator mode, the bulk-operations page, its student button.
     window.yetki_seviyesi = role::ADMIN;
     window.ui_kisitlamalarini_uygula();

@@ -24,4 +24,9 @@ double make_ready(DatabaseManager& db) {
     return seconds;
 }
 
+ReadySchool::ReadySchool(int scale)
+    : db_(open_school_database(dir_.path())), seeded_(seed_school(*db_, scale)) {
+    make_ready(*db_);
+}
+
 } // namespace bench

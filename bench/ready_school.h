@@ -1,5 +1,11 @@
 #pragma once
 
+#include "school_seed.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
 class DatabaseManager;
 
 namespace bench {
@@ -12,5 +18,21 @@ inline constexpr const char* ready_admin_password = "selvor-yonetici";
 // scored for the reading game with the flag that says so. Answers the seconds the scoring took;
 // throws when the scoring fails.
 double make_ready(DatabaseManager& db);
+
+// A school seeded at `scale` in a temporary folder of its own and made ready: where the window
+// benchmarks start. Files a benchmark writes may go into the same folder (file()).
+class ReadySchool {
+public:
+    explicit ReadySchool(int scale);
+
+    DatabaseManager& db() const { return *db_; }
+    const SeededSchool& seeded() const { return seeded_; }
+    QString file(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<DatabaseManager> db_;
+    SeededSchool seeded_;
+};
 
 } // namespace bench
