@@ -1,5 +1,5 @@
 // The reports page's spreadsheet exports: a save dialog proposing the report's file name, the
-// report's rows read (the loan history in steps, with events handled between them), then the
+// report's rows read (the long ones in steps, with events handled between them), then the
 // workbook written on a worker behind a progress dialog and the outcome in a box. Cancelling the
 // dialog does nothing.
 #include "app/reports/spreadsheet_worker.h"
@@ -13,8 +13,8 @@
 
 namespace {
 
-// Shown from half a second on, until the workbook is written; window-modal, so no second export
-// or desk action starts meanwhile.
+// Shown from half a second on, until the workbook is written; window-modal, so once shown no
+// second export or desk action starts meanwhile.
 QProgressDialog* writing_progress(QWidget& window) {
     auto* progress =
         new QProgressDialog(QStringLiteral("Excel dosyası hazırlanıyor..."), QString(), 0, 0, &window);
