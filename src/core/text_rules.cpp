@@ -85,6 +85,32 @@ bool ascii_case_equal(QStringView a, QStringView b) {
     return true;
 }
 
+QString turkish_upper(const QString& text) {
+    QString out = text;
+    out.replace(u'i', QChar(0x0130)).replace(QChar(0x0131), u'I');
+    return out.toUpper();
+}
+
+QString name_match_key(const QString& text) {
+    return py_strip(turkish_upper(text)).replace(QChar(0x0130), u'I');
+}
+
+QString class_match_key(const QString& text) {
+    const QString name = name_match_key(text);
+    QString out;
+    out.reserve(name.size());
+    bool in_separator = false;
+    for (const QChar c : name) {
+        const bool separator = c == u'/' || c == u'-' || is_py_space(c.unicode());
+        if (separator && !in_separator)
+            out += u'/';
+        else if (!separator)
+            out += c;
+        in_separator = separator;
+    }
+    return out;
+}
+
 QString decimal_plus_one(QString digits) {
     qsizetype i = digits.size() - 1;
     while (i >= 0 && digits[i] == u'9') {

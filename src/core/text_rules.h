@@ -30,6 +30,18 @@ QString ascii_lower(const QString& text);
 // Equal when only the letter case of ASCII letters differs.
 bool ascii_case_equal(QStringView a, QStringView b);
 
+// Upper case as Turkish writes it: "i" becomes "İ" and "ı" becomes "I", every other letter by
+// the Unicode default ("Ali" gives "ALİ", "ılgın" gives "ILGIN"). What imports store as names
+// and classes.
+QString turkish_upper(const QString& text);
+// The key two student names are compared by: Turkish upper case, ends trimmed, inner blanks kept,
+// and "I", "İ", "i" and "ı" taken as one letter, so a pupil stored either way (an earlier import
+// upper-cased "Ali" as "ALI") is the same pupil.
+QString name_match_key(const QString& text);
+// The key two class texts are compared by: as names, with any run of blanks, "/" and "-" taken as
+// one separator, so "9/A", "9-A" and "9 A" are one class.
+QString class_match_key(const QString& text);
+
 // The number one above a running number written in ASCII digits, of any length ("0041" gives
 // "0042", "999" gives "1000"); leading zeros are kept while the length allows.
 QString decimal_plus_one(QString digits);

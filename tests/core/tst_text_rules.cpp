@@ -11,6 +11,11 @@ private slots:
     void digits();
     void strip();
     void ascii_case_leaves_turkish_letters();
+    void turkish_upper_case();
+    void name_keys_data();
+    void name_keys();
+    void class_keys_data();
+    void class_keys();
 };
 
 void TestTextRules::code_points() {
@@ -56,6 +61,69 @@ void TestTextRules::ascii_case_leaves_turkish_letters() {
     QVERIFY(core::ascii_case_equal(QStringLiteral("9/a"), QStringLiteral("9/A")));
     QVERIFY(!core::ascii_case_equal(QStringLiteral("ş"), QStringLiteral("Ş")));
     QVERIFY(!core::ascii_case_equal(QStringLiteral("ab"), QStringLiteral("abc")));
+}
+
+void TestTextRules::turkish_upper_case() {
+    QCOMPARE(core::turkish_upper(QStringLiteral("Ali")), QStringLiteral("ALİ"));
+    QCOMPARE(core::turkish_upper(QStringLiteral("ılgın")), QStringLiteral("ILGIN"));
+    QCOMPARE(core::turkish_upper(QStringLiteral("çiğdem şükrü")), QStringLiteral("ÇİĞDEM ŞÜKRÜ"));
+    QCOMPARE(core::turkish_upper(QStringLiteral(" İlkay IŞIK 9/a ")), QStringLiteral(" İLKAY IŞIK 9/A "));
+}
+
+void TestTextRules::name_keys_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("upper-cased without the Turkish rule") << "NEHIR"
+                                                          << "Nehir" << true;
+    QTest::newRow("dotted capital against plain") << "İLKAY"
+                                                  << "ILKAY" << true;
+    QTest::newRow("dotless against dotted") << "ışık"
+                                            << "İŞİK" << true;
+    QTest::newRow("other Turkish letters by case") << "çiğdem"
+                                                   << "ÇİĞDEM" << true;
+    QTest::newRow("ends trimmed") << "  Ali "
+                                  << "ALİ" << true;
+    QTest::newRow("inner blanks kept") << "Ali  Can"
+                                       << "Ali Can" << false;
+    QTest::newRow("o and ö differ") << "Ozge"
+                                    << "Özge" << false;
+}
+
+void TestTextRules::name_keys() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, same);
+    QCOMPARE(core::name_match_key(a) == core::name_match_key(b), same);
+}
+
+void TestTextRules::class_keys_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("slash and hyphen") << "9/A"
+                                      << "9-A" << true;
+    QTest::newRow("slash and blank") << "9/A"
+                                     << "9 A" << true;
+    QTest::newRow("blanks around the separator") << "9 / a"
+                                                 << "9-A" << true;
+    QTest::newRow("ends trimmed") << " 9/A "
+                                  << "9/A" << true;
+    QTest::newRow("dotless section") << "10/ı"
+                                     << "10/I" << true;
+    QTest::newRow("another section") << "9/A"
+                                     << "9/B" << false;
+    QTest::newRow("another grade") << "9/A"
+                                   << "10/A" << false;
+    QTest::newRow("separator is not nothing") << "9A"
+                                              << "9/A" << false;
+}
+
+void TestTextRules::class_keys() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, same);
+    QCOMPARE(core::class_match_key(a) == core::class_match_key(b), same);
 }
 
 QTEST_GUILESS_MAIN(TestTextRules)
