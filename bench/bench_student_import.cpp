@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
 
     const auto bench_prompter = std::make_shared<bench::AnsweringPrompter>();
     bench_prompter->open_path = path;
+    bench_prompter->answer = QMessageBox::Yes; // the librarian confirms the roster
     ScopedPrompter scoped(bench_prompter);
     AnaPencere window(db);
     bench::show_window(window);

@@ -72,7 +72,8 @@ inline const QString RESERVATION_ERROR = QStringLiteral("reservation_error");
 inline const QString FINES_OFF = QStringLiteral("fines_off");
 inline const QString NOTHING_TO_SETTLE = QStringLiteral("nothing_to_settle");
 // The spreadsheet roster sync
-inline const QString EMPTY_ROSTER = QStringLiteral("empty_roster");
+// The register changed between a roster's confirmation and its apply.
+inline const QString STALE_ROSTER = QStringLiteral("stale_roster");
 // The class-list synchronisation
 inline const QString UNSAFE_PREVIEW = QStringLiteral("unsafe_preview");
 inline const QString SYNC_FAILED = QStringLiteral("sync_failed");
@@ -106,7 +107,8 @@ inline const QString REPORT_HEADERS = QStringLiteral("report_headers");
 inline const QString REPORT_OVERDUE = QStringLiteral("report_overdue");
 inline const QString REPORT_SUMMARY_TITLE = QStringLiteral("report_summary_title");
 // The roster synchronisations' counts (class lists and spreadsheets): students added, updated,
-// archived, kept from archiving for an open loan; rows that failed or were skipped.
+// archived, kept as they are for an open loan (or, from spreadsheets, a debt); rows that failed or
+// were skipped.
 inline const QString CREATED = QStringLiteral("created");
 inline const QString UPDATED = QStringLiteral("updated");
 inline const QString ARCHIVED = QStringLiteral("archived");

@@ -2,6 +2,7 @@
 
 #include "core/domain_words.h"
 #include "core/settings_reader.h"
+#include "db/roster_sheet_values.h"
 #include "db/roster_sync_values.h"
 #include "db/sql.h"
 #include "rules/day_set.h"
@@ -134,21 +135,21 @@ public:
     std::pair<qint64, qint64> delete_all_students_safe();
 
     // ---- Spreadsheet roster sync (db_roster_sheet.cpp)
-    // Every student a roster may name, active or archived: ogrenci_id, okul_no, okul_birimi, ad,
-    // soyad, veli_telefon, sinif, durum.
-    sql::Rows roster_students();
-    // Archived students of the unit whose number is okul_no retired ("<no>-MEZUN<id>" or
-    // "<no>-MEZUN-<id>"), lowest id first: ogrenci_id, okul_no, ad, soyad, veli_telefon. Every
-    // character of the number matches itself, "%" and "_" included.
-    sql::Rows find_retired_students(const QString& okul_birimi, const QString& okul_no);
-    // Archives the student and retires his number ("<no>-MEZUN<id>"), so another may take it;
-    // commits. Throws the database error, leaving nothing of the change behind.
-    void retire_student_number(qint64 ogrenci_id);
-    // Makes the student active again; commits. Throws as retire_student_number does.
-    void reactivate_student(qint64 ogrenci_id);
-    // Archives those of the students who are active and hold no open loan, in one commit;
-    // answers how many it archived. Throws as retire_student_number does.
-    qint64 archive_roster_leavers(const QList<qint64>& ogrenci_idler);
+    // Every student, by id, with whether he holds an open loan or owes more than nothing.
+    QList<RosterSheetStudent> roster_sheet_register();
+    // The writes of a confirmed roster, inside run_immediate_transaction only: none commits.
+    // Archives each student and retires his number ("<no>-MEZUN<id>"), so another may take it.
+    void retire_roster_numbers(const QList<qint64>& ogrenci_idler);
+    // Gives each student a passing number of his own, so students changing unit or number inside
+    // one transaction never meet another's old number on the way.
+    void release_roster_numbers(const QList<qint64>& ogrenci_idler);
+    // Writes number, unit, names, class and phone of the student and makes him active.
+    void write_roster_student(qint64 ogrenci_id, const RosterStudentValues& values,
+                              const QVariant& veli_telefon);
+    // Adds an active student without a phone.
+    void insert_roster_student(const RosterStudentValues& values);
+    // Archives the students, their numbers kept.
+    void archive_roster_students(const QList<qint64>& ogrenci_idler);
     // ---- Class-list synchronisation (db_roster_sync.cpp)
     // Reads hand database errors to the caller.
     // Every column of the active students, of the class `sinif_filtresi` only when it is not

@@ -1,70 +1,75 @@
-// The statements of the spreadsheet roster sync: the register it matches against, the search for
-// returning graduates, and its three writes. The sync itself decides who is who
-// (services/roster_sheet_sync.*).
+// The statements of the spreadsheet roster sync: the register it plans against and the writes of a
+// confirmed roster, all inside one immediate transaction. The sync itself decides who is who
+// (services/roster_sheet_*).
 #include "db/database_manager.h"
+
+#include "core/py_text.h"
 
 namespace {
 
-// The number as a LIKE pattern that matches only itself: the roster's numbers are outside
-// text, and a "%" or "_" in one must not find another student's retired record.
-QString like_literal(const QString& text) {
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            escaped += u'\\';
-        escaped += c;
-    }
-    return escaped;
+QString text_of(const QVariant& value) {
+    return core::is_none(value) ? QString() : core::py_str(value);
+}
+
+void for_each_id(sql::Connection& conn, const QString& statement, const QList<qint64>& ids) {
+    sql::Cursor cursor = conn.cursor();
+    for (const qint64 id : ids)
+        cursor.execute(statement, {id});
 }
 
 } // namespace
 
-sql::Rows DatabaseManager::roster_students() {
-    return conn
-        .execute(
-            QStringLiteral("SELECT ogrenci_id, okul_no, okul_birimi, ad, soyad, veli_telefon, sinif, durum "
-                           "FROM Ogrenciler WHERE durum IN ('Aktif', 'Arsiv')"))
-        .fetchall();
+QList<RosterSheetStudent> DatabaseManager::roster_sheet_register() {
+    const sql::Rows rows =
+        conn
+            .execute(QStringLiteral(
+                "SELECT s.ogrenci_id, s.okul_no, s.okul_birimi, s.ad, s.soyad, s.sinif, s.veli_telefon, "
+                "s.durum, (COALESCE(s.ceza_borcu, 0) > 0 OR EXISTS (SELECT 1 FROM Odunc_Islemleri o "
+                "WHERE o.ogrenci_id = s.ogrenci_id AND o.teslim_tarihi IS NULL)) AS korunan "
+                "FROM Ogrenciler s ORDER BY s.ogrenci_id"))
+            .fetchall();
+    QList<RosterSheetStudent> students;
+    students.reserve(rows.size());
+    for (const sql::Row& row : rows) {
+        const QString durum = text_of(row[u"durum"]);
+        students.append({row[u"ogrenci_id"].toLongLong(), text_of(row[u"okul_no"]),
+                         text_of(row[u"okul_birimi"]), text_of(row[u"ad"]), text_of(row[u"soyad"]),
+                         text_of(row[u"sinif"]), row[u"veli_telefon"],
+                         durum.isEmpty() ? student_state::AKTIF : durum, row[u"korunan"].toLongLong() != 0});
+    }
+    return students;
 }
 
-sql::Rows DatabaseManager::find_retired_students(const QString& okul_birimi, const QString& okul_no) {
-    return conn
-        .execute(QStringLiteral("SELECT ogrenci_id, okul_no, ad, soyad, veli_telefon FROM Ogrenciler "
-                                "WHERE okul_birimi = ? AND okul_no LIKE ? ESCAPE '\\' AND durum = 'Arsiv' "
-                                "ORDER BY ogrenci_id"),
-                 {okul_birimi, QString(like_literal(okul_no) + QStringLiteral("-MEZUN%"))})
-        .fetchall();
-}
-
-void DatabaseManager::retire_student_number(qint64 ogrenci_id) {
-    sql::WriteGuard guard(conn);
-    conn.execute(
+void DatabaseManager::retire_roster_numbers(const QList<qint64>& ogrenci_idler) {
+    for_each_id(
+        conn,
         QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv', okul_no = okul_no||'-MEZUN'||ogrenci_id "
                        "WHERE ogrenci_id = ?"),
-        {ogrenci_id});
-    guard.commit();
+        ogrenci_idler);
 }
 
-void DatabaseManager::reactivate_student(qint64 ogrenci_id) {
-    sql::WriteGuard guard(conn);
-    conn.execute(QStringLiteral("UPDATE Ogrenciler SET durum = 'Aktif' WHERE ogrenci_id = ?"), {ogrenci_id});
-    guard.commit();
+void DatabaseManager::release_roster_numbers(const QList<qint64>& ogrenci_idler) {
+    for_each_id(conn,
+                QStringLiteral("UPDATE Ogrenciler SET okul_no = okul_no||'-TASINIYOR'||ogrenci_id "
+                               "WHERE ogrenci_id = ?"),
+                ogrenci_idler);
 }
 
-qint64 DatabaseManager::archive_roster_leavers(const QList<qint64>& ogrenci_idler) {
-    sql::WriteGuard guard(conn);
-    qint64 archived = 0;
-    sql::Cursor cursor = conn.cursor();
-    for (const qint64 id : ogrenci_idler) {
-        cursor.execute(
-            QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv' "
-                           "WHERE ogrenci_id = ? AND durum = 'Aktif' AND NOT EXISTS ("
-                           "SELECT 1 FROM Odunc_Islemleri o "
-                           "WHERE o.ogrenci_id = Ogrenciler.ogrenci_id AND o.teslim_tarihi IS NULL)"),
-            {id});
-        archived += cursor.rowcount();
-    }
-    guard.commit();
-    return archived;
+void DatabaseManager::write_roster_student(qint64 ogrenci_id, const RosterStudentValues& values,
+                                           const QVariant& veli_telefon) {
+    conn.execute(QStringLiteral("UPDATE Ogrenciler SET okul_no = ?, okul_birimi = ?, ad = ?, soyad = ?, "
+                                "sinif = ?, veli_telefon = ?, durum = 'Aktif' WHERE ogrenci_id = ?"),
+                 {values.okul_no, values.okul_birimi, values.ad, values.soyad, values.sinif, veli_telefon,
+                  ogrenci_id});
+}
+
+void DatabaseManager::insert_roster_student(const RosterStudentValues& values) {
+    conn.execute(QStringLiteral("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif, durum) "
+                                "VALUES (?, ?, ?, ?, ?, 'Aktif')"),
+                 {values.okul_no, values.okul_birimi, values.ad, values.soyad, values.sinif});
+}
+
+void DatabaseManager::archive_roster_students(const QList<qint64>& ogrenci_idler) {
+    for_each_id(conn, QStringLiteral("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"),
+                ogrenci_idler);
 }

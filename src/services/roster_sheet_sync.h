@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/roster_sheet_plan.h"
+#include "services/roster_sync_row.h"
 #include "services/service_result.h"
 
 #include <QList>
@@ -12,19 +14,8 @@ class DatabaseManager;
 
 namespace services {
 
-// One student of a spreadsheet roster, every value as read from the sheet.
-struct RosterSyncRow {
-    QString okul_no;
-    QString ad;
-    QString soyad;
-    QString sinif;
-    QString veli_telefon; // the empty text when the sheet gives none
-
-    bool operator==(const RosterSyncRow&) const = default;
-};
-
-// What a run reports while it works: the range once (0 to `maximum`), the position of each row
-// before it is applied, and the start of the archiving step.
+// What an apply reports while it writes: the range once (0 to `maximum`), the position of each
+// row before it is written, and the start of the archiving step.
 struct RosterSyncProgress {
     std::function<void(qsizetype maximum)> begin = [](qsizetype) {
     };
@@ -34,34 +25,30 @@ struct RosterSyncProgress {
     };
 };
 
-// Applies a term roster to the student register, without a preview: a student is the pair of
-// school unit (the one his class gives, see DatabaseManager::infer_student_unit) and school
-// number. A row whose pair is held by someone else retires that holder's number and adds the
-// new student; a known student is updated and made active; a returning graduate gets his number
-// back; a new one is added; active students the roster no longer names are archived, except
-// those who still hold a copy. An old record of the unit "Genel" with the row's number and names
-// is the same student, as in the class-list sync. Each row keeps its own answer, and the whole
-// run reaches the disk in one commit.
+// Applies a term roster to the student register in two steps: a plan read from the register
+// (nothing written), which the librarian confirms, then that plan as it stands, in one
+// transaction, all or nothing (see plan_roster_sheet for who is who).
 class RosterSheetSync {
 public:
     explicit RosterSheetSync(DatabaseManager& db) : db_(db) {}
 
-    // Answers the summary as its message and the five counters in extra (extra_key::CREATED,
-    // UPDATED, ARCHIVED, FAILED_ROWS, SKIPPED_ROWS); an empty roster is refused with
-    // result_code::EMPTY_ROSTER before anything is read. With a class filter (a non-empty text)
-    // only rows and students of that class take part. A failure of one known student's writes
-    // counts under FAILED_ROWS and the run goes on; any other database failure ends the run and is
-    // thrown, the rows applied before it kept.
-    ServiceResult run(const QList<RosterSyncRow>& rows, const QString& kaynak,
-                      const std::optional<QString>& sinif_filtresi, const RosterSyncProgress& progress = {});
+    // Reads the register once and works out what the roster would do. An empty filter is none.
+    RosterSheetPlan plan(const QList<RosterSyncRow>& rows, const std::optional<QString>& sinif_filtresi);
 
-    // Two records name the same person when both keys are equal: "i" and "ı" taken as the
-    // capitals "İ" and "I", upper case, ends trimmed.
-    static QString name_key(const QString& value);
-    // The class as the filter compares it: ends trimmed, upper case with no Turkish rule.
-    static QString class_key(const QString& value);
+    // The question asked before anything is written: the counts, the first students to be
+    // archived and the rows' errors; it says first when most of the register would leave.
+    static QString confirmation_text(const RosterSheetPlan& plan, const QString& kaynak);
+
+    // Writes the plan in one immediate transaction. Answers the summary as its message and the
+    // counters in extra (extra_key::CREATED, UPDATED, ARCHIVED, FAILED_ROWS, SKIPPED_ROWS,
+    // ARCHIVE_SKIPPED). Nothing is written when the register is no longer the one planned against
+    // (result_code::STALE_ROSTER) or when a write fails (result_code::SYNC_FAILED).
+    ServiceResult apply(const RosterSheetPlan& plan, const QString& kaynak,
+                        const RosterSyncProgress& progress = {});
 
 private:
+    void write(const RosterSheetPlan& plan, const RosterSyncProgress& progress);
+
     DatabaseManager& db_;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/xlsx_reader.h"
-#include "services/roster_sheet_sync.h"
+#include "services/roster_sync_row.h"
 
 #include <QList>
 #include <QString>

@@ -60,7 +60,7 @@ private slots:
             QStringLiteral("UPDATE Ogrenciler SET okul_no = '77-MEZUN' || ogrenci_id WHERE ogrenci_id = ?"),
             {graduate});
         test::raw_conn(db).commit();
-        const qint64 holder = put(db, "1235", "Ilkay", "Su", "9/B");
+        put(db, "1235", "Ilkay", "Su", "9/B");
         put(db, "500", "Veda", "Son", "12/A");
         const qint64 borrower = put(db, "501", "Kitap", "Sende", "12/A");
         test::insert(db, test::CopyRow{QStringLiteral("K1"), QVariant(), QStringLiteral("Kitap")});
@@ -68,29 +68,58 @@ private slots:
                                        QStringLiteral("2025-01-15")});
 
         fixture->prompter->file_answers = {workbook("ogrenci_listesi.xlsx")};
+        fixture->prompter->answers = {QMessageBox::Yes};
         window().yetki_seviyesi = role::ADMIN;
         window().ui_kisitlamalarini_uygula();
         window().toplu_ogrenci_buton->click();
 
         const auto& shown = fixture->prompter->shown;
-        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.size(), 3);
         QCOMPARE(shown[0].title, QStringLiteral("Aç"));
         QCOMPARE(shown[0].text, QStringLiteral("Excel (*.xlsx *.xls)"));
-        QCOMPARE(shown[1].kind, QStringLiteral("information"));
-        QCOMPARE(shown[1].title, QStringLiteral("Senkronizasyon Sonucu"));
-        QCOMPARE(shown[1].text,
+        QCOMPARE(shown[1].kind, QStringLiteral("question"));
+        QCOMPARE(shown[1].title, QStringLiteral("Öğrenci Listesi Uygulansın mı?"));
+        QCOMPARE(shown[1].default_button, QMessageBox::No);
+        QVERIFY2(shown[1].text.startsWith(QStringLiteral("Excel listesi (5 satır) öğrenci kayıtlarına şöyle "
+                                                         "uygulanacak:\n\n✨ Yeni eklenecek: 1\n")),
+                 qPrintable(shown[1].text));
+        QVERIFY(shown[1].text.contains(QStringLiteral("Arşivlenecek öğrenciler: Veda Son (500, 12/A).")));
+        QCOMPARE(shown[2].kind, QStringLiteral("information"));
+        QCOMPARE(shown[2].title, QStringLiteral("Senkronizasyon Sonucu"));
+        QCOMPARE(shown[2].text,
                  QStringLiteral("V1.4 Dönem Senkronizasyonu Tamamlandı!\n(Tüm Okul Güncellendi)\n\n"
                                 "📥 Toplam Okunan Satır (Excel): 5\n⏭️ Filtre Dışı (Atlanan): 1\n\n"
-                                "✨ Yeni Eklenen: 2\n🔄 Bilgileri Güncellenen: 2\n"
-                                "🎓 Mezun/Ayrılan (Arşivlenen): 1\n⚠️ Hatalı İşlem: 0"));
+                                "✨ Yeni Eklenen: 1\n🔄 Bilgileri Güncellenen: 3\n"
+                                "🎓 Mezun/Ayrılan (Arşivlenen): 1\n⚠️ Hatalı İşlem: 0\n"
+                                "🔒 Korunan (Kitabı veya Borcu Olan): 1"));
+        // "Ilkay" stored with a plain I is the sheet's "İlkay": she keeps her number and record.
         QCOMPARE(register_rows(db),
                  (QStringList{"1234|Ali|Yılmaz|10/A|Aktif|0532", "77|Deniz|Göl|11/C|Aktif|0544",
-                              QStringLiteral("1235-MEZUN%1|Ilkay|Su|9/B|Arsiv|<null>").arg(holder),
-                              "500|Veda|Son|12/A|Arsiv|<null>", "501|Kitap|Sende|12/A|Aktif|<null>",
-                              "0042| ayşe|KAYA|10/B|Aktif|<null>", "1235|İlkay|Su|9/B|Aktif|<null>"}));
+                              "1235|Ilkay|Su|9/B|Aktif|<null>", "500|Veda|Son|12/A|Arsiv|<null>",
+                              "501|Kitap|Sende|12/A|Aktif|<null>", "0042|AYŞE|KAYA|10/B|Aktif|<null>"}));
         QVERIFY(!window().pdf_secili_sinif);
         QCOMPARE(window().statusBar()->currentMessage(), QStringLiteral("Excel Tarama Bitti"));
         QVERIFY(table_shows(window().ogrenci_listesi_tablo, QStringLiteral("0042")));
+    }
+
+    // One class's sheet over a whole school: the question says first that most of the register
+    // would be archived, No is the default, and No writes nothing.
+    void no_to_the_question_writes_nothing() {
+        DatabaseManager& db = *fixture->db;
+        for (int i = 0; i < 12; ++i)
+            put(db, QString::number(600 + i), QStringLiteral("Öğrenci"), QString::number(i), "11/C");
+        const QStringList before = register_rows(db);
+        fixture->prompter->file_answers = {workbook("ogrenci_listesi.xlsx")};
+        window().islem_toplu_ogrenci_yukle();
+        const auto& question = fixture->prompter->shown.last();
+        QCOMPARE(question.kind, QStringLiteral("warning_question"));
+        QCOMPARE(question.default_button, QMessageBox::No);
+        QVERIFY2(question.text.startsWith(QStringLiteral(
+                     "DİKKAT: Aktif öğrencilerin yarısından fazlası (12 öğrenciden 12) arşivlenecek!")),
+                 qPrintable(question.text));
+        QCOMPARE(register_rows(db), before);
+        QCOMPARE(window().statusBar()->currentMessage(),
+                 QStringLiteral("Öğrenci listesi uygulanmadı; hiçbir kayıt değişmedi."));
     }
 
     void the_progress_dialog_shows_while_the_rows_are_written() {
@@ -103,6 +132,7 @@ private slots:
                            .arg(progress->windowModality() == Qt::WindowModal);
         });
         fixture->prompter->file_answers = {workbook("ogrenci_listesi.xlsx")};
+        fixture->prompter->answers = {QMessageBox::Yes};
         window().islem_toplu_ogrenci_yukle();
         QCOMPARE(seen, QStringLiteral("Öğrenciler Kaydediliyor... 0..6 1"));
         QVERIFY(!window().findChild<QProgressDialog*>());
@@ -142,24 +172,27 @@ private slots:
                  filter_cleared ? std::nullopt : std::optional(QStringLiteral("9/B")));
     }
 
-    // A failure outside one student's writes ends the run in the error box; the rows applied
-    // before it stay, and the progress dialog is gone.
-    void a_failing_archive_step_ends_in_the_error_box() {
+    // A write that fails undoes the whole roster: the box says nothing was written, and the
+    // progress dialog is gone.
+    void a_failed_write_changes_nothing_and_says_so() {
         DatabaseManager& db = *fixture->db;
         const qint64 leaver = put(db, "500", "Veda", "Son", "12/A");
         test::raw_conn(db).execute(
             QStringLiteral("CREATE TRIGGER kilit BEFORE UPDATE OF durum ON Ogrenciler "
                            "WHEN OLD.ogrenci_id = %1 BEGIN SELECT RAISE(ABORT, 'kilitli'); END")
                 .arg(leaver));
+        const QStringList before = register_rows(db);
         fixture->prompter->file_answers = {workbook("ogrenci_listesi.xlsx")};
+        fixture->prompter->answers = {QMessageBox::Yes};
         window().islem_toplu_ogrenci_yukle();
         const auto& last = fixture->prompter->shown.last();
-        QCOMPARE(last.kind, QStringLiteral("critical"));
-        QCOMPARE(last.title, QStringLiteral("Hata"));
-        QCOMPARE(last.text, QStringLiteral("kilitli"));
+        QCOMPARE(last.kind, QStringLiteral("warning"));
+        QCOMPARE(last.title, QStringLiteral("Senkronizasyon Uygulanamadı"));
+        QVERIFY2(last.text.startsWith(
+                     QStringLiteral("Öğrenci listesi uygulanamadı; hiçbir değişiklik yapılmadı: ")),
+                 qPrintable(last.text));
         QVERIFY(!window().findChild<QProgressDialog*>());
-        QCOMPARE(register_rows(db).first(), QStringLiteral("500|Veda|Son|12/A|Aktif|<null>"));
-        QVERIFY(register_rows(db).contains(QStringLiteral("0042| ayşe|KAYA|10/B|Aktif|<null>")));
+        QCOMPARE(register_rows(db), before);
     }
 
     void a_cancelled_file_choice_does_nothing() {

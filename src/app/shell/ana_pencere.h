@@ -362,9 +362,10 @@ public:
     // The folder of the current download; removed unless its installer was started.
     std::unique_ptr<QTemporaryDir> indirme_klasoru;
     // ---- Student spreadsheet import and roster sync (app/roster_sheet/)
-    // Applies the roster to the register behind a progress dialog, shows the summary (or a
-    // warning for an empty roster) and refreshes the student list and the home page. A database
-    // failure outside one student's writes reaches the caller.
+    // Shows what the roster would do and asks (No by default); only a Yes applies it, all or
+    // nothing, behind a progress dialog, then shows the summary and refreshes the student list
+    // and the home page. An empty roster gets a warning; a failed apply, a box saying nothing
+    // was written.
     void _toplu_ogrenci_senkronizasyonu(const QList<services::RosterSyncRow>& ogrenciler,
                                         const QString& kaynak);
     // Asks for a workbook and synchronises the register with the students of its first sheet,
