@@ -3,6 +3,8 @@
 #include "db/sql.h"
 #include "platform/key_source.h"
 #include "platform/owner_only.h"
+#include "rules/program_settings.h"
+#include "services/admin_password.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,6 +57,44 @@ void close_quietly(sql::Connection& conn) {
     }
 }
 
+// The settings a copy leaving the machine must not carry: the administrator password's unsalted
+// digest (crackable offline) and the book service's key. Their rows stay with an empty text, so
+// the copy still counts as many settings as the source.
+QList<sql::Params> secret_settings() {
+    return {{admin_password::setting_key}, {services::program_settings::GOOGLE_BOOKS_API_KEY.key}};
+}
+
+// Empties the secret settings in the attached copy only and commits that while the copy is still
+// attached: the source's own settings are never written.
+void blank_secret_settings(sql::Connection& source) {
+    try {
+        source.cursor().executemany(
+            QStringLiteral("UPDATE plaintext.SistemAyarlari SET ayar_degeri = '' WHERE ayar_adi = ?"),
+            secret_settings());
+        source.commit();
+    } catch (const std::exception& e) {
+        throw core::AppError(QStringLiteral("Secret settings could not be emptied in the plain copy: ") +
+                             core::error_text(e));
+    }
+}
+
+// Copies every table into the new plain file and empties the secrets there in one step. On any
+// failure the connection is closed and the copy removed, so no plain file that may still hold a
+// secret stays behind; the failure is passed on.
+void copy_without_secrets(sql::Connection& source, const QString& destination_path) {
+    try {
+        source.execute(QStringLiteral("ATTACH DATABASE ? AS plaintext KEY ''"), {destination_path});
+        source.execute(QStringLiteral("SELECT sqlcipher_export('plaintext')")).fetchall();
+        blank_secret_settings(source);
+        source.execute(QStringLiteral("DETACH DATABASE plaintext"));
+    } catch (...) {
+        close_quietly(source);
+        QFile::remove(destination_path);
+        QFile::remove(destination_path + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
 } // namespace
 
 void export_plaintext_database(const QString& source_path, const QString& destination_path,
@@ -74,9 +114,7 @@ void export_plaintext_database(const QString& source_path, const QString& destin
         const RowCounts source_counts = count_rows(source);
 
         create_private_file(destination_path);
-        source.execute(QStringLiteral("ATTACH DATABASE ? AS plaintext KEY ''"), {destination_path});
-        source.execute(QStringLiteral("SELECT sqlcipher_export('plaintext')")).fetchall();
-        source.execute(QStringLiteral("DETACH DATABASE plaintext"));
+        copy_without_secrets(source, destination_path);
 
         // No key at all: the copy must read as an ordinary SQLite file.
         copy = sql::Connection::open(destination_path);

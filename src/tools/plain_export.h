@@ -17,8 +17,10 @@ inline const QStringList VERIFY_TABLES{QStringLiteral("Ogrenciler"), QStringLite
                                        QStringLiteral("Odunc_Islemleri"), QStringLiteral("SistemAyarlari")};
 
 // Copies every table of `source_path` into a new plain file at `destination_path`, readable by
-// its owner only. Throws core::AppError (or sql::Error) with the reason; on failure it removes
-// nothing, so a destination it began stays for the caller to decide about.
+// its owner only, with the settings `admin_sifre` and `google_books_api_key` emptied in the copy
+// (their rows stay; the source is only read). Throws core::AppError (or sql::Error) with the
+// reason. A failure before the secrets are emptied removes the copy; a later one (the row-count
+// check) leaves it for the caller to decide about.
 void export_plaintext_database(const QString& source_path, const QString& destination_path,
                                platform::KeySource& keys);
 

@@ -1,11 +1,19 @@
 #pragma once
 
 // A small library in a fresh encrypted database: students with Turkish names, copies, open and
-// closed loans, reservations in every state and a discipline record.
+// closed loans, reservations in every state, a discipline record, and settings that include the
+// two secrets a plain copy must not carry.
 #include "support/circulation_rows.h"
 #include "support/temp_database.h"
 
 namespace test {
+
+// SHA-256 of "parola": the form `admin_sifre` holds.
+inline const QString secret_password_digest =
+    QStringLiteral("a80b568a237f50391d2f1f97beaf99564e33d2e1c8a2e5cac21ceda701570312");
+inline const QString secret_api_key = QStringLiteral("AIzaGizliAnahtar-42");
+// Both, in the order of their setting names.
+inline const QStringList seeded_secrets{secret_password_digest, secret_api_key};
 
 inline void seed_small_library(DatabaseManager& db) {
     insert(db, StudentRow{1, QStringLiteral("Çiğdem"), QStringLiteral("Işık"), QStringLiteral("9-A")});
@@ -27,6 +35,9 @@ inline void seed_small_library(DatabaseManager& db) {
         QStringLiteral("INSERT INTO DisiplinKayitlari (ogrenci_id, islem_tarihi, islem_tipi, "
                        "aciklama) VALUES (1, '2026-01-05 10:00:00', 'Uyarı', 'Geç iade')"));
     raw_conn(db).commit();
+    db.set_ayar(QStringLiteral("admin_sifre"), secret_password_digest);
+    db.set_ayar(QStringLiteral("google_books_api_key"), secret_api_key);
+    db.set_ayar(QStringLiteral("odunc_gun_sayisi"), QStringLiteral("21"));
 }
 
 } // namespace test

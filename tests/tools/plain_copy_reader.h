@@ -5,9 +5,16 @@
 #include "support/raw_sql.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace test {
+
+// Whether the sqlite3 tool is installed (scripts/install-deps.sh installs it); tests that read a
+// plain copy skip without it.
+inline bool sqlite3_available() {
+    return !QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty();
+}
 
 // The output lines of one statement run by the sqlite3 tool on `path`; fails the test when the
 // tool cannot read the file.
@@ -50,6 +57,43 @@ inline QStringList source_rows(DatabaseManager& source) {
             lines << row[0].toString();
         return lines;
     });
+}
+
+// The rows a plain copy must hold: the source's, with the values of the two secret settings
+// emptied and their rows kept.
+inline QStringList expected_copy_rows(DatabaseManager& source) {
+    QStringList lines = source_rows(source);
+    for (QString& line : lines)
+        for (const QString& key : {QStringLiteral("admin_sifre"), QStringLiteral("google_books_api_key")})
+            if (line.startsWith(u'\'' + key + QStringLiteral("'|")))
+                line = u'\'' + key + QStringLiteral("'|''");
+    return lines;
+}
+
+// The two secret settings and an ordinary one as the plain copy at `path` holds them, each
+// "name=value" with the value quoted by the engine ('' for an empty text, NULL for none).
+inline QStringList copy_settings(const QString& path) {
+    return sqlite3_lines(path,
+                         QStringLiteral("SELECT ayar_adi || '=' || quote(ayar_degeri) FROM SistemAyarlari "
+                                        "WHERE ayar_adi IN ('admin_sifre', 'google_books_api_key', "
+                                        "'odunc_gun_sayisi') ORDER BY ayar_adi"));
+}
+
+inline const QStringList settings_without_secrets{QStringLiteral("admin_sifre=''"),
+                                                  QStringLiteral("google_books_api_key=''"),
+                                                  QStringLiteral("odunc_gun_sayisi='21'")};
+
+// The two secret settings as the encrypted source holds them, read past the settings the
+// manager keeps.
+inline QStringList source_secrets(DatabaseManager& source) {
+    QStringList values;
+    for (const sql::Row& row :
+         raw_conn(source)
+             .execute(QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi IN "
+                                     "('admin_sifre', 'google_books_api_key') ORDER BY ayar_adi"))
+             .fetchall())
+        values << row[0].toString();
+    return values;
 }
 
 inline QStringList plain_copy_rows(DatabaseManager& source, const QString& plain_path) {

@@ -54,6 +54,8 @@ private slots:
     }
 
     void packageHoldsPlainCopyManifestAndReadme() {
+        if (!test::sqlite3_available())
+            QSKIP("the sqlite3 tool is not installed (scripts/install-deps.sh installs it)");
         const QString zip = destination(QStringLiteral("yeni klasör/alt/paket"));
         const tools::MigrationPackage package =
             tools::prepare_cloud_migration_package(*db_, zip, sample_form());
@@ -107,14 +109,17 @@ private slots:
         QVERIFY(text.indexOf(u"\"ozet\"") < text.indexOf(u"\"notlar\""));
         QVERIFY(text.endsWith(QStringLiteral("\n  }\n}")));
 
-        // The plain copy opens with the sqlite3 tool and holds every table and row.
+        // The plain copy opens with the sqlite3 tool and holds every table and row, the two secret
+        // settings emptied; the database keeps them.
         const QString unpacked = destination(QStringLiteral("acilan.db"));
         QFile out(unpacked);
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(
             run(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, QStringLiteral("selvor_plaintext.db")}));
         out.close();
-        QCOMPARE(test::plain_copy_rows(*db_, unpacked), test::source_rows(*db_));
+        QCOMPARE(test::plain_copy_rows(*db_, unpacked), test::expected_copy_rows(*db_));
+        QCOMPARE(test::copy_settings(unpacked), test::settings_without_secrets);
+        QCOMPARE(test::source_secrets(*db_), test::seeded_secrets);
     }
 
     void existingDestinationIsRefusedAndKept() {

@@ -40,20 +40,65 @@ class TstPlainExport : public QObject {
                 out + QString::fromUtf8(tool.readAllStandardError())};
     }
 
+    // The database file and its log as they lie on disk: the export must leave both as they are.
+    static QList<QByteArray> stored_bytes(const QString& db_path) {
+        QList<QByteArray> contents;
+        for (const QString& path : QStringList{db_path, db_path + QStringLiteral("-wal")}) {
+            QFile file(path);
+            contents << (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>"));
+        }
+        return contents;
+    }
+
 private slots:
-    void copyHoldsEveryTableAndRowAndOpensWithoutKey() {
+    void copyHoldsEveryRowButNoSecretAndOpensWithoutKey() {
+        if (!test::sqlite3_available())
+            QSKIP("the sqlite3 tool is not installed (scripts/install-deps.sh installs it)");
         test::TempDatabase temp;
         auto db = temp.open();
         test::seed_small_library(*db);
         const QString dest = QDir(temp.folder()).filePath(QStringLiteral("duz'kopya.db"));
+        const QList<QByteArray> source_before = stored_bytes(temp.db_path());
 
         platform::FixedKeySource keys(test::test_key);
         tools::export_plaintext_database(temp.db_path(), dest, keys);
 
-        QCOMPARE(test::plain_copy_rows(*db, dest), test::source_rows(*db));
+        QCOMPARE(test::plain_copy_rows(*db, dest), test::expected_copy_rows(*db));
+        QCOMPARE(test::copy_settings(dest), test::settings_without_secrets);
         QVERIFY(test::sqlite3_lines(dest, QStringLiteral("SELECT ad || ' ' || soyad FROM Ogrenciler"))
                     .contains(QStringLiteral("Çiğdem Işık")));
         QVERIFY(test::is_owner_only(dest));
+        QCOMPARE(stored_bytes(temp.db_path()), source_before);
+        QCOMPARE(test::source_secrets(*db), test::seeded_secrets);
+    }
+
+    // The copy's settings table, copied from the source, refuses an empty password digest: the
+    // export fails with its reason and no plain file holding the secrets stays behind.
+    void copyThatKeepsASecretIsRemoved() {
+        test::TempDatabase temp;
+        auto db = temp.open();
+        test::seed_small_library(*db);
+        sql::Connection& conn = test::raw_conn(*db);
+        conn.execute(QStringLiteral("ALTER TABLE SistemAyarlari RENAME TO eski_ayarlar"));
+        conn.execute(
+            QStringLiteral("CREATE TABLE SistemAyarlari (ayar_adi TEXT PRIMARY KEY, ayar_degeri TEXT "
+                           "CHECK (ayar_adi <> 'admin_sifre' OR ayar_degeri <> ''))"));
+        conn.execute(QStringLiteral("INSERT INTO SistemAyarlari SELECT * FROM eski_ayarlar"));
+        conn.execute(QStringLiteral("DROP TABLE eski_ayarlar"));
+        conn.commit();
+        const QString dest = QDir(temp.folder()).filePath(QStringLiteral("plain.db"));
+
+        platform::FixedKeySource keys(test::test_key);
+        try {
+            tools::export_plaintext_database(temp.db_path(), dest, keys);
+            QFAIL("an export that kept a secret went through");
+        } catch (const core::AppError& e) {
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("Secret settings could not be emptied in the plain copy: ")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(QDir(temp.folder()).entryList({QStringLiteral("plain*")}, QDir::AllEntries), QStringList{});
+        QCOMPARE(test::source_secrets(*db), test::seeded_secrets);
     }
 
     void refusesWithoutTouchingAnything_data() {
@@ -98,8 +143,11 @@ private slots:
     }
 
     void toolPrintsTwoLinesAndNeverTheKey() {
+        if (!test::sqlite3_available())
+            QSKIP("the sqlite3 tool is not installed (scripts/install-deps.sh installs it)");
         test::TempDatabase temp;
         test::seed_small_library(*temp.open());
+        const QList<QByteArray> source_before = stored_bytes(temp.db_path());
         const Run run = run_tool(temp.folder(), {QStringLiteral("--dest"), QStringLiteral("cikti.db")});
         const QString dest = QDir(temp.folder()).canonicalPath() + QStringLiteral("/cikti.db");
         QCOMPARE(run.exit_code, 0);
@@ -108,8 +156,12 @@ private slots:
                               QStringLiteral("WARNING: Delete the plain SQLite file after the web migration "
                                              "finishes.")}));
         QVERIFY(!run.all_output.contains(test::test_key));
-        QCOMPARE(test::sqlite3_lines(dest, QStringLiteral("SELECT COUNT(*) FROM Odunc_Islemleri")),
-                 QStringList{QStringLiteral("2")});
+        QCOMPARE(test::copy_settings(dest), test::settings_without_secrets);
+        QCOMPARE(stored_bytes(temp.db_path()), source_before);
+
+        auto db = temp.open();
+        QCOMPARE(test::plain_copy_rows(*db, dest), test::expected_copy_rows(*db));
+        QCOMPARE(test::source_secrets(*db), test::seeded_secrets);
     }
 
     void toolFailures_data() {
