@@ -102,9 +102,13 @@ void TestBulkBookImport::books_from_sheet_data() {
         << QList<QStringList>{{"Kitap Yazarı", "EAN-13"}, {"Nutuk", "8690000000003"}}
         << QStringList{"Nutuk|Nutuk|8690000000003|"} << "";
     QTest::newRow("headers only") << QList<QStringList>{{"Kitap Adı", "Yazar"}} << QStringList{} << "";
-    QTest::newRow("Kitabın Adı is no title")
-        << QList<QStringList>{{"Kitabın Adı", "Yazar"}, {"Sefiller", "Victor Hugo"}} << QStringList{}
-        << "kitap_adi";
+    QTest::newRow("title row naming title and author, book number left of the title")
+        << QList<QStringList>{{"Kütüphane Kitap ve Yazar Listesi", "", "", ""},
+                              {"Sıra", "Kitap No", "Kitabın Adı", "Yazarı"},
+                              {"1", "D-1", "Sefiller", "Victor Hugo"}}
+        << QStringList{"Sefiller|Victor Hugo||"} << "";
+    QTest::newRow("no header names the title")
+        << QList<QStringList>{{"Adı", "Yazar"}, {"Sefiller", "Victor Hugo"}} << QStringList{} << "kitap_adi";
     QTest::newRow("no author column")
         << QList<QStringList>{{"Kitap Adı", "ISBN"}, {"Sefiller", "978"}} << QStringList{} << "yazar";
     QTest::newRow("empty sheet") << QList<QStringList>{} << QStringList{} << "kitap_adi";
