@@ -68,9 +68,14 @@ void BookSheetImport::add_next(qsizetype most) {
     const qsizetype end = std::min(books_.size(), next_ + most);
     InventoryNumbers numbers = *numbers_;
     qint64 added = 0;
+    qint64 untitled = 0;
     sql::DurableUnit unit = db_.begin_durable_unit();
     for (qsizetype i = next_; i < end; ++i) {
         const services::bulk_book_import::ImportedBook& book = books_[i];
+        if (book.kitap_adi.trimmed().isEmpty()) {
+            ++untitled;
+            continue;
+        }
         const QString empty;
         const QString answer = db_.add_book(numbers.current(), book.isbn, book.kitap_adi, book.yazar, empty,
                                             empty, empty, empty, empty, empty, book.raf_no, empty);
@@ -83,5 +88,14 @@ void BookSheetImport::add_next(qsizetype most) {
     // Only a group that reached the disk counts and moves the numbering on.
     numbers_ = numbers;
     added_ += added;
+    skipped_untitled_ += untitled;
     next_ = end;
+}
+
+QString BookSheetImport::summary() const {
+    QString text = QString::number(added_) + QStringLiteral(" kitap eklendi.");
+    if (skipped_untitled_ > 0)
+        text += u' ' + QString::number(skipped_untitled_) +
+                QStringLiteral(" satır başlıksız olduğu için atlandı.");
+    return text;
 }

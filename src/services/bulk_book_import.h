@@ -36,7 +36,9 @@ SheetBooks books_from_sheet(const platform::xlsx::SheetTable& sheet);
 // Adds the rows of a book list as copies on the shelf, numbered from one allocator answer, a
 // group of rows per durable commit: a school's whole catalogue goes in within seconds while the
 // desk shows its progress between groups. A row the database refuses ("HATA: ...") is passed
-// over, not counted, and its id goes to the next row, as when each row asked the allocator.
+// over, not counted, and its id goes to the next row, as when each row asked the allocator. A
+// row without a title (an empty cell, a formula saved without its value, only spaces) would be
+// a copy nobody can find: it is passed over too, and counted for the closing message.
 class BookSheetImport {
 public:
     BookSheetImport(DatabaseManager& db, QString prefix,
@@ -54,6 +56,10 @@ public:
     qsizetype handled() const { return next_; }
     qsizetype total() const { return books_.size(); }
     qint64 added() const { return added_; }
+    qint64 skipped_untitled() const { return skipped_untitled_; }
+    // The closing message: "N kitap eklendi.", and when rows without a title were passed over
+    // "N kitap eklendi. M satır başlıksız olduğu için atlandı."
+    QString summary() const;
 
 private:
     DatabaseManager& db_;
@@ -62,4 +68,5 @@ private:
     std::optional<InventoryNumbers> numbers_;
     qsizetype next_ = 0;
     qint64 added_ = 0;
+    qint64 skipped_untitled_ = 0;
 };

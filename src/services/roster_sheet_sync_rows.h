@@ -16,10 +16,10 @@ struct RosterSheet {
     QString missing_column_message;
 };
 
-// The sheet's first row holds the column labels, found by the student aliases; every later row
-// with a value in any cell (also in a column no field uses) is one student, in sheet order,
-// with the four cells as read (not trimmed, case kept, empty text for an empty cell) and no
-// guardian phone.
+// The column labels are the row the shared header search finds (the first row, unless title
+// rows stand above the labels), matched by the student aliases; every later row with a value in
+// any cell (also in a column no field uses) is one student, in sheet order, with the four cells
+// as read (not trimmed, case kept, empty text for an empty cell) and no guardian phone.
 RosterSheet read_roster_sheet(const platform::xlsx::SheetTable& sheet);
 
 } // namespace services

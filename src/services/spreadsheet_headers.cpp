@@ -1,7 +1,10 @@
 #include "services/spreadsheet_headers.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 namespace services::spreadsheet_headers {
 
@@ -31,37 +34,92 @@ bool is_key_character(char16_t ch) {
     return (ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9');
 }
 
-QString without_spaces(QString text) {
-    return text.remove(u' ');
+// A spreadsheet program's label for a column whose header cell was empty ("Unnamed: 3",
+// "Unnamed: 3.1" when repeated) names nothing, although it holds the alias "name".
+bool is_placeholder_label(const QString& header) {
+    static const QRegularExpression placeholder(QStringLiteral("^unnamed( [0-9]+)+$"));
+    return placeholder.match(header).hasMatch();
 }
 
-// Lower tiers fit better: 0 an equal header, 1 equal with spaces ignored, 2 an alias inside.
-std::optional<int> fit_tier(const QString& header, const QStringList& aliases) {
-    if (header.isEmpty())
+// How closely a header fits a field, in the order of preference.
+enum class FitTier {
+    equal,                // the header is an alias
+    equal_without_spaces, // the same once spaces are ignored ("KitapAdı", "EserSahibi")
+    at_word_start,        // an alias begins a word of the header ("Öğrenci Numarası")
+    inside_word,          // an alias only inside a word ("adi" in "Soyadı")
+};
+
+struct Fit {
+    FitTier tier;
+    // The longest alias found, for the two containing tiers: "numara" says more than "no".
+    qsizetype alias_length = 0;
+
+    bool operator<(const Fit& other) const {
+        return std::tuple(tier, -alias_length) < std::tuple(other.tier, -other.alias_length);
+    }
+};
+
+// A normalised header with its spaces removed, and where in that text each word began.
+struct CompactHeader {
+    QString text;
+    QList<bool> word_starts;
+};
+
+CompactHeader compact_header(const QString& header) {
+    CompactHeader compact;
+    bool at_start = true;
+    for (QChar ch : header) {
+        if (ch == u' ') {
+            at_start = true;
+            continue;
+        }
+        compact.text += ch;
+        compact.word_starts << at_start;
+        at_start = false;
+    }
+    return compact;
+}
+
+// Where a (space-free) alias stands in the header, the better place when it occurs twice.
+std::optional<Fit> containing_fit(const CompactHeader& header, const QString& compact_alias) {
+    std::optional<Fit> fit;
+    for (qsizetype at = header.text.indexOf(compact_alias); at >= 0;
+         at = header.text.indexOf(compact_alias, at + 1)) {
+        if (header.word_starts[at])
+            return Fit{FitTier::at_word_start, compact_alias.size()};
+        fit = Fit{FitTier::inside_word, compact_alias.size()};
+    }
+    return fit;
+}
+
+std::optional<Fit> fit_of(const QString& header, const QStringList& aliases) {
+    if (header.isEmpty() || is_placeholder_label(header))
         return std::nullopt;
     if (aliases.contains(header))
-        return 0;
-    const QString compact = without_spaces(header);
-    std::optional<int> tier;
+        return Fit{FitTier::equal};
+    const CompactHeader compact = compact_header(header);
+    std::optional<Fit> best;
     for (const QString& alias : aliases) {
-        const QString compact_alias = without_spaces(alias);
+        const QString compact_alias = QString(alias).remove(u' ');
         if (compact_alias.isEmpty())
             continue;
-        if (compact == compact_alias)
-            return 1;
-        if (compact.contains(compact_alias))
-            tier = 2;
+        if (compact.text == compact_alias)
+            return Fit{FitTier::equal_without_spaces};
+        const std::optional<Fit> fit = containing_fit(compact, compact_alias);
+        if (fit && (!best || *fit < *best))
+            best = fit;
     }
-    return tier;
+    return best;
 }
 
 struct Candidate {
-    int tier;
+    Fit fit;
     int column;
     bool taken;
     // Free columns first, then the better fit, then the leftmost.
     bool operator<(const Candidate& other) const {
-        return std::tie(taken, tier, column) < std::tie(other.taken, other.tier, other.column);
+        return std::tuple(taken, fit.tier, -fit.alias_length, column) <
+               std::tuple(other.taken, other.fit.tier, -other.fit.alias_length, other.column);
     }
 };
 
@@ -69,16 +127,30 @@ std::optional<int> best_column(const QStringList& headers, const QStringList& al
                                const QList<int>& taken) {
     std::optional<Candidate> best;
     for (int column = 0; column < int(headers.size()); ++column) {
-        const std::optional<int> tier = fit_tier(headers[column], aliases);
-        if (!tier)
+        const std::optional<Fit> fit = fit_of(headers[column], aliases);
+        if (!fit)
             continue;
-        const Candidate candidate{*tier, column, taken.contains(column)};
+        const Candidate candidate{*fit, column, taken.contains(column)};
         if (!best || candidate < *best)
             best = candidate;
     }
     if (!best)
         return std::nullopt;
     return best->column;
+}
+
+// Whether the required fields all found columns, each a column of its own.
+bool required_fields_apart(const QHash<QString, int>& columns, const QList<FieldAliases>& fields) {
+    QList<int> used;
+    for (const FieldAliases& field : fields) {
+        if (!field.required)
+            continue;
+        const auto column = columns.constFind(field.field);
+        if (column == columns.cend() || used.contains(*column))
+            return false;
+        used << *column;
+    }
+    return true;
 }
 
 } // namespace
@@ -132,18 +204,22 @@ QString first_missing_field(const QHash<QString, int>& columns, const QList<Fiel
 
 qsizetype find_header_row(const QList<QStringList>& rows, const QList<FieldAliases>& fields) {
     const qsizetype searched = std::min(rows.size(), header_search_rows);
+    std::optional<qsizetype> first_complete;
     for (qsizetype row = 0; row < searched; ++row) {
         const QHash<QString, int> columns = match_columns(normalize_headers(rows[row]), fields);
-        if (first_missing_field(columns, fields).isEmpty())
+        if (required_fields_apart(columns, fields))
             return row;
+        if (!first_complete && first_missing_field(columns, fields).isEmpty())
+            first_complete = row;
     }
-    return 0;
+    return first_complete.value_or(0);
 }
 
 const QList<FieldAliases>& book_aliases() {
     static const QList<FieldAliases> table{
         {QStringLiteral("kitap_adi"),
-         {u"kitap adi"_s, u"kitap ismi"_s, u"eser adi"_s, u"baslik"_s, u"title"_s, u"kitap"_s}},
+         {u"kitap adi"_s, u"kitap ismi"_s, u"kitabin adi"_s, u"kitabin ismi"_s, u"eser adi"_s, u"baslik"_s,
+          u"title"_s, u"kitap"_s}},
         {QStringLiteral("yazar"), {u"yazar"_s, u"yazari"_s, u"yazar adi"_s, u"author"_s, u"eser sahibi"_s}},
         {QStringLiteral("isbn"), {u"isbn"_s, u"isbn no"_s, u"isbn numarasi"_s}, false},
         {QStringLiteral("barkod"), {u"barkod"_s, u"barcode"_s, u"ean"_s, u"ean13"_s, u"ean 13"_s}, false},

@@ -98,6 +98,7 @@ private slots:
     void book_import_refusals_write_nothing_data();
     void book_import_refusals_write_nothing();
     void book_import_cancel_keeps_the_rows_added();
+    void book_import_passes_over_rows_without_a_title();
 };
 
 void TestBulkDesk::page_gives_its_focus_to_the_class_list_import() {
@@ -422,6 +423,30 @@ void TestBulkDesk::book_import_cancel_keeps_the_rows_added() {
     QCOMPARE(f.prompter->shown.last().text, QString::number(added) + QStringLiteral(" kitap eklendi."));
     QCOMPARE(w.kitap_listesi_tablo->rowCount(), added);
     QVERIFY(!w.findChild<QProgressDialog*>());
+}
+
+// The librarian's list: a title row naming both required words, a book number left of the
+// title, a row whose title cell is empty.
+void TestBulkDesk::book_import_passes_over_rows_without_a_title() {
+    WindowFixture f;
+    AnaPencere& w = f.build();
+    w.demirbas_on_eki = QStringLiteral("SLV");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("liste.xlsx"));
+    platform::xlsx::write_workbook(path, {{QStringLiteral("Sayfa1"),
+                                           {QStringLiteral("Kütüphane Kitap ve Yazar Listesi")},
+                                           {{"Sıra", "Kitap No", "Kitabın Adı", "Yazarı"},
+                                            {1, "D-1", "Çalıkuşu", "Reşat Nuri Güntekin"},
+                                            {2, "D-2", QVariant(), "Yaşar Kemal"},
+                                            {3, "D-3", "Kuyucaklı Yusuf", "Sabahattin Ali"}}}});
+    f.prompter->file_answers = {path};
+    w.islem_toplu_kitap_yukle();
+
+    QCOMPARE(f.prompter->shown.last().title, QStringLiteral("Tamam"));
+    QCOMPARE(f.prompter->shown.last().text,
+             QStringLiteral("2 kitap eklendi. 1 satır başlıksız olduğu için atlandı."));
+    QCOMPARE(stored_copies(*f.db), (QStringList{"SLV0001||Çalıkuşu|Reşat Nuri Güntekin||Rafta",
+                                                "SLV0002||Kuyucaklı Yusuf|Sabahattin Ali||Rafta"}));
 }
 
 QTEST_MAIN(TestBulkDesk)

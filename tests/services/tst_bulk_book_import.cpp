@@ -77,6 +77,8 @@ private slots:
     void books_from_sheet();
     void ids_equal_row_by_row_allocation_data();
     void ids_equal_row_by_row_allocation();
+    void rows_without_a_title_are_counted_not_added_data();
+    void rows_without_a_title_are_counted_not_added();
     void failed_allocation_writes_nothing();
     void failed_group_commit_keeps_earlier_groups();
 };
@@ -102,9 +104,13 @@ void TestBulkBookImport::books_from_sheet_data() {
         << QList<QStringList>{{"Kitap Yazarı", "EAN-13"}, {"Nutuk", "8690000000003"}}
         << QStringList{"Nutuk|Nutuk|8690000000003|"} << "";
     QTest::newRow("headers only") << QList<QStringList>{{"Kitap Adı", "Yazar"}} << QStringList{} << "";
-    QTest::newRow("Kitabın Adı is no title")
-        << QList<QStringList>{{"Kitabın Adı", "Yazar"}, {"Sefiller", "Victor Hugo"}} << QStringList{}
-        << "kitap_adi";
+    QTest::newRow("title row naming title and author, book number left of the title")
+        << QList<QStringList>{{"Kütüphane Kitap ve Yazar Listesi", "", "", ""},
+                              {"Sıra", "Kitap No", "Kitabın Adı", "Yazarı"},
+                              {"1", "D-1", "Sefiller", "Victor Hugo"}}
+        << QStringList{"Sefiller|Victor Hugo||"} << "";
+    QTest::newRow("no header names the title")
+        << QList<QStringList>{{"Adı", "Yazar"}, {"Sefiller", "Victor Hugo"}} << QStringList{} << "kitap_adi";
     QTest::newRow("no author column")
         << QList<QStringList>{{"Kitap Adı", "ISBN"}, {"Sefiller", "978"}} << QStringList{} << "yazar";
     QTest::newRow("empty sheet") << QList<QStringList>{} << QStringList{} << "kitap_adi";
@@ -163,6 +169,39 @@ void TestBulkBookImport::ids_equal_row_by_row_allocation() {
     QCOMPARE(import.added(), literal_added);
     QCOMPARE(import.added(), 5);
     QVERIFY(catalogue(*db).last().endsWith(QStringLiteral("|E|Yazar|R1|Rafta|text|text")));
+}
+
+void TestBulkBookImport::rows_without_a_title_are_counted_not_added_data() {
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("empty and blank titles between, a refused row")
+        << QStringList{"A", "", "RED", " \u00a0 ", "B", ""} << QStringList{"SLV0001|A", "SLV0002|B"}
+        << "2 kitap eklendi. 3 satır başlıksız olduğu için atlandı.";
+    QTest::newRow("every row titled")
+        << QStringList{"A", " B"} << QStringList{"SLV0001|A", "SLV0002| B"} << "2 kitap eklendi.";
+    QTest::newRow("no row titled") << QStringList{"", ""} << QStringList{}
+                                   << "0 kitap eklendi. 2 satır başlıksız olduğu için atlandı.";
+}
+
+// Groups of two, so rows without a title fall in several groups and at a group's edge.
+void TestBulkBookImport::rows_without_a_title_are_counted_not_added() {
+    QFETCH(QStringList, titles);
+    QFETCH(QStringList, stored);
+    QFETCH(QString, summary);
+    test::TempDatabase temp;
+    auto db = temp.open();
+    refuse_red_titles(*db);
+    BookSheetImport import(*db, QStringLiteral("SLV"), books(titles));
+    QVERIFY(import.start().success);
+    while (!import.finished())
+        import.add_next(2);
+    QStringList ids_and_titles;
+    for (const QString& line : catalogue(*db))
+        ids_and_titles << line.section(u'|', 0, 0) + u'|' + line.section(u'|', 2, 2);
+    QCOMPARE(ids_and_titles, stored);
+    QCOMPARE(import.handled(), titles.size());
+    QCOMPARE(import.summary(), summary);
 }
 
 void TestBulkBookImport::failed_allocation_writes_nothing() {

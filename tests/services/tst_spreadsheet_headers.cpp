@@ -106,6 +106,22 @@ void TestSpreadsheetHeaders::matches_columns_by_fit_data() {
     QTest::newRow("spaces ignored on both sides")
         << "students" << QStringList{"OKUL_NO", "LastName", "Ad", "Sınıf"} << "okul_no=0 ad=2 soyad=1 sinif=3"
         << "";
+    QTest::newRow("row number left of a longer alias")
+        << "students" << QStringList{"Sıra No", "Öğrenci Numarası", "Adı", "Soyadı", "Sınıfı"}
+        << "okul_no=1 ad=2 soyad=3 sinif=4"
+        << "";
+    QTest::newRow("an alias beginning a word beats a longer one inside a word")
+        << "students" << QStringList{"Okul No", "Öğrenci Ad", "Öğrenci Soyadı", "Sınıf"}
+        << "okul_no=0 ad=1 soyad=2 sinif=3"
+        << "";
+    QTest::newRow("surname left of the first name, neither an alias itself")
+        << "students" << QStringList{"Öğrencinin Soyadı", "Öğrencinin Adı", "Okul Numarası", "Şubesi"}
+        << "okul_no=2 ad=1 soyad=0 sinif=3"
+        << "";
+    QTest::newRow("a spreadsheet program's label for an empty header cell")
+        << "students" << QStringList{"Okul No", "Unnamed: 1", "Unnamed: 1.1", "Soyadı", "Sınıf"}
+        << "okul_no=0 ad=3 soyad=3 sinif=4"
+        << "";
     QTest::newRow("no class column") << "students" << QStringList{"Okul No", "Adı", "Soyadı"}
                                      << "okul_no=0 ad=1 soyad=2 sinif=-"
                                      << "sinif";
@@ -127,8 +143,15 @@ void TestSpreadsheetHeaders::matches_columns_by_fit_data() {
     QTest::newRow("a taken column yields to one that fits only the later field")
         << "books" << QStringList{"Yazar/Kitap", "Yazarın Adı"} << "kitap_adi=0 yazar=1 isbn=- barkod=-"
         << "";
+    QTest::newRow("book number left of the title written \"Kitabın Adı\"")
+        << "books" << QStringList{"Sıra", "Kitap No", "Kitabın Adı", "Yazarı"}
+        << "kitap_adi=2 yazar=3 isbn=- barkod=-"
+        << "";
+    QTest::newRow("two headers equal to aliases: the leftmost")
+        << "books" << QStringList{"Kitap", "Başlık", "Yazar"} << "kitap_adi=0 yazar=2 isbn=- barkod=-"
+        << "";
     QTest::newRow("title not among the aliases")
-        << "books" << QStringList{"Kitabın Adı", "Yazar"} << "kitap_adi=- yazar=1 isbn=- barkod=-"
+        << "books" << QStringList{"Adı", "Yazar"} << "kitap_adi=- yazar=1 isbn=- barkod=-"
         << "kitap_adi";
 }
 
@@ -164,6 +187,21 @@ void TestSpreadsheetHeaders::finds_the_header_row_below_a_title_data() {
         << QList<QStringList>{{"9/A Sınıfı Öğrenci Listesi", "", "", ""},
                               {"Öğrenci No", "Adı", "Soyadı", "Şubesi"}}
         << qsizetype(1);
+    QTest::newRow("title naming title and author in one cell")
+        << "books"
+        << QList<QStringList>{{"Kütüphane Kitap ve Yazar Listesi", "", ""},
+                              {"Sıra No", "Kitap Adı", "Yazarı"},
+                              {"1", "Çalıkuşu", "Reşat Nuri Güntekin"}}
+        << qsizetype(1);
+    QTest::newRow("one column for both names below a title")
+        << "students"
+        << QList<QStringList>{{"9/A Listesi", "", ""},
+                              {"Okul No", "Adı Soyadı", "Sınıf"},
+                              {"12", "Ali Can", "9/A"}}
+        << qsizetype(1);
+    QTest::newRow("no row with columns of their own: the first where all fit")
+        << "books" << QList<QStringList>{{"Kitap ve Yazar Listesi"}, {"Kitap Yazarı"}, {"Nutuk"}}
+        << qsizetype(0);
     QTest::newRow("no row fits: the first, so the warning speaks of it")
         << "students" << QList<QStringList>{{"Liste"}, {"Numara", "Adı"}, {"1", "Ali"}} << qsizetype(0);
 }

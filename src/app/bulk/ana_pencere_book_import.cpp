@@ -48,8 +48,7 @@ void AnaPencere::islem_toplu_kitap_yukle() {
         }
         _run_book_import(import, progress);
         progress.close();
-        prompter().information(this, QStringLiteral("Tamam"),
-                               QString::number(import.added()) + QStringLiteral(" kitap eklendi."));
+        prompter().information(this, QStringLiteral("Tamam"), import.summary());
         islem_dashboard_guncelle();
         islem_kitap_listele();
     } catch (const std::exception& e) {
