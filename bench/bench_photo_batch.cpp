@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
 
     approve_all(run.rows);
     clock.restart();
-    const int added = intake::add_reviewed_copies(*db, run.rows);
+    const int added = intake::add_reviewed_copies(*db, run.rows).added;
     std::printf("%d approved copies added: %.1f ms\n", added, double(clock.nsecsElapsed()) / 1e6);
 
     if (const QString shots = bench::option(argc, argv, "--shots"); !shots.isEmpty())

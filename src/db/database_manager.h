@@ -220,6 +220,9 @@ public:
     // The prefix and one above the highest number in use under it, at least four digits; the
     // prefix and "ERR" when the ids cannot be read.
     QString get_next_available_kitap_id(const QString& prefix);
+    // The same id, but a failed read throws the engine's error instead of answering "ERR": for
+    // callers that must tell the librarian why no id could be had.
+    QString read_next_free_kitap_id(const QString& prefix);
 
     // ---- Loans and reservations (db_loans.cpp)
     // Open loans of the student; a failed read prints its line and counts 0.

@@ -92,24 +92,28 @@ private:
 
 } // namespace
 
+QString DatabaseManager::read_next_free_kitap_id(const QString& prefix) {
+    LargestNumberSearch search(prefix);
+    // Each read starts below the length whose remaining ids can hold no larger number.
+    std::optional<qint64> shorter_than = std::numeric_limits<qint64>::max();
+    while (shorter_than) {
+        sql::Cursor ids = conn.execute(ids_longest_first, {QString(prefix + u'%'), *shorter_than});
+        shorter_than.reset();
+        while (const std::optional<sql::Row> row = ids.fetchone()) {
+            const qint64 bytes = row->at(1).toLongLong();
+            const LargestNumberSearch::Next next = search.take(row->at(0), bytes);
+            if (next == LargestNumberSearch::Next::skip_this_length)
+                shorter_than = bytes;
+            if (next != LargestNumberSearch::Next::read_on)
+                break;
+        }
+    }
+    return prefix + core::decimal_plus_one(search.largest()).rightJustified(4, u'0');
+}
+
 QString DatabaseManager::get_next_available_kitap_id(const QString& prefix) {
     try {
-        LargestNumberSearch search(prefix);
-        // Each read starts below the length whose remaining ids can hold no larger number.
-        std::optional<qint64> shorter_than = std::numeric_limits<qint64>::max();
-        while (shorter_than) {
-            sql::Cursor ids = conn.execute(ids_longest_first, {QString(prefix + u'%'), *shorter_than});
-            shorter_than.reset();
-            while (const std::optional<sql::Row> row = ids.fetchone()) {
-                const qint64 bytes = row->at(1).toLongLong();
-                const LargestNumberSearch::Next next = search.take(row->at(0), bytes);
-                if (next == LargestNumberSearch::Next::skip_this_length)
-                    shorter_than = bytes;
-                if (next != LargestNumberSearch::Next::read_on)
-                    break;
-            }
-        }
-        return prefix + core::decimal_plus_one(search.largest()).rightJustified(4, u'0');
+        return read_next_free_kitap_id(prefix);
     } catch (const std::exception&) {
         return prefix + QStringLiteral("ERR");
     }

@@ -2,9 +2,13 @@
 
 #include "db/database_manager.h"
 
+#include <algorithm>
+
 namespace intake {
 
 namespace {
+
+constexpr qsizetype most_refused_lines = 20;
 
 bool same_book(const BookFields& a, const BookFields& b) {
     return std::tie(a.kitap_adi, a.yazar, a.yayinevi, a.baski_yili, a.kategori, a.sayfa_sayisi, a.dil,
@@ -73,18 +77,36 @@ QList<BulkReviewRow> serial_review_rows(const QList<SerialLookupRow>& results, I
     return rows;
 }
 
-int add_reviewed_copies(DatabaseManager& db, const QList<BulkReviewRow>& approved) {
-    int added = 0;
+AddedCopies add_reviewed_copies(DatabaseManager& db, const QList<BulkReviewRow>& approved) {
+    AddedCopies result;
     for (const BulkReviewRow& row : approved) {
         const BookFields book = row.book.value_or(BookFields());
+        const QString kitap_id = text_or_empty(row.kitap_id);
         const QString answer =
-            db.add_book(text_or_empty(row.kitap_id), text_or_empty(row.isbn), book.kitap_adi, book.yazar,
-                        book.yayinevi, book.baski_yili, book.kategori, text_or_empty(row.cevirmen),
-                        book.sayfa_sayisi, book.dil, text_or_empty(row.raf_no), book.kapak_url);
+            db.add_book(kitap_id, text_or_empty(row.isbn), book.kitap_adi, book.yazar, book.yayinevi,
+                        book.baski_yili, book.kategori, text_or_empty(row.cevirmen), book.sayfa_sayisi,
+                        book.dil, text_or_empty(row.raf_no), book.kapak_url);
         if (answer.startsWith(QStringLiteral("BASARILI")))
-            ++added;
+            ++result.added;
+        else
+            result.refused << RefusedCopy{kitap_id, book.kitap_adi, answer};
     }
-    return added;
+    return result;
+}
+
+QString closing_text(const QString& count_line, const QList<RefusedCopy>& refused) {
+    if (refused.isEmpty())
+        return count_line;
+    QStringList lines{count_line, QString(), QStringLiteral("Eklenemeyen kitaplar:")};
+    // A box taller than the screen would hide its own button.
+    const qsizetype shown = std::min(refused.size(), most_refused_lines);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const RefusedCopy& copy = refused.at(i);
+        lines << copy.kitap_id + QStringLiteral(" (") + copy.kitap_adi + QStringLiteral("): ") + copy.answer;
+    }
+    if (refused.size() > shown)
+        lines << QStringLiteral("... ve %1 kitap daha.").arg(refused.size() - shown);
+    return lines.join(u'\n');
 }
 
 int stage_percent(qsizetype done, qsizetype total, int span) {

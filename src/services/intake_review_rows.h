@@ -63,9 +63,28 @@ struct SerialLookupRow {
 // source knew becomes "Bilinmeyen Kitap".
 QList<BulkReviewRow> serial_review_rows(const QList<SerialLookupRow>& results, InventoryNumbers& numbering);
 
-// Adds each approved copy on its own; answers how many the database took. A refused copy (its
-// id taken meanwhile) is passed over.
-int add_reviewed_copies(DatabaseManager& db, const QList<BulkReviewRow>& approved);
+// An approved copy the database did not take: its proposed id, its title and the database's
+// answer ("HATA: Bu Kitap ID zaten kayıtlı." when the id was taken meanwhile).
+struct RefusedCopy {
+    QString kitap_id;
+    QString kitap_adi;
+    QString answer;
+
+    bool operator==(const RefusedCopy&) const = default;
+};
+
+// What adding the approved copies came to.
+struct AddedCopies {
+    int added = 0;
+    QList<RefusedCopy> refused;
+};
+
+// Adds each approved copy on its own; a refused copy does not stop the others.
+AddedCopies add_reviewed_copies(DatabaseManager& db, const QList<BulkReviewRow>& approved);
+
+// The closing message of an intake: `count_line` (the count of copies added), then every
+// refused copy with its reason, so the librarian knows which books are still to be added.
+QString closing_text(const QString& count_line, const QList<RefusedCopy>& refused);
 
 // A stage's share of a progress bar: (done / total) × span in double precision, truncated, as
 // the librarian sees it (the 29th of 50 photos shows 28).

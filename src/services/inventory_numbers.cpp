@@ -1,6 +1,5 @@
 #include "services/inventory_numbers.h"
 
-#include "core/output.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
 
@@ -36,13 +35,8 @@ InventoryNumbers InventoryNumbers::starting_at(QString prefix, quint64 number) {
 }
 
 InventoryNumbers InventoryNumbers::first_free(DatabaseManager& db, const QString& prefix) {
-    std::optional<InventoryNumbers> numbers;
-    try {
-        numbers = from_proposal(prefix, db.get_next_available_kitap_id(prefix));
-    } catch (const std::exception& e) {
-        core::log_ignored_error(e);
-    }
-    return numbers.value_or(starting_at(prefix, 1));
+    // The answer is always the prefix followed by digits; a failed read has thrown before.
+    return from_proposal(prefix, db.read_next_free_kitap_id(prefix)).value();
 }
 
 QString InventoryNumbers::current() const {

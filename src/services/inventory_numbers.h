@@ -24,9 +24,9 @@ public:
     // The numbers from `number` on under `prefix`.
     static InventoryNumbers starting_at(QString prefix, quint64 number);
 
-    // The database's next free id under `prefix` and the ones after it. The intakes propose ids
-    // the librarian still reviews, so numbering starts at 1 when the allocator fails or answers
-    // no number.
+    // The database's next free id under `prefix` and the ones after it. Throws when the ids in
+    // use cannot be read (the database's own error): numbering never starts over from 1, which
+    // would propose ids that copies already carry.
     static InventoryNumbers first_free(DatabaseManager& db, const QString& prefix);
 
     // The id for the next copy.

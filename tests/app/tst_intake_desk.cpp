@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 using namespace test;
 using intake::BulkReviewRow;
 
@@ -79,6 +81,16 @@ BulkReviewRow found(const QString& source, const QString& id) {
 }
 
 using SerialCodes = SerialScanDialog::ScannedCodes;
+
+// The allocator reads the ids under the prefix through LIKE, which from now on fails.
+void make_id_read_fail(DatabaseManager& db) {
+    const auto failing = [](sqlite3_context* context, int, sqlite3_value**) {
+        sqlite3_result_error(context, "okuma bozuk", -1);
+    };
+    QCOMPARE(sqlite3_create_function(test::raw_conn(db).handle(), "like", 2, SQLITE_UTF8, nullptr, failing,
+                                     nullptr, nullptr),
+             SQLITE_OK);
+}
 
 } // namespace
 
@@ -141,6 +153,27 @@ private:
         review.on_accept();
         return review.result();
     }
+    // Starts the photo batch on two photos of one book, or the serial mode with its code scanned
+    // twice: either way two copies of it to review.
+    void start_intake(bool photos) {
+        if (photos) {
+            prompter().files_answers = {{photo("a.png", madonna_isbn), photo("b.png", madonna_isbn)}};
+            w().islem_toplu_foto_yukle();
+        } else {
+            w().islem_seri_isbn_modu();
+        }
+    }
+    // Scans the code twice into the serial mode's dialog; any other dialog is the review.
+    std::function<int(QDialog&)> scan_twice_then(std::function<int(QDialog&)> review) {
+        return [review](QDialog& dialog) {
+            if (auto* scanning = dynamic_cast<SerialScanDialog*>(&dialog)) {
+                scan(*scanning, madonna_isbn);
+                scan(*scanning, madonna_isbn);
+                return int(QDialog::Accepted);
+            }
+            return review(dialog);
+        };
+    }
 
 private slots:
     void init();
@@ -160,6 +193,10 @@ private slots:
     void photo_worker_reports_its_progress();
     void a_reader_that_crashes_costs_one_photo();
     void cancelling_the_photo_batch_drops_every_row();
+    void an_unreadable_next_id_refuses_before_the_review_data();
+    void an_unreadable_next_id_refuses_before_the_review();
+    void a_copy_the_database_refuses_is_named_data();
+    void a_copy_the_database_refuses_is_named();
     void closing_the_window_stops_a_running_intake_data();
     void closing_the_window_stops_a_running_intake();
 };
@@ -517,6 +554,66 @@ void TestIntakeDesk::cancelling_the_photo_batch_drops_every_row() {
     // A new batch starts at once.
     w().islem_toplu_foto_yukle();
     QVERIFY(!w().bulk_process_thread.isNull());
+}
+
+void TestIntakeDesk::an_unreadable_next_id_refuses_before_the_review_data() {
+    QTest::addColumn<bool>("photos");
+    QTest::addColumn<QString>("started_by");
+    QTest::newRow("photo batch") << true << QStringLiteral("files|Seç|Resim (*.png *.jpg *.jpeg *.bmp)");
+    QTest::newRow("serial mode") << false << QStringLiteral("dialog|Seri ISBN Okuma Modu (Hızlı Giriş)|");
+}
+
+// Numbering from 1 again would propose ids the catalogue already holds: no review opens.
+void TestIntakeDesk::an_unreadable_next_id_refuses_before_the_review() {
+    QFETCH(bool, photos);
+    QFETCH(QString, started_by);
+    prompter().on_dialog =
+        scan_twice_then([this](QDialog& dialog) { return confirm_review(dialog, QStringLiteral("A-1")); });
+    make_id_read_fail(db());
+    start_intake(photos);
+    const QString refusal = QStringLiteral(
+        "critical|Hata|Sıradaki demirbaş numarası okunamadı: okuma bozuk\nHiçbir kitap eklenmedi.");
+    QTRY_VERIFY_WITH_TIMEOUT(shown().contains(refusal), 15000);
+
+    QCOMPARE(shown(), (QStringList{started_by, refusal}));
+    QVERIFY(reviewed.isEmpty());
+    QCOMPARE(stored_copies(), QStringList{"SLV0041|Önceki|"});
+    QVERIFY(!QApplication::overrideCursor());
+    // The photo batch refuses before any photo is read or looked up.
+    if (photos) {
+        QVERIFY(w().bulk_process_thread.isNull());
+        QVERIFY(w().progress.isNull());
+        QVERIFY(server_->requests().isEmpty());
+    }
+}
+
+void TestIntakeDesk::a_copy_the_database_refuses_is_named_data() {
+    QTest::addColumn<bool>("photos");
+    QTest::addColumn<QString>("count_line");
+    QTest::newRow("photo batch") << true << QStringLiteral("1 kitap eklendi.");
+    QTest::newRow("serial mode") << false << QStringLiteral("1 kitap başarıyla kaydedildi.");
+}
+
+// The second proposed id is taken while the librarian reviews: the first copy is still added
+// and the closing box names the other with the database's answer.
+void TestIntakeDesk::a_copy_the_database_refuses_is_named() {
+    QFETCH(bool, photos);
+    QFETCH(QString, count_line);
+    prompter().on_dialog = scan_twice_then([this](QDialog& dialog) {
+        insert(db(), CopyRow{.kitap_id = QStringLiteral("SLV0043"),
+                             .isbn = QStringLiteral("2"),
+                             .kitap_adi = QStringLiteral("Araya Giren")});
+        return confirm_review(dialog, QStringLiteral("A-1"));
+    });
+    start_intake(photos);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown().filter(QStringLiteral("|Tamamlandı|")).isEmpty(), 30000);
+
+    QCOMPARE(shown().last(), "warning|Tamamlandı|" + count_line +
+                                 "\n\nEklenemeyen kitaplar:\n"
+                                 "SLV0043 (Kürk Mantolu Madonna): HATA: Bu Kitap ID zaten kayıtlı.");
+    QCOMPARE(stored_copies(),
+             (QStringList{"SLV0041|Önceki|", "SLV0042|Kürk Mantolu Madonna|A-1", "SLV0043|Araya Giren|"}));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestIntakeDesk::closing_the_window_stops_a_running_intake_data() {

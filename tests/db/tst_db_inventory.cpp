@@ -83,6 +83,7 @@ void TestDbInventory::next_id() {
                                     {id});
     test::raw_conn(*db).commit();
     QCOMPARE(db->get_next_available_kitap_id(prefix), expected);
+    QCOMPARE(db->read_next_free_kitap_id(prefix), expected);
 }
 
 void TestDbInventory::unreadable_database_answers_err() {
@@ -91,6 +92,7 @@ void TestDbInventory::unreadable_database_answers_err() {
     test::raw_conn(*db).close();
     QCOMPARE(db->get_next_available_kitap_id(text("SLV")), text("SLVERR"));
     QCOMPARE(db->get_next_available_kitap_id(text("")), text("ERR"));
+    QVERIFY_THROWS_EXCEPTION(sql::Error, db->read_next_free_kitap_id(text("SLV")));
 }
 
 void TestDbInventory::proposal_reserves_nothing() {

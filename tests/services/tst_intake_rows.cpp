@@ -35,7 +35,8 @@ class TestIntakeRows : public QObject {
 
 private slots:
     void serial_rows_number_every_copy();
-    void approved_copies_are_added_and_refused_ones_passed_over();
+    void approved_copies_are_added_and_refused_ones_named();
+    void closing_text_names_every_refused_copy();
     void percentages_truncate_in_double_precision_data();
     void percentages_truncate_in_double_precision();
 };
@@ -62,7 +63,7 @@ void TestIntakeRows::serial_rows_number_every_copy() {
     QCOMPARE(unknown.durum_mesaji, QStringLiteral("Onay Bekleniyor"));
 }
 
-void TestIntakeRows::approved_copies_are_added_and_refused_ones_passed_over() {
+void TestIntakeRows::approved_copies_are_added_and_refused_ones_named() {
     test::TempDatabase temp;
     auto db = temp.open();
     test::insert(*db, test::CopyRow{.kitap_id = QStringLiteral("SLV0043"),
@@ -74,7 +75,18 @@ void TestIntakeRows::approved_copies_are_added_and_refused_ones_passed_over() {
     BulkReviewRow taken = first;
     taken.kitap_id = QStringLiteral("SLV0043");
 
-    QCOMPARE(add_reviewed_copies(*db, {first, taken}), 1);
+    BulkReviewRow refused = first;
+    refused.kitap_id = QStringLiteral("SLV0044");
+    refused.book->kitap_adi = QStringLiteral("RED");
+    test::raw_conn(*db).execute(
+        QStringLiteral("CREATE TEMP TRIGGER red BEFORE INSERT ON Kitaplar WHEN NEW.kitap_adi = 'RED' "
+                       "BEGIN SELECT RAISE(ABORT, 'reddedildi'); END"));
+
+    const AddedCopies result = add_reviewed_copies(*db, {taken, first, refused});
+    QCOMPARE(result.added, 1);
+    QCOMPARE(result.refused,
+             (QList<RefusedCopy>{{"SLV0043", "Kürk Mantolu Madonna", "HATA: Bu Kitap ID zaten kayıtlı."},
+                                 {"SLV0044", "RED", "HATA: reddedildi"}}));
     const sql::Rows stored =
         test::raw_conn(*db)
             .execute(QStringLiteral("SELECT kitap_id, isbn, kitap_adi, yazar, yayinevi, "
@@ -89,6 +101,21 @@ void TestIntakeRows::approved_copies_are_added_and_refused_ones_passed_over() {
              (QStringList{"SLV0042", "9789753638029", "Kürk Mantolu Madonna", "Sabahattin Ali", "YKY", "2019",
                           "Roman", "", "160", "Türkçe", "a-12", "http://kapak/1.jpg", "Rafta"}));
     QCOMPARE(stored.at(1)[QStringLiteral("kitap_adi")].toString(), QStringLiteral("Önceden"));
+}
+
+void TestIntakeRows::closing_text_names_every_refused_copy() {
+    const QString count = QStringLiteral("2 kitap eklendi.");
+    QCOMPARE(closing_text(count, {}), count);
+    const RefusedCopy taken{"SLV0043", "Dune", "HATA: Bu Kitap ID zaten kayıtlı."};
+    QCOMPARE(closing_text(count, {taken, {"SLV0044", "Yeni", "HATA: disk dolu"}}),
+             QStringLiteral("2 kitap eklendi.\n\nEklenemeyen kitaplar:\n"
+                            "SLV0043 (Dune): HATA: Bu Kitap ID zaten kayıtlı.\n"
+                            "SLV0044 (Yeni): HATA: disk dolu"));
+    // However many were refused, the box stays short enough to show its button.
+    const QStringList lines = closing_text(count, QList<RefusedCopy>(25, taken)).split(u'\n');
+    QCOMPARE(lines.size(), 3 + 20 + 1);
+    QCOMPARE(lines.at(22), QStringLiteral("SLV0043 (Dune): HATA: Bu Kitap ID zaten kayıtlı."));
+    QCOMPARE(lines.last(), QStringLiteral("... ve 5 kitap daha."));
 }
 
 void TestIntakeRows::percentages_truncate_in_double_precision_data() {

@@ -1,5 +1,6 @@
 // The inventory ids counted on from one allocator answer: the stored prefix kept whole, the
 // number after it counted up as decimal text, at least four digits.
+#include "core/app_error.h"
 #include "services/inventory_numbers.h"
 #include "support/circulation_rows.h"
 #include "support/raw_sql.h"
@@ -16,7 +17,7 @@ private slots:
     void counts_on_from_the_proposal();
     void numbering_continues_from_the_catalogue_data();
     void numbering_continues_from_the_catalogue();
-    void a_failed_allocator_starts_the_intake_at_one();
+    void a_failed_read_gives_no_numbers();
 };
 
 void TestInventoryNumbers::counts_on_from_the_proposal_data() {
@@ -100,9 +101,8 @@ void TestInventoryNumbers::numbering_continues_from_the_catalogue() {
     QCOMPARE((QStringList{numbering.take(), numbering.take()}), proposed);
 }
 
-// The intakes' ids are only proposals the librarian reviews: an allocator that answers its
-// failure form starts them at 1 instead of counting on from the catalogue.
-void TestInventoryNumbers::a_failed_allocator_starts_the_intake_at_one() {
+// A failed read must never start the numbering over from 1: those ids are in use.
+void TestInventoryNumbers::a_failed_read_gives_no_numbers() {
     test::TempDatabase temp;
     auto db = temp.open();
     test::insert(*db, test::CopyRow{.kitap_id = QStringLiteral("SLV0041"),
@@ -114,8 +114,12 @@ void TestInventoryNumbers::a_failed_allocator_starts_the_intake_at_one() {
     QCOMPARE(sqlite3_create_function(test::raw_conn(*db).handle(), "like", 2, SQLITE_UTF8, nullptr, failing,
                                      nullptr, nullptr),
              SQLITE_OK);
-    InventoryNumbers numbering = InventoryNumbers::first_free(*db, QStringLiteral("SLV"));
-    QCOMPARE((QStringList{numbering.take(), numbering.take()}), (QStringList{"SLV0001", "SLV0002"}));
+    try {
+        InventoryNumbers::first_free(*db, QStringLiteral("SLV"));
+        QFAIL("numbers were given without the ids in use");
+    } catch (const sql::Error& e) {
+        QVERIFY(core::error_text(e).contains(QStringLiteral("okuma bozuk")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestInventoryNumbers)

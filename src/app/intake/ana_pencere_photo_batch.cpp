@@ -16,7 +16,10 @@ void AnaPencere::islem_toplu_foto_yukle() {
                                                          QStringLiteral("Resim (*.png *.jpg *.jpeg *.bmp)"));
     if (paths.isEmpty())
         return;
-    const InventoryNumbers numbering = InventoryNumbers::first_free(db, demirbas_on_eki);
+    // The worker numbers the copies it finds; without a first number no batch starts.
+    const std::optional<InventoryNumbers> numbering = _first_free_inventory_numbers();
+    if (!numbering)
+        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (progress)
         progress->deleteLater();
@@ -26,7 +29,7 @@ void AnaPencere::islem_toplu_foto_yukle() {
 
     auto* worker = new BulkImageProcessor(
         barcode_reader_program.isEmpty() ? BarcodeScan::default_reader_program() : barcode_reader_program,
-        paths, _intake_lookup_sources(), numbering, this);
+        paths, _intake_lookup_sources(), *numbering, this);
     bulk_process_thread = worker;
     connect(worker, &BulkImageProcessor::progressUpdated, this, &AnaPencere::_islem_toplu_progress_guncelle);
     connect(worker, &BulkImageProcessor::processingFinished, this, &AnaPencere::_islem_toplu_foto_bitti);
@@ -57,8 +60,6 @@ void AnaPencere::_islem_toplu_foto_bitti(const QList<intake::BulkReviewRow>& rev
         progress->close();
     QApplication::restoreOverrideCursor();
     QList<intake::BulkReviewRow> rows = review_data;
-    if (const std::optional<int> added = _review_and_add(rows))
-        prompter().information(this, QStringLiteral("Tamamlandı"),
-                               QString::number(*added) + QStringLiteral(" kitap eklendi."));
+    _review_and_add(rows, QStringLiteral(" kitap eklendi."));
     bulk_process_thread = nullptr;
 }

@@ -50,11 +50,11 @@ void AnaPencere::_seri_sorgu_hata(const QString& err) {
 void AnaPencere::_seri_sorgu_bitti(const QList<intake::SerialLookupRow>& results) {
     if (progress_serial)
         progress_serial->close();
-    InventoryNumbers numbering = InventoryNumbers::first_free(db, demirbas_on_eki);
-    QList<intake::BulkReviewRow> rows = intake::serial_review_rows(results, numbering);
+    std::optional<InventoryNumbers> numbering = _first_free_inventory_numbers();
+    if (!numbering)
+        return;
+    QList<intake::BulkReviewRow> rows = intake::serial_review_rows(results, *numbering);
     if (rows.isEmpty())
         return;
-    if (const std::optional<int> added = _review_and_add(rows))
-        prompter().information(this, QStringLiteral("Tamamlandı"),
-                               QString::number(*added) + QStringLiteral(" kitap başarıyla kaydedildi."));
+    _review_and_add(rows, QStringLiteral(" kitap başarıyla kaydedildi."));
 }

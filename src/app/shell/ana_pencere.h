@@ -31,6 +31,7 @@ class BulkImageProcessor;
 class QProgressDialog;
 class SerialLookupThread;
 struct IntakeLookupSources;
+class InventoryNumbers;
 namespace intake {
 struct BulkReviewRow;
 struct SerialLookupRow;
@@ -407,10 +408,14 @@ private:
     void _show_book_rows(const ServiceResult& result);
     // The intakes' lookup sources as the settings hold them now.
     IntakeLookupSources _intake_lookup_sources();
+    // The numbers of an intake's copies, from the next free inventory id on; nothing, once the
+    // librarian has been told why, when the ids in use cannot be read.
+    std::optional<InventoryNumbers> _first_free_inventory_numbers();
     // Runs the review of `rows`; adds the approved copies, refreshes the book list and the home
-    // page and answers how many were added. Nothing when the review was not confirmed or nothing
-    // was approved.
-    std::optional<int> _review_and_add(QList<intake::BulkReviewRow>& rows);
+    // page and shows "Tamamlandı": the count followed by `count_words`, then each copy the
+    // database refused with its reason. Nothing when the review was not confirmed or nothing was
+    // approved.
+    void _review_and_add(QList<intake::BulkReviewRow>& rows, const QString& count_words);
     void _show_record_result(const ServiceResult& result);
     // The charge for a lent copy marked lost: 0 when none is given or the text is no amount.
     double _ask_lost_charge();
