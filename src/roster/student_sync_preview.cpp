@@ -74,8 +74,7 @@ public:
             match(incoming_.value(identity));
         sort_out_unmatched();
         if (preview_.rows.isEmpty())
-            preview_.hard_errors << StudentSyncIssue{
-                sync_issue::NO_STUDENTS, QStringLiteral("Önizleme için geçerli öğrenci bulunamadı."), {}};
+            report_no_students(!rows.isEmpty() && rows_of_class_ == 0);
         check_archive_ratio();
         summarise();
         preview_.can_apply = preview_.hard_errors.isEmpty();
@@ -86,6 +85,7 @@ private:
     void accept(StudentSyncRow row) {
         if (!filter_.isEmpty() && core::class_match_key(row.sinif) != filter_key_)
             return; // another class: not this import's business
+        ++rows_of_class_;
         const QStringList missing = missing_fields(row);
         if (!missing.isEmpty()) {
             preview_.hard_errors << StudentSyncIssue{
@@ -174,12 +174,17 @@ private:
         if (holder == outside_.cend())
             return;
         const QString durum = (*holder)[u"durum"].toString();
+        const QString sinif = (*holder)[u"sinif"].toString();
+        // Under a filter this is mostly a pupil who moved class: only a whole-school import
+        // compares him, and so moves him.
         if (durum == student_state::AKTIF)
             preview_.hard_errors << StudentSyncIssue{
                 sync_issue::IDENTITY_IN_OTHER_CLASS,
                 QStringLiteral("Bu okul numarası başka bir sınıftaki öğrenciye ait: ") +
-                    number_in_unit(identity) + QStringLiteral(", sınıf ") + (*holder)[u"sinif"].toString() +
-                    u'.',
+                    number_in_unit(identity) +
+                    (sinif.isEmpty() ? QString() : QStringLiteral(", sınıf ") + sinif) +
+                    QStringLiteral(". Öğrenci sınıf değiştirdiyse listeleri sınıf filtresi olmadan "
+                                   "(tüm okul) içe aktarın."),
                 {{"identity", identity_value(identity)}}};
         else
             preview_.hard_errors << StudentSyncIssue{
@@ -218,6 +223,19 @@ private:
                 {{"count", owing_only}}};
     }
 
+    // No row to compare: when files were read and only the filter left every row out, the
+    // message names the class, so the user does not look for an unreadable file.
+    void report_no_students(bool none_of_the_class) {
+        if (none_of_the_class)
+            preview_.hard_errors << StudentSyncIssue{
+                sync_issue::NO_STUDENTS_IN_CLASS,
+                QStringLiteral("Seçilen sınıfa ait öğrenci bulunamadı: ") + filter_,
+                {{"sinif", filter_}}};
+        else
+            preview_.hard_errors << StudentSyncIssue{
+                sync_issue::NO_STUDENTS, QStringLiteral("Önizleme için geçerli öğrenci bulunamadı."), {}};
+    }
+
     void check_archive_ratio() {
         if (!preview_.hard_errors.isEmpty() || existing_.isEmpty())
             return;
@@ -252,6 +270,7 @@ private:
     StudentSyncService& service_;
     const QString filter_;
     const QString filter_key_;
+    qint64 rows_of_class_ = 0; // rows the filter let through, complete or not
     StudentSyncPreview preview_;
     QMap<QString, FileTally> tallies_; // by file name
     QList<StudentIdentity> incoming_order_;

@@ -20,6 +20,8 @@ inline const QString ARCHIVED_IDENTITY_IN_USE = QStringLiteral("archived_identit
 // A row would take the unit and number an active student of a class outside the filter holds.
 inline const QString IDENTITY_IN_OTHER_CLASS = QStringLiteral("identity_in_other_class");
 inline const QString NO_STUDENTS = QStringLiteral("no_students");
+// Files were read, but none of their rows is of the class the filter names.
+inline const QString NO_STUDENTS_IN_CLASS = QStringLiteral("no_students_in_class");
 inline const QString ARCHIVE_RATIO_TOO_HIGH = QStringLiteral("archive_ratio_too_high");
 inline const QString ACTIVE_LOAN_ARCHIVE_SKIPPED = QStringLiteral("active_loan_archive_skipped");
 // Kept from archiving for a fine owed alone (no book on loan).

@@ -96,6 +96,7 @@ private slots:
     void class_list_import_previews_then_applies();
     void each_import_keeps_the_filter_it_was_started_with();
     void unreadable_file_or_cancel_writes_nothing();
+    void filter_of_no_listed_class_says_so();
     void worker_reports_each_file_then_the_rows();
     void preview_dialog_texts();
     void preview_dialog_keeps_twenty_samples_per_list();
@@ -205,6 +206,26 @@ void TestRosterDesk::unreadable_file_or_cancel_writes_nothing() {
     QCOMPARE(f.prompter->shown.last().title, u"PDF Analiz Hatası"_s);
     QCOMPARE(f.prompter->shown.last().text, u"PDF analiz hatası: bellek yetersiz"_s);
     QCOMPARE(test::register_dump(*f.db), before);
+}
+
+void TestRosterDesk::filter_of_no_listed_class_says_so() {
+    WindowFixture f;
+    AnaPencere& w = f.build();
+    ImportScript script(u"9-a"_s, QDialog::Accepted);
+    script.install(*f.prompter);
+    f.prompter->files_answers = {{three_classes}};
+
+    w.islem_pdf_yukle();
+    QTRY_COMPARE_WITH_TIMEOUT(script.details.size(), 1, worker_time_ms);
+
+    // The file was read: the preview names the class, not an unreadable file.
+    const QString no_pupil = u"Seçilen sınıfa ait öğrenci bulunamadı: 9-A"_s;
+    QVERIFY(script.summaries[0].startsWith(u"Durum: Uygulanamaz. Toplam öğrenci: 0."_s));
+    QVERIFY2(script.details[0].startsWith(u"DOSYA ÖZETLERİ\n- "_s + no_pupil + u'\n'),
+             qPrintable(script.details[0]));
+    QVERIFY2(script.details[0].contains(u"KRİTİK HATALAR\n- "_s + no_pupil), qPrintable(script.details[0]));
+    QVERIFY(!script.details[0].contains(u"Okunabilen dosya bulunamadı."_s));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestRosterDesk::worker_reports_each_file_then_the_rows() {

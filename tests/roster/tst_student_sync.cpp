@@ -62,6 +62,8 @@ private slots:
     void preview_files_reads_the_class_lists();
     void hard_errors_data();
     void hard_errors();
+    void messages_name_the_cause_data();
+    void messages_name_the_cause();
     void names_and_classes_compare_by_key_data();
     void names_and_classes_compare_by_key();
     void book_holders_and_debtors_are_kept_data();
@@ -190,6 +192,9 @@ void TestStudentSync::hard_errors_data() {
     QTest::newRow("filter in another form of the class")
         << QStringList() << QStringList{u"1|ALI|CAN|9/A"_s, u"2|VELİ|CAN|9 a"_s, u"3|ECE|SU|9/B"_s}
         << QStringList() << u"9-A"_s << QStringList() << QString() << qint64(2);
+    QTest::newRow("filter no row belongs to")
+        << QStringList() << QStringList{u"1|ALI|CAN|9/A"_s} << QStringList() << u"9/b"_s
+        << QStringList{sync_issue::NO_STUDENTS_IN_CLASS} << u"sinif=9/B"_s << qint64(0);
     QTest::newRow("one identity twice")
         << QStringList() << QStringList{u"7|ALI|CAN|9/A"_s, u"7|ALİ|CAN|9/B"_s} << QStringList() << QString()
         << QStringList{sync_issue::DUPLICATE_IDENTITY_IN_FILES} << u"count=2;identity=Lise,7"_s << qint64(2);
@@ -268,6 +273,53 @@ void TestStudentSync::hard_errors() {
         const ServiceResult result = StudentSyncService(*db).apply_preview(preview);
         QCOMPARE(result.message, u"Güvensiz önizleme uygulanmadı."_s);
         QCOMPARE(test::register_dump(*db), before);
+    }
+}
+
+void TestStudentSync::messages_name_the_cause_data() {
+    QTest::addColumn<QStringList>("register_students");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("files read, none of the filter's class")
+        << QStringList() << QStringList{u"1|ALİ|CAN|9/A"_s, u"2|ECE|SU|9/B"_s} << u" 9-c"_s
+        << QStringList{u"Seçilen sınıfa ait öğrenci bulunamadı: 9-C"_s};
+    QTest::newRow("no file read") << QStringList() << QStringList() << u"9/C"_s
+                                  << QStringList{u"Önizleme için geçerli öğrenci bulunamadı."_s};
+    QTest::newRow("rows of the class, none complete")
+        << QStringList() << QStringList{u"1|ALİ||9/C"_s} << u"9/C"_s
+        << QStringList{u"Okul numarası, ad, soyad ve sınıf zorunludur."_s,
+                       u"Önizleme için geçerli öğrenci bulunamadı."_s};
+    QTest::newRow("a pupil who moved class")
+        << QStringList{u"Lise|1000|ECE|SU|9-A"_s} << QStringList{u"1000|ECE|SU|10/B"_s} << u"10/b"_s
+        << QStringList{u"Bu okul numarası başka bir sınıftaki öğrenciye ait: 1000 (Lise), sınıf 9-A. Öğrenci "
+                       "sınıf değiştirdiyse listeleri sınıf filtresi olmadan (tüm okul) içe aktarın."_s};
+    QTest::newRow("a pupil without a class")
+        << QStringList{u"Lise|1000|ECE|SU|"_s} << QStringList{u"1000|ECE|SU|10/B"_s} << u"10/B"_s
+        << QStringList{u"Bu okul numarası başka bir sınıftaki öğrenciye ait: 1000 (Lise). Öğrenci sınıf "
+                       "değiştirdiyse listeleri sınıf filtresi olmadan (tüm okul) içe aktarın."_s};
+}
+
+void TestStudentSync::messages_name_the_cause() {
+    QFETCH(QStringList, register_students);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, messages);
+    test::add_register(*db, register_students);
+    StudentSyncService service(*db);
+
+    const StudentSyncPreview preview = service.build_preview(test::class_list_rows(rows), {}, filter);
+
+    QStringList shown;
+    for (const StudentSyncIssue& issue : preview.hard_errors)
+        shown << issue.message;
+    QCOMPARE(shown, messages);
+    // The remedy the message names works: without the filter the pupil is moved.
+    if (!register_students.isEmpty()) {
+        const StudentSyncPreview whole_school = service.build_preview(test::class_list_rows(rows));
+        QVERIFY(whole_school.can_apply);
+        QCOMPARE(whole_school.counts(), (StudentSyncCounts{1, 0, 1, 0, 0, 0}));
     }
 }
 
