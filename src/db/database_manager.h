@@ -2,6 +2,7 @@
 
 #include "core/domain_words.h"
 #include "core/settings_reader.h"
+#include "db/kept_students.h"
 #include "db/roster_sheet_values.h"
 #include "db/roster_sync_values.h"
 #include "db/sql.h"
@@ -116,7 +117,8 @@ public:
     // "<no>-KVKK<id>", no guardian's phone) and archives him, in one commit; his loans stay.
     // Throws the database error, leaving nothing of the change behind.
     void anonymize_student(qint64 ogrenci_id);
-    // Active students of the class (ends trimmed, ASCII case ignored); 0 also on any error.
+    // Active students of the class ("9/A", "9-A" and "9 A" one class, letter case and the dots
+    // of I, İ, i and ı ignored); 0 also on any error.
     qint64 count_students_in_class(const QString& sinif);
     qint64 get_student_loan_count(qint64 ogrenci_id);
     // Lookups see active students only and hand database errors to the caller.
@@ -129,13 +131,16 @@ public:
 
     // ---- Graduation (db_graduation.cpp)
     // Archive the selected active students who hold no open loan and owe nothing (ceza_borcu),
-    // retiring their school numbers; answer (archived, kept). Committed per chunk of 100; a
-    // failure throws core::AppError after rolling back the chunk in progress.
+    // retiring their school numbers; answer (archived, kept). The class is picked as
+    // count_students_in_class picks it. Committed per chunk of 100; a failure throws
+    // core::AppError after rolling back the chunk in progress.
     std::pair<qint64, qint64> delete_students_by_class_safe(const QString& sinif);
     std::pair<qint64, qint64> delete_all_students_safe();
+    // The students no bulk archiving takes, read now; database errors reach the caller.
+    KeptStudents students_kept_from_archiving();
 
     // ---- Spreadsheet roster sync (db_roster_sheet.cpp)
-    // Every student, by id, with whether he holds an open loan or owes more than nothing.
+    // Every student, by id, with whether bulk archiving must leave him (students_kept_from_archiving).
     QList<RosterSheetStudent> roster_sheet_register();
     // The writes of a confirmed roster, inside run_immediate_transaction only: none commits.
     // Archives each student and retires his number ("<no>-MEZUN<id>"), so another may take it.
@@ -153,11 +158,9 @@ public:
     // ---- Class-list synchronisation (db_roster_sync.cpp)
     // Reads hand database errors to the caller.
     // Every column of the active students, of the class `sinif_filtresi` only when it is not
-    // empty (ends trimmed, ASCII case ignored), by unit, then number (as text), then id.
+    // empty (picked as count_students_in_class picks it), by unit, then number (as text), then id.
     sql::Rows roster_active_students(const QString& sinif_filtresi);
-    // The students who hold at least one open loan.
-    QSet<qint64> students_with_open_loans();
-    // okul_birimi, okul_no, durum and sinif of every student roster_active_students leaves out
+    // ogrenci_id, okul_birimi, okul_no, durum and sinif of every student roster_active_students leaves out
     // with the same filter (the archived ones, and the active ones of other classes): their
     // numbers are taken all the same.
     sql::Rows roster_students_outside(const QString& sinif_filtresi);

@@ -3,6 +3,7 @@
 // numbers are free for new students. Students who still hold a copy or owe a fine are kept.
 #include "db/database_manager.h"
 
+#include "db/class_selection.h"
 #include "db/id_chunks.h"
 
 #include <QSet>
@@ -14,12 +15,16 @@ namespace {
 // One transaction per chunk, so a long run keeps what it finished when a later chunk fails.
 constexpr qsizetype students_per_chunk = 100;
 
-QSet<qint64> ids_of(sql::Connection& conn, const QString& statement, const sql::Params& params = {}) {
+QSet<qint64> ids_of(const sql::Rows& rows) {
     QSet<qint64> ids;
-    for (const sql::Row& row : conn.execute(statement, params).fetchall())
+    for (const sql::Row& row : rows)
         if (!row.at(0).isNull())
             ids.insert(row.at(0).toLongLong());
     return ids;
+}
+
+QSet<qint64> ids_read(sql::Connection& conn, const QString& statement) {
+    return ids_of(conn.execute(statement).fetchall());
 }
 
 void archive_chunk(sql::Connection& conn, const QList<qint64>& chunk) {
@@ -36,17 +41,22 @@ void archive_chunk(sql::Connection& conn, const QList<qint64>& chunk) {
     conn.commit();
 }
 
-// Archives the active students that `selection` picks, except those with an open loan or a debt.
-std::pair<qint64, qint64> graduate(sql::Connection& conn, const QString& selection,
-                                   const sql::Params& params) {
+// Archives the active students of the class `sinif` (every active student when there is none),
+// except those kept.
+std::pair<qint64, qint64> graduate(DatabaseManager& db, sql::Connection& conn,
+                                   const std::optional<QString>& sinif) {
     try {
-        const QSet<qint64> kept =
-            ids_of(conn, QStringLiteral("SELECT ogrenci_id FROM Odunc_Islemleri WHERE teslim_tarihi IS NULL "
-                                        "UNION SELECT ogrenci_id FROM Ogrenciler WHERE ceza_borcu > 0"));
-        const QSet<qint64> selected = ids_of(conn, selection, params);
+        const KeptStudents kept = db.students_kept_from_archiving();
+        const sql::Rows active =
+            conn.execute(QStringLiteral("SELECT ogrenci_id, sinif FROM Ogrenciler WHERE durum = 'Aktif'"))
+                .fetchall();
+        const QSet<qint64> selected = ids_of(sinif ? db_detail::rows_of_class(active, *sinif) : active);
         if (selected.isEmpty())
             return {0, 0};
-        QList<qint64> to_archive = QSet<qint64>(selected).subtract(kept).values();
+        QList<qint64> to_archive;
+        for (qint64 id : selected)
+            if (!kept.contains(id))
+                to_archive << id;
         const qint64 kept_count = selected.size() - to_archive.size();
         // Ascending ids, so that a failure leaves a predictable set behind.
         std::sort(to_archive.begin(), to_archive.end());
@@ -67,13 +77,16 @@ std::pair<qint64, qint64> graduate(sql::Connection& conn, const QString& selecti
 
 } // namespace
 
+KeptStudents DatabaseManager::students_kept_from_archiving() {
+    return {ids_read(conn, QStringLiteral("SELECT DISTINCT ogrenci_id FROM Odunc_Islemleri "
+                                          "WHERE teslim_tarihi IS NULL")),
+            ids_read(conn, QStringLiteral("SELECT ogrenci_id FROM Ogrenciler WHERE ceza_borcu > 0"))};
+}
+
 std::pair<qint64, qint64> DatabaseManager::delete_students_by_class_safe(const QString& sinif) {
-    return graduate(conn,
-                    QStringLiteral("SELECT ogrenci_id FROM Ogrenciler "
-                                   "WHERE durum = 'Aktif' AND UPPER(TRIM(sinif)) = UPPER(TRIM(?))"),
-                    {sinif});
+    return graduate(*this, conn, sinif);
 }
 
 std::pair<qint64, qint64> DatabaseManager::delete_all_students_safe() {
-    return graduate(conn, QStringLiteral("SELECT ogrenci_id FROM Ogrenciler WHERE durum = 'Aktif'"), {});
+    return graduate(*this, conn, std::nullopt);
 }

@@ -20,22 +20,19 @@ void for_each_id(sql::Connection& conn, const QString& statement, const QList<qi
 } // namespace
 
 QList<RosterSheetStudent> DatabaseManager::roster_sheet_register() {
+    const KeptStudents kept = students_kept_from_archiving();
     const sql::Rows rows =
-        conn
-            .execute(QStringLiteral(
-                "SELECT s.ogrenci_id, s.okul_no, s.okul_birimi, s.ad, s.soyad, s.sinif, s.veli_telefon, "
-                "s.durum, (COALESCE(s.ceza_borcu, 0) > 0 OR EXISTS (SELECT 1 FROM Odunc_Islemleri o "
-                "WHERE o.ogrenci_id = s.ogrenci_id AND o.teslim_tarihi IS NULL)) AS korunan "
-                "FROM Ogrenciler s ORDER BY s.ogrenci_id"))
+        conn.execute(QStringLiteral("SELECT ogrenci_id, okul_no, okul_birimi, ad, soyad, sinif, "
+                                    "veli_telefon, durum FROM Ogrenciler ORDER BY ogrenci_id"))
             .fetchall();
     QList<RosterSheetStudent> students;
     students.reserve(rows.size());
     for (const sql::Row& row : rows) {
+        const qint64 id = row[u"ogrenci_id"].toLongLong();
         const QString durum = text_of(row[u"durum"]);
-        students.append({row[u"ogrenci_id"].toLongLong(), text_of(row[u"okul_no"]),
-                         text_of(row[u"okul_birimi"]), text_of(row[u"ad"]), text_of(row[u"soyad"]),
-                         text_of(row[u"sinif"]), row[u"veli_telefon"],
-                         durum.isEmpty() ? student_state::AKTIF : durum, row[u"korunan"].toLongLong() != 0});
+        students.append({id, text_of(row[u"okul_no"]), text_of(row[u"okul_birimi"]), text_of(row[u"ad"]),
+                         text_of(row[u"soyad"]), text_of(row[u"sinif"]), row[u"veli_telefon"],
+                         durum.isEmpty() ? student_state::AKTIF : durum, kept.contains(id)});
     }
     return students;
 }

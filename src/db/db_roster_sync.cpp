@@ -1,6 +1,7 @@
 // The reads and writes of the class-list synchronisation: the active students it compares, the
-// open loans that keep students from being archived, the numbers students outside the comparison
-// still hold, and the writes of an accepted preview inside one immediate transaction.
+// numbers students outside the comparison still hold, and the writes of an accepted preview
+// inside one immediate transaction.
+#include "db/class_selection.h"
 #include "db/database_manager.h"
 
 namespace {
@@ -16,35 +17,29 @@ const QString archive_synced_student =
 } // namespace
 
 sql::Rows DatabaseManager::roster_active_students(const QString& sinif_filtresi) {
-    QString statement = QStringLiteral("SELECT * FROM Ogrenciler WHERE durum='Aktif'");
-    sql::Params params;
-    if (!sinif_filtresi.isEmpty()) {
-        statement += QStringLiteral(" AND UPPER(TRIM(sinif)) = UPPER(TRIM(?))");
-        params << sinif_filtresi;
-    }
-    statement += QStringLiteral(" ORDER BY okul_birimi, okul_no, ogrenci_id");
-    return conn.execute(statement, params).fetchall();
-}
-
-QSet<qint64> DatabaseManager::students_with_open_loans() {
-    QSet<qint64> ids;
-    for (const sql::Row& row :
-         conn.execute(QStringLiteral(
-                          "SELECT DISTINCT ogrenci_id FROM Odunc_Islemleri WHERE teslim_tarihi IS NULL"))
-             .fetchall())
-        if (!row.at(0).isNull())
-            ids.insert(row.at(0).toLongLong());
-    return ids;
+    const sql::Rows active = conn.execute(QStringLiteral("SELECT * FROM Ogrenciler WHERE durum='Aktif' "
+                                                         "ORDER BY okul_birimi, okul_no, ogrenci_id"))
+                                 .fetchall();
+    return sinif_filtresi.isEmpty() ? active : db_detail::rows_of_class(active, sinif_filtresi);
 }
 
 sql::Rows DatabaseManager::roster_students_outside(const QString& sinif_filtresi) {
     // Exactly the rows roster_active_students does not read with the same filter.
-    return conn
-        .execute(QStringLiteral("SELECT okul_birimi, okul_no, durum, sinif FROM Ogrenciler "
-                                "WHERE NOT (COALESCE(durum, '') = 'Aktif' AND (? = '' OR "
-                                "COALESCE(UPPER(TRIM(sinif)) = UPPER(TRIM(?)), 0)))"),
-                 {sinif_filtresi, sinif_filtresi})
-        .fetchall();
+    sql::Rows outside;
+    sql::Rows active;
+    for (const sql::Row& student :
+         conn.execute(QStringLiteral("SELECT ogrenci_id, okul_birimi, okul_no, durum, sinif FROM Ogrenciler"))
+             .fetchall())
+        (student[u"durum"].toString() == student_state::AKTIF ? active : outside) << student;
+    if (sinif_filtresi.isEmpty())
+        return outside;
+    QSet<qint64> in_class;
+    for (const sql::Row& student : db_detail::rows_of_class(active, sinif_filtresi))
+        in_class.insert(student[u"ogrenci_id"].toLongLong());
+    for (const sql::Row& student : active)
+        if (!in_class.contains(student[u"ogrenci_id"].toLongLong()))
+            outside << student;
+    return outside;
 }
 
 std::optional<sql::Row> DatabaseManager::student_row(qint64 ogrenci_id) {

@@ -5,6 +5,7 @@
 #include "core/output.h"
 #include "core/py_text.h"
 #include "core/text_rules.h"
+#include "db/class_selection.h"
 #include "db/write_failure.h"
 
 namespace {
@@ -137,12 +138,11 @@ void DatabaseManager::anonymize_student(qint64 ogrenci_id) {
 
 qint64 DatabaseManager::count_students_in_class(const QString& sinif) {
     try {
-        const auto row =
-            conn.execute(QStringLiteral("SELECT COUNT(*) FROM Ogrenciler "
-                                        "WHERE UPPER(TRIM(sinif)) = UPPER(TRIM(?)) AND durum = 'Aktif'"),
-                         {sinif})
-                .fetchone();
-        return row ? row->at(0).toLongLong() : 0;
+        return db_detail::rows_of_class(
+                   conn.execute(QStringLiteral("SELECT sinif FROM Ogrenciler WHERE durum = 'Aktif'"))
+                       .fetchall(),
+                   sinif)
+            .size();
     } catch (const std::exception&) {
         // A failing count reads as an empty class.
         return 0;

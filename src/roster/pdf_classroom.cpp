@@ -1,4 +1,5 @@
 // The class a page names in its title or a text line, written the way the register keeps it.
+#include "core/text_rules.h"
 #include "roster/pdf_word_order.h"
 #include "roster/student_pdf_parser.h"
 #include "roster/turkish_pattern.h"
@@ -83,10 +84,10 @@ QString StudentPdfParser::_format_classroom_match(const QRegularExpressionMatch&
     const QString section = class_match.captured(u"section");
     QString classroom = class_match.captured(u"class_no");
     if (!section.isEmpty())
-        classroom += u'/' + section.toUpper();
+        classroom += u'/' + core::turkish_upper(section);
     const QString program = class_match.captured(u"program").trimmed();
     if (!program.isEmpty())
-        return classroom + u" (" + program.toUpper() + u')';
+        return classroom + u" (" + core::turkish_upper(program) + u')';
     const QString suffix = _middle_school_program_suffix(classroom, context_text);
     if (!suffix.isEmpty())
         return classroom + u" (" + suffix + u')';

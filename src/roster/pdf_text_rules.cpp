@@ -1,5 +1,6 @@
 // The normal forms of school numbers, names and classes, the school unit of a class, the folding
 // of header texts and the building of a row.
+#include "core/text_rules.h"
 #include "roster/student_pdf_parser.h"
 #include "roster/turkish_pattern.h"
 
@@ -7,9 +8,8 @@ namespace roster {
 
 namespace {
 
-// Absent, empty, zero and false read as no value; anything else by its text form, trimmed and
-// upper-cased without a locale, so "i" becomes "I" and "İ" stays.
-QString normal_form(const QVariant& value) {
+// Absent, empty, zero and false read as no value; anything else by its text form, trimmed.
+QString trimmed_text(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return {};
     switch (value.typeId()) {
@@ -28,7 +28,7 @@ QString normal_form(const QVariant& value) {
     default:
         break;
     }
-    return value.toString().trimmed().toUpper();
+    return value.toString().trimmed();
 }
 
 int decimal_value(const QString& digits) {
@@ -40,14 +40,18 @@ int decimal_value(const QString& digits) {
 
 } // namespace
 
+// A number is the identity students are matched by: its letters keep the case mapping the register
+// was filled with, so a stored number never turns into another one.
 QString StudentPdfParser::normalize_school_no(const QVariant& value) {
-    return normal_form(value);
+    return trimmed_text(value).toUpper();
 }
+// Names and classes are printed on certificates, labels and lists: Turkish upper case ("Ali"
+// gives "ALİ", "ılgın" gives "ILGIN").
 QString StudentPdfParser::normalize_name(const QVariant& value) {
-    return normal_form(value);
+    return core::turkish_upper(trimmed_text(value));
 }
 QString StudentPdfParser::normalize_classroom(const QVariant& value) {
-    return normal_form(value);
+    return core::turkish_upper(trimmed_text(value));
 }
 
 QString StudentPdfParser::infer_unit_from_classroom(const QVariant& classroom) {

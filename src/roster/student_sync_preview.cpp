@@ -1,9 +1,11 @@
 // Building a synchronisation preview: which class-list rows are accepted, which students they
 // create, change or leave to be archived, and what forbids applying. Reads the register with one
-// query for the active students, one for the open loans and one for the numbers the students
-// outside the comparison hold, whatever the number of rows; rows and students meet through maps.
+// query for the active students, two for the students kept from archiving (open loans, debts)
+// and one for the numbers the students outside the comparison hold, whatever the number of rows;
+// rows and students meet through maps.
 #include "roster/student_sync_service.h"
 
+#include "core/text_rules.h"
 #include "db/database_manager.h"
 
 #include <QHash>
@@ -30,6 +32,16 @@ QString number_in_unit(const StudentIdentity& identity) {
     return identity.second + QStringLiteral(" (") + identity.first + u')';
 }
 
+// The update of a matched student: the row's data, but a name whose key the register already
+// holds keeps its stored text, so no name is rewritten only for its letter case or an i's dot.
+StudentSyncUpdate update_of(const StudentSnapshot& stored, StudentSyncRow row) {
+    if (core::name_match_key(stored.ad) == core::name_match_key(row.ad))
+        row.ad = stored.ad;
+    if (core::name_match_key(stored.soyad) == core::name_match_key(row.soyad))
+        row.soyad = stored.soyad;
+    return {stored, row};
+}
+
 QStringList missing_fields(const StudentSyncRow& row) {
     QStringList missing;
     const std::pair<const char*, const QString*> fields[] = {
@@ -44,7 +56,8 @@ QStringList missing_fields(const StudentSyncRow& row) {
 class PreviewBuilder {
 public:
     PreviewBuilder(StudentSyncService& service, const QString& normalized_filter)
-        : service_(service), filter_(normalized_filter) {}
+        : service_(service), filter_(normalized_filter),
+          filter_key_(core::class_match_key(normalized_filter)) {}
 
     StudentSyncPreview build(const QList<StudentPdfRow>& rows, const QList<PdfFileError>& file_errors) {
         for (const PdfFileError& error : file_errors)
@@ -61,8 +74,7 @@ public:
             match(incoming_.value(identity));
         sort_out_unmatched();
         if (preview_.rows.isEmpty())
-            preview_.hard_errors << StudentSyncIssue{
-                sync_issue::NO_STUDENTS, QStringLiteral("Önizleme için geçerli öğrenci bulunamadı."), {}};
+            report_no_students(!rows.isEmpty() && rows_of_class_ == 0);
         check_archive_ratio();
         summarise();
         preview_.can_apply = preview_.hard_errors.isEmpty();
@@ -71,8 +83,9 @@ public:
 
 private:
     void accept(StudentSyncRow row) {
-        if (!filter_.isEmpty() && row.sinif != filter_)
+        if (!filter_.isEmpty() && core::class_match_key(row.sinif) != filter_key_)
             return; // another class: not this import's business
+        ++rows_of_class_;
         const QStringList missing = missing_fields(row);
         if (!missing.isEmpty()) {
             preview_.hard_errors << StudentSyncIssue{
@@ -151,7 +164,7 @@ private:
         }
         matched_ids_.insert(id);
         if (StudentSyncService::_student_changed(student, row))
-            preview_.to_update << StudentSyncUpdate{StudentSyncService::_snapshot(student), row};
+            preview_.to_update << update_of(StudentSyncService::_snapshot(student), row);
     }
 
     // A register student the preview does not compare keeps the number the row would take:
@@ -161,12 +174,17 @@ private:
         if (holder == outside_.cend())
             return;
         const QString durum = (*holder)[u"durum"].toString();
+        const QString sinif = (*holder)[u"sinif"].toString();
+        // Under a filter this is mostly a pupil who moved class: only a whole-school import
+        // compares him, and so moves him.
         if (durum == student_state::AKTIF)
             preview_.hard_errors << StudentSyncIssue{
                 sync_issue::IDENTITY_IN_OTHER_CLASS,
                 QStringLiteral("Bu okul numarası başka bir sınıftaki öğrenciye ait: ") +
-                    number_in_unit(identity) + QStringLiteral(", sınıf ") + (*holder)[u"sinif"].toString() +
-                    u'.',
+                    number_in_unit(identity) +
+                    (sinif.isEmpty() ? QString() : QStringLiteral(", sınıf ") + sinif) +
+                    QStringLiteral(". Öğrenci sınıf değiştirdiyse listeleri sınıf filtresi olmadan "
+                                   "(tüm okul) içe aktarın."),
                 {{"identity", identity_value(identity)}}};
         else
             preview_.hard_errors << StudentSyncIssue{
@@ -176,20 +194,46 @@ private:
                 {{"identity", identity_value(identity)}}};
     }
 
+    // Students missing from the lists are archived, except those who hold a book or owe a fine:
+    // they keep record, number and state.
     void sort_out_unmatched() {
-        const QSet<qint64> holding_books = service_.db.students_with_open_loans();
+        const KeptStudents kept = service_.db.students_kept_from_archiving();
+        qint64 holding_books = 0;
+        qint64 owing_only = 0;
         for (const sql::Row& student : existing_) {
             const qint64 id = student[u"ogrenci_id"].toLongLong();
             if (matched_ids_.contains(id))
                 continue;
-            (holding_books.contains(id) ? preview_.archive_skipped : preview_.to_archive)
-                << StudentSyncService::_snapshot(student);
+            if (!kept.contains(id)) {
+                preview_.to_archive << StudentSyncService::_snapshot(student);
+                continue;
+            }
+            preview_.archive_skipped << StudentSyncService::_snapshot(student);
+            ++(kept.holding_books.contains(id) ? holding_books : owing_only);
         }
-        if (!preview_.archive_skipped.isEmpty())
+        if (holding_books > 0)
             preview_.warnings << StudentSyncIssue{
                 sync_issue::ACTIVE_LOAN_ARCHIVE_SKIPPED,
                 QStringLiteral("Üzerinde aktif kitap bulunan öğrenciler arşivlenmeyecek."),
-                {{"count", qint64(preview_.archive_skipped.size())}}};
+                {{"count", holding_books}}};
+        if (owing_only > 0)
+            preview_.warnings << StudentSyncIssue{
+                sync_issue::DEBT_ARCHIVE_SKIPPED,
+                QStringLiteral("Ceza borcu bulunan öğrenciler arşivlenmeyecek."),
+                {{"count", owing_only}}};
+    }
+
+    // No row to compare: when files were read and only the filter left every row out, the
+    // message names the class, so the user does not look for an unreadable file.
+    void report_no_students(bool none_of_the_class) {
+        if (none_of_the_class)
+            preview_.hard_errors << StudentSyncIssue{
+                sync_issue::NO_STUDENTS_IN_CLASS,
+                QStringLiteral("Seçilen sınıfa ait öğrenci bulunamadı: ") + filter_,
+                {{"sinif", filter_}}};
+        else
+            preview_.hard_errors << StudentSyncIssue{
+                sync_issue::NO_STUDENTS, QStringLiteral("Önizleme için geçerli öğrenci bulunamadı."), {}};
     }
 
     void check_archive_ratio() {
@@ -225,6 +269,8 @@ private:
 
     StudentSyncService& service_;
     const QString filter_;
+    const QString filter_key_;
+    qint64 rows_of_class_ = 0; // rows the filter let through, complete or not
     StudentSyncPreview preview_;
     QMap<QString, FileTally> tallies_; // by file name
     QList<StudentIdentity> incoming_order_;

@@ -20,8 +20,12 @@ inline const QString ARCHIVED_IDENTITY_IN_USE = QStringLiteral("archived_identit
 // A row would take the unit and number an active student of a class outside the filter holds.
 inline const QString IDENTITY_IN_OTHER_CLASS = QStringLiteral("identity_in_other_class");
 inline const QString NO_STUDENTS = QStringLiteral("no_students");
+// Files were read, but none of their rows is of the class the filter names.
+inline const QString NO_STUDENTS_IN_CLASS = QStringLiteral("no_students_in_class");
 inline const QString ARCHIVE_RATIO_TOO_HIGH = QStringLiteral("archive_ratio_too_high");
 inline const QString ACTIVE_LOAN_ARCHIVE_SKIPPED = QStringLiteral("active_loan_archive_skipped");
+// Kept from archiving for a fine owed alone (no book on loan).
+inline const QString DEBT_ARCHIVE_SKIPPED = QStringLiteral("debt_archive_skipped");
 } // namespace sync_issue
 
 // A student's identity in the register: (okul_birimi, okul_no), the pair the student table
@@ -56,7 +60,9 @@ struct StudentSnapshot {
     bool operator==(const StudentSnapshot&) const = default;
 };
 
-// A matched student whose stored data differ from his row: the row's data replace them.
+// A matched student whose stored data differ from his row: the row's data replace them, except a
+// name the register holds with the same key (another letter case, another dot on an i), which
+// keeps its stored text.
 struct StudentSyncUpdate {
     StudentSnapshot student;
     StudentSyncRow row;
@@ -96,7 +102,7 @@ struct StudentSyncPreview {
     QList<StudentSyncRow> to_create;
     QList<StudentSyncUpdate> to_update;
     QList<StudentSnapshot> to_archive;
-    QList<StudentSnapshot> archive_skipped; // kept active: they hold an open loan
+    QList<StudentSnapshot> archive_skipped; // kept active: they hold an open loan or owe a fine
     QList<StudentSyncIssue> hard_errors;
     QList<StudentSyncIssue> warnings;
     QList<std::pair<QString, qint64>> unit_counts; // in order of first appearance

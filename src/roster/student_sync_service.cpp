@@ -20,9 +20,15 @@ QString stored_text(const QVariant& value) {
     return core::is_none(value) ? QString() : core::py_str(value);
 }
 
-// A stored name or class in the normal form of the incoming rows: trimmed, upper-cased.
-QString stored_normal_form(const QVariant& value) {
-    return core::py_strip(stored_text(value)).toUpper();
+// Names are the same when only letter case, blanks at the ends or the dots of I, İ, i and ı tell
+// them apart: earlier imports upper-cased "Ali" as "ALI", later ones as "ALİ".
+bool same_name_text(const QVariant& stored, const QString& incoming) {
+    return core::name_match_key(stored_text(stored)) == core::name_match_key(incoming);
+}
+
+// Classes compare the same way, with "9/A", "9-A" and "9 A" as one class.
+bool same_class_text(const QVariant& stored, const QString& incoming) {
+    return core::class_match_key(stored_text(stored)) == core::class_match_key(incoming);
 }
 
 QString stored_or(const QVariant& value, const QString& fallback) {
@@ -110,19 +116,23 @@ StudentSnapshot StudentSyncService::_snapshot(const sql::Row& student) {
 }
 
 bool StudentSyncService::_same_name(const sql::Row& student, const StudentSyncRow& row) {
-    return stored_normal_form(student[u"ad"]) == row.ad && stored_normal_form(student[u"soyad"]) == row.soyad;
+    return same_name_text(student[u"ad"], row.ad) && same_name_text(student[u"soyad"], row.soyad);
 }
 
 bool StudentSyncService::_student_changed(const sql::Row& student, const StudentSyncRow& row) {
-    return stored_unit(student) != row.okul_birimi || stored_normal_form(student[u"ad"]) != row.ad ||
-           stored_normal_form(student[u"soyad"]) != row.soyad ||
-           stored_normal_form(student[u"sinif"]) != row.sinif ||
-           stored_state(student) != student_state::AKTIF;
+    return stored_unit(student) != row.okul_birimi || !_same_name(student, row) ||
+           !same_class_text(student[u"sinif"], row.sinif) || stored_state(student) != student_state::AKTIF;
 }
 
 void StudentSyncService::_assert_snapshot_current(const StudentSnapshot& snapshot) {
     const std::optional<sql::Row> current = db.student_row(snapshot.ogrenci_id);
     if (!current || _snapshot(*current) != snapshot)
+        throw core::AppError(stale_preview);
+}
+
+void StudentSyncService::_assert_still_archivable(const StudentSnapshot& snapshot, const KeptStudents& kept) {
+    _assert_snapshot_current(snapshot);
+    if (kept.contains(snapshot.ogrenci_id))
         throw core::AppError(stale_preview);
 }
 
@@ -133,8 +143,9 @@ ServiceResult StudentSyncService::apply_preview(const StudentSyncPreview& previe
         db.run_immediate_transaction([&] {
             for (const StudentSyncUpdate& update : preview.to_update)
                 _assert_snapshot_current(update.student);
+            const KeptStudents kept = db.students_kept_from_archiving();
             for (const StudentSnapshot& student : preview.to_archive)
-                _assert_snapshot_current(student);
+                _assert_still_archivable(student, kept);
             db.write_roster_sync(writes_of(preview));
         });
     } catch (const std::exception& e) {

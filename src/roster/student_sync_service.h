@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/kept_students.h"
 #include "roster/student_pdf_parser.h"
 #include "roster/student_sync_records.h"
 #include "services/service_result.h"
@@ -13,8 +14,9 @@ namespace roster {
 
 // Compares the students read from class lists with the active students of the register, turns
 // the difference into a preview, and applies an accepted preview in one transaction after
-// proving that none of the students it changes has changed since. GUI thread, the window's
-// database; keeps nothing between calls.
+// proving that none of the students it changes has changed since, and that none it archives has
+// borrowed a book or come to owe a fine. GUI thread, the window's database; keeps nothing
+// between calls.
 class StudentSyncService {
 public:
     // The largest share of the compared active students one preview may leave unmatched.
@@ -41,6 +43,9 @@ public:
     static bool _student_changed(const sql::Row& student, const StudentSyncRow& row);
     // Throws core::AppError when the student is gone or differs from the snapshot.
     void _assert_snapshot_current(const StudentSnapshot& snapshot);
+    // Throws as _assert_snapshot_current does, and also when the student has borrowed a book or
+    // come to owe a fine since: nobody kept from archiving is archived on an old picture.
+    void _assert_still_archivable(const StudentSnapshot& snapshot, const KeptStudents& kept);
 
     DatabaseManager& db;
     StudentPdfParser parser;

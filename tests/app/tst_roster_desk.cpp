@@ -96,6 +96,7 @@ private slots:
     void class_list_import_previews_then_applies();
     void each_import_keeps_the_filter_it_was_started_with();
     void unreadable_file_or_cancel_writes_nothing();
+    void filter_of_no_listed_class_says_so();
     void worker_reports_each_file_then_the_rows();
     void preview_dialog_texts();
     void preview_dialog_keeps_twenty_samples_per_list();
@@ -205,6 +206,26 @@ void TestRosterDesk::unreadable_file_or_cancel_writes_nothing() {
     QCOMPARE(f.prompter->shown.last().title, u"PDF Analiz Hatası"_s);
     QCOMPARE(f.prompter->shown.last().text, u"PDF analiz hatası: bellek yetersiz"_s);
     QCOMPARE(test::register_dump(*f.db), before);
+}
+
+void TestRosterDesk::filter_of_no_listed_class_says_so() {
+    WindowFixture f;
+    AnaPencere& w = f.build();
+    ImportScript script(u"9-a"_s, QDialog::Accepted);
+    script.install(*f.prompter);
+    f.prompter->files_answers = {{three_classes}};
+
+    w.islem_pdf_yukle();
+    QTRY_COMPARE_WITH_TIMEOUT(script.details.size(), 1, worker_time_ms);
+
+    // The file was read: the preview names the class, not an unreadable file.
+    const QString no_pupil = u"Seçilen sınıfa ait öğrenci bulunamadı: 9-A"_s;
+    QVERIFY(script.summaries[0].startsWith(u"Durum: Uygulanamaz. Toplam öğrenci: 0."_s));
+    QVERIFY2(script.details[0].startsWith(u"DOSYA ÖZETLERİ\n- "_s + no_pupil + u'\n'),
+             qPrintable(script.details[0]));
+    QVERIFY2(script.details[0].contains(u"KRİTİK HATALAR\n- "_s + no_pupil), qPrintable(script.details[0]));
+    QVERIFY(!script.details[0].contains(u"Okunabilen dosya bulunamadı."_s));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestRosterDesk::worker_reports_each_file_then_the_rows() {
@@ -327,10 +348,9 @@ void TestRosterDesk::preview_dialog_keys() {
 
 void TestRosterDesk::class_graduation_keeps_loans_and_debts() {
     WindowFixture f;
-    const auto ids = test::add_register(*f.db, {u"Lise|1|ALİ|AK|12/A"_s, u"Lise|2|ECE|SU|12/A||loan"_s,
-                                                u"Lise|3|CAN|EREN|12/A"_s, u"Lise|4|X|Y|12/B"_s});
-    test::raw_conn(*f.db).execute(u"UPDATE Ogrenciler SET ceza_borcu = 5 WHERE okul_no = '3'"_s);
-    test::raw_conn(*f.db).commit();
+    // The register holds the class in two forms; the typed one is a third.
+    const auto ids = test::add_register(*f.db, {u"Lise|1|ALİ|AK|12-A"_s, u"Lise|2|ECE|SU|12/A||loan"_s,
+                                                u"Lise|3|CAN|EREN|12/A||debt"_s, u"Lise|4|X|Y|12/B"_s});
     AnaPencere& w = f.build();
     as_administrator(w);
     w.toplu_sil_sinif_giris->setText(u" 12/a "_s);
@@ -354,7 +374,7 @@ void TestRosterDesk::class_graduation_keeps_loans_and_debts() {
     QCOMPARE(f.prompter->shown.last().title, u"Tamamlandı"_s);
     QCOMPARE(f.prompter->shown.last().text, u"Silinen: 1. Korunan, kitabı olan: 2."_s);
     QCOMPARE(stored_student(*f.db, u"1"_s),
-             u"1-MEZUN"_s + QString::number(ids[u"1"_s]) + u"|12/A|AK|Arsiv"_s);
+             u"1-MEZUN"_s + QString::number(ids[u"1"_s]) + u"|12-A|AK|Arsiv"_s);
     QCOMPARE(stored_student(*f.db, u"2"_s), u"2|12/A|SU|Aktif"_s);
     QCOMPARE(stored_student(*f.db, u"3"_s), u"3|12/A|EREN|Aktif"_s);
     QCOMPARE(stored_student(*f.db, u"4"_s), u"4|12/B|Y|Aktif"_s);
@@ -419,18 +439,19 @@ void TestRosterDesk::class_graduation_failure_keeps_the_field() {
 
 void TestRosterDesk::graduating_everybody_and_unknown_classes() {
     WindowFixture f;
-    test::add_register(*f.db, {u"Lise|1|ALİ|AK|9/B (İHO)"_s, u"Lise|2|ECE|SU|12/A||loan"_s});
+    test::add_register(*f.db, {u"Lise|1|ALİ|AK|9/B (İHO)"_s, u"Lise|2|ECE|SU|12/A||loan"_s,
+                               u"Lise|3|CAN|EREN|10/A||debt"_s});
     AnaPencere& w = f.build();
 
     w.toplu_sil_sinif_giris->setText(u"   "_s);
     w.islem_toplu_ogrenci_sil_sinif();
     QVERIFY(f.prompter->shown.isEmpty());
 
-    // Only ASCII letters are compared without regard to case, as the database does.
-    w.toplu_sil_sinif_giris->setText(u"9/b (iho)"_s);
+    // A grade alone is not a class of that grade.
+    w.toplu_sil_sinif_giris->setText(u"9"_s);
     w.islem_toplu_ogrenci_sil_sinif();
     QCOMPARE(f.prompter->titles(), QStringList{u"Sınıf Bulunamadı"_s});
-    const QString not_found = u"'9/b (iho)' sınıfına ait öğrenci kaydı bulunamadı. İşlem iptal edildi."_s;
+    const QString not_found = u"'9' sınıfına ait öğrenci kaydı bulunamadı. İşlem iptal edildi."_s;
     QCOMPARE(f.prompter->shown[0].text, not_found);
     QCOMPARE(w.statusBar()->currentMessage(), not_found);
 
@@ -444,8 +465,10 @@ void TestRosterDesk::graduating_everybody_and_unknown_classes() {
     w.toplu_sil_tumu_buton->click();
     QCOMPARE(f.prompter->titles(),
              (QStringList{u"Tümünü Mezun Etme Onayı"_s, u"Tümünü Mezun Etme Onayı"_s, u"Tamamlandı"_s}));
-    QCOMPARE(f.prompter->shown.last().text, u"Silinen: 1. Korunan, kitabı olan: 1."_s);
-    QCOMPARE(w.ogrenci_listesi_tablo->rowCount(), 1);
+    QCOMPARE(f.prompter->shown.last().text, u"Silinen: 1. Korunan, kitabı olan: 2."_s);
+    QCOMPARE(stored_student(*f.db, u"2"_s), u"2|12/A|SU|Aktif"_s);
+    QCOMPARE(stored_student(*f.db, u"3"_s), u"3|10/A|EREN|Aktif"_s);
+    QCOMPARE(w.ogrenci_listesi_tablo->rowCount(), 2);
 }
 
 QTEST_MAIN(TestRosterDesk)

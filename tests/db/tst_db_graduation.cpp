@@ -33,6 +33,12 @@ void add_open_loan(DatabaseManager& db, qint64 student) {
     test::raw_conn(db).commit();
 }
 
+void add_debt(DatabaseManager& db, qint64 student, double amount) {
+    test::raw_conn(db).execute(text("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?"),
+                               {amount, student});
+    test::raw_conn(db).commit();
+}
+
 void add_reservation(DatabaseManager& db, qint64 student, const QString& state) {
     test::raw_conn(db).execute(
         text("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih, durum) VALUES ('978', ?, "
@@ -62,8 +68,10 @@ private slots:
     void init();
     void cleanup();
 
-    void class_of_250_with_loan_holders();
+    void class_of_250_with_loan_holders_and_debtors();
     void failure_in_second_chunk_keeps_first_chunk();
+    void class_forms_data();
+    void class_forms();
     void nothing_to_archive();
     void whole_school();
 
@@ -82,38 +90,40 @@ void TestDbGraduation::cleanup() {
     temp.reset();
 }
 
-void TestDbGraduation::class_of_250_with_loan_holders() {
-    const QList<qint64> ids = add_class(*db, text("9/A"), 262, 1000);
+void TestDbGraduation::class_of_250_with_loan_holders_and_debtors() {
+    const QList<qint64> ids = add_class(*db, text("9/A"), 263, 1000);
     const QList<qint64> other_class = add_class(*db, text("9/B"), 3, 5000);
-    const QList<qint64> holders{ids[0], ids[150], ids[261]};
-    for (qint64 id : holders)
+    const QList<qint64> kept{ids[0], ids[150], ids[261], ids[262]};
+    for (qint64 id : kept.first(3))
         add_open_loan(*db, id);
+    add_debt(*db, ids[262], 0.5);
+    add_debt(*db, ids[100], -3);        // a credit is no debt
     add_open_loan(*db, other_class[0]); // another class's loan changes neither count
     const qint64 leaver = ids[42];
     add_reservation(*db, leaver, text("Bekliyor"));
     add_reservation(*db, leaver, text("Tamamlandi"));
-    add_reservation(*db, holders[1], text("Bekliyor"));
+    add_reservation(*db, kept[1], text("Bekliyor"));
     const qint64 already_archived = ids[7];
     test::raw_conn(*db).execute(text("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"),
                                 {already_archived});
     test::raw_conn(*db).commit();
 
-    QCOMPARE(db->delete_students_by_class_safe(text(" 9/a ")), Counts(258, 3));
+    QCOMPARE(db->delete_students_by_class_safe(text(" 9/a ")), Counts(258, 4));
 
     for (qint64 id : ids) {
         const sql::Row row = student(*db, id);
         const QString original_no = QString::number(1000 + ids.indexOf(id));
-        if (holders.contains(id) || id == already_archived) {
+        if (kept.contains(id) || id == already_archived) {
             QCOMPARE(row[u"okul_no"].toString(), original_no);
         } else {
             QCOMPARE(row[u"durum"].toString(), text("Arsiv"));
             QCOMPARE(row[u"okul_no"].toString(), original_no + text("-MEZUN") + QString::number(id));
         }
     }
-    for (qint64 id : holders)
+    for (qint64 id : kept)
         QCOMPARE(student(*db, id)[u"durum"].toString(), text("Aktif"));
     QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Rezervasyonlar WHERE ogrenci_id = ?"), {leaver}), 0);
-    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Rezervasyonlar WHERE ogrenci_id = ?"), {holders[1]}), 1);
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Rezervasyonlar WHERE ogrenci_id = ?"), {kept[1]}), 1);
     QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Ogrenciler WHERE sinif = '9/B' AND durum = 'Aktif'")), 3);
     // The retired numbers free the old ones for new students.
     QCOMPARE(db->add_student(text("1042"), text("Yeni"), text("Öğrenci"), text("9/A")),
@@ -150,12 +160,42 @@ void TestDbGraduation::failure_in_second_chunk_keeps_first_chunk() {
         1);
 }
 
+void TestDbGraduation::class_forms_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<qint64>("graduated"); // of 9/A, 9-A, " 9 a ", 9/B (İHO), 9/B (IHO), 9/Ş, 9, NULL
+    QTest::newRow("9 A takes every form of 9/A") << text("9 A") << qint64(3);
+    QTest::newRow("small letters, another separator") << text(" 9-a ") << qint64(3);
+    QTest::newRow("programme with either i") << text("9/b (iho)") << qint64(2);
+    QTest::newRow("Turkish letter in small") << text("9-ş") << qint64(1);
+    QTest::newRow("grade alone") << text("9") << qint64(1);
+    QTest::newRow("another class") << text("9/C") << qint64(0);
+}
+
+void TestDbGraduation::class_forms() {
+    QFETCH(QString, typed);
+    QFETCH(qint64, graduated);
+    int no = 1;
+    for (const QVariant& sinif :
+         {QVariant(text("9/A")), QVariant(text("9-A")), QVariant(text(" 9 a ")), QVariant(text("9/B (İHO)")),
+          QVariant(text("9/B (IHO)")), QVariant(text("9/Ş")), QVariant(text("9")), QVariant()})
+        test::raw_conn(*db).execute(text("INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad, sinif) "
+                                         "VALUES (?, 'Lise', 'Ad', 'Soyad', ?)"),
+                                    {QString::number(no++), sinif});
+    test::raw_conn(*db).commit();
+
+    QCOMPARE(db->count_students_in_class(typed), graduated);
+    QCOMPARE(db->delete_students_by_class_safe(typed), Counts(graduated, 0));
+    QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Ogrenciler WHERE durum = 'Arsiv'")), graduated);
+    QCOMPARE(db->count_students_in_class(typed), qint64(0));
+}
+
 void TestDbGraduation::nothing_to_archive() {
     const QList<qint64> ids = add_class(*db, text("9-Ş"), 30, 1);
-    QCOMPARE(db->delete_students_by_class_safe(text("9-ş")), Counts(0, 0)); // non-ASCII letters do not fold
     QCOMPARE(db->delete_students_by_class_safe(text("12-Z")), Counts(0, 0));
-    for (qint64 id : ids)
+    for (qint64 id : ids.first(20))
         add_open_loan(*db, id);
+    for (qint64 id : ids.mid(20))
+        add_debt(*db, id, 12.5);
     QCOMPARE(db->delete_students_by_class_safe(text("9-Ş")), Counts(0, 30));
     QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Ogrenciler WHERE durum = 'Aktif'")), 30);
 }
@@ -165,13 +205,16 @@ void TestDbGraduation::whole_school() {
     const QList<qint64> a = add_class(*db, text("5-A"), 120, 1);
     const QList<qint64> b = add_class(*db, text("10-B"), 5, 500);
     add_open_loan(*db, b[0]);
+    add_debt(*db, b[4], 1);
     test::raw_conn(*db).execute(text("UPDATE Ogrenciler SET durum = 'Arsiv' WHERE ogrenci_id = ?"), {a[0]});
     test::raw_conn(*db).commit();
 
-    QCOMPARE(db->delete_all_students_safe(), Counts(123, 1));
+    QCOMPARE(db->delete_all_students_safe(), Counts(122, 2));
     QCOMPARE(student(*db, a[0])[u"okul_no"].toString(), text("1")); // was archived before: untouched
     QCOMPARE(student(*db, b[1])[u"okul_no"].toString(), text("501-MEZUN") + QString::number(b[1]));
-    QCOMPARE(db->delete_all_students_safe(), Counts(0, 1));
+    QCOMPARE(student(*db, b[4])[u"okul_no"].toString(), text("504"));
+    QCOMPARE(student(*db, b[4])[u"durum"].toString(), text("Aktif"));
+    QCOMPARE(db->delete_all_students_safe(), Counts(0, 2));
 }
 
 QTEST_GUILESS_MAIN(TestDbGraduation)

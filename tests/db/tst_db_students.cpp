@@ -90,7 +90,7 @@ private slots:
     void archiving_is_refused_while_a_loan_is_open();
     void archiving_drops_reservations_and_hides_student();
     void lookup_by_number_orders_units_and_skips_archived();
-    void class_count_matches_trimmed_ascii_case();
+    void class_count_matches_the_class_key();
     void advanced_search_filters_and_orders();
     void loan_count_counts_open_loans_only();
 
@@ -271,16 +271,17 @@ void TestDbStudents::lookup_by_number_orders_units_and_skips_archived() {
     QCOMPARE((*db->find_student_by_no(text("51")))[u"ad"].toString(), text("Tek"));
 }
 
-void TestDbStudents::class_count_matches_trimmed_ascii_case() {
+void TestDbStudents::class_count_matches_the_class_key() {
     add(*db, text("1"), text("A"), text("9-A"));
-    add(*db, text("2"), text("B"), text(" 9-A "));
+    add(*db, text("2"), text("B"), text(" 9/A "));
     const qint64 gone = add(*db, text("3"), text("C"), text("9-A"));
     db->delete_student(gone);
     add(*db, text("4"), text("D"), text("9-Ş"));
 
-    QCOMPARE(db->count_students_in_class(text(" 9-a ")), 2);
+    QCOMPARE(db->count_students_in_class(text(" 9 a ")), 2);
     QCOMPARE(db->count_students_in_class(text("9-Ş")), 1);
-    QCOMPARE(db->count_students_in_class(text("9-ş")), 0); // only ASCII letters fold
+    QCOMPARE(db->count_students_in_class(text("9/ş")), 1);
+    QCOMPARE(db->count_students_in_class(text("9")), 0);
     QCOMPARE(db->count_students_in_class(text("10-A")), 0);
     test::raw_conn(*db).close();
     QCOMPARE(db->count_students_in_class(text("9-A")), 0);

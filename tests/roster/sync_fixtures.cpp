@@ -10,13 +10,14 @@ QHash<QString, qint64> add_register(DatabaseManager& db, const QStringList& stud
     for (const QString& line : students) {
         const QStringList f = line.split(u'|');
         const QString durum = f.value(5);
-        const qint64 id =
-            add_student(db, {.okul_no = f[1],
-                             .okul_birimi = f[0],
-                             .ad = f[2],
-                             .soyad = f[3],
-                             .sinif = f[4].isEmpty() ? QVariant() : QVariant(f[4]),
-                             .durum = durum.isEmpty() ? std::nullopt : std::optional<QString>(durum)});
+        const qint64 id = add_student(
+            db, {.okul_no = f[1],
+                 .okul_birimi = f[0],
+                 .ad = f[2],
+                 .soyad = f[3],
+                 .sinif = f[4].isEmpty() ? QVariant() : QVariant(f[4]),
+                 .durum = durum.isEmpty() ? std::nullopt : std::optional<QString>(durum),
+                 .ceza_borcu = f.value(6) == u"debt" ? std::optional<QVariant>(5.0) : std::nullopt});
         ids.insert(f[1], id);
         if (f.value(6) == u"loan") {
             const QString copy = QStringLiteral("K") + QString::number(id);

@@ -9,8 +9,9 @@
 
 namespace test {
 
-// Students from "unit|no|ad|soyad|sinif[|durum[|loan]]": an empty class is stored as NULL, and
-// "loan" gives the student an open loan. Answers the ids by school number.
+// Students from "unit|no|ad|soyad|sinif[|durum[|loan|debt]]": an empty class is stored as NULL,
+// "loan" gives the student an open loan and "debt" a fixed fine of 5 TL owed. Answers the ids by
+// school number.
 QHash<QString, qint64> add_register(DatabaseManager& db, const QStringList& students);
 
 // Rows of one file from "no|ad|soyad|sinif[|unit[|file]]" (file "liste.pdf" unless given).

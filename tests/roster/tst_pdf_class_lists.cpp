@@ -77,6 +77,20 @@ private slots:
         QCOMPARE(rows.first().okul_birimi, "Ortaokul");
     }
 
+    void mixed_case_names_are_upper_cased_the_turkish_way() {
+        QTemporaryDir dir;
+        const test::ClassListClass group{
+            "Atatürk Fen Lisesi",
+            "Fen Lisesi - 9. Sınıf / A Şubesi",
+            "9/A (LİSESİ)",
+            {{"1001", "Ali", "Işık"}, {"1002", "Nehir", "yılmaz"}, {"1003", "ılgın", "İnce"}}};
+        const QString path = dir.filePath("karisik.pdf");
+        test::write_class_list(path, {group}, 35);
+        QCOMPARE(describe(StudentPdfParser().parse_file(path)),
+                 (QStringList{"1001\tALİ\tIŞIK\t9/A (LİSESİ)", "1002\tNEHİR\tYILMAZ\t9/A (LİSESİ)",
+                              "1003\tILGIN\tİNCE\t9/A (LİSESİ)"}));
+    }
+
     void independent_writer_lists_parse_to_their_rows() {
         const QString expected = QString::fromUtf8(read_all(kFixtures + "/eokul_three_classes.tsv"));
         const auto rows = StudentPdfParser().parse_file(kFixtures + "/eokul_three_classes.pdf");

@@ -66,24 +66,42 @@ class TestStudentPdfParser : public QObject {
 private slots:
     void normalisers_data() {
         QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("dotless capital for i") << QVariant("  ali  ") << "ALI";
-        QTest::newRow("turkish letters") << QVariant("şükrü") << "ŞÜKRÜ";
-        QTest::newRow("dotless i") << QVariant("ılgın") << "ILGIN";
-        QTest::newRow("dotted capital stays") << QVariant("İrem") << "İREM";
-        QTest::newRow("sharp s") << QVariant("straße") << "STRASSE";
-        QTest::newRow("absent") << QVariant() << "";
-        QTest::newRow("empty") << QVariant("") << "";
-        QTest::newRow("zero") << QVariant(0) << "";
-        QTest::newRow("false") << QVariant(false) << "";
-        QTest::newRow("number") << QVariant(1234) << "1234";
+        QTest::addColumn<QString>("name_or_class");
+        QTest::addColumn<QString>("school_no");
+        // Names and classes take Turkish upper case; a number keeps the case mapping it always
+        // had, so no stored identity turns into another.
+        QTest::newRow("dotted capital for i") << QVariant("  ali  ") << "ALİ"
+                                              << "ALI";
+        QTest::newRow("mixed case") << QVariant("Nehir") << "NEHİR"
+                                    << "NEHIR";
+        QTest::newRow("turkish letters") << QVariant("şükrü") << "ŞÜKRÜ"
+                                         << "ŞÜKRÜ";
+        QTest::newRow("dotless i") << QVariant("ılgın") << "ILGIN"
+                                   << "ILGIN";
+        QTest::newRow("dotted capital stays") << QVariant("İrem") << "İREM"
+                                              << "İREM";
+        QTest::newRow("class with programme") << QVariant("9/a (fen lisesi)") << "9/A (FEN LİSESİ)"
+                                              << "9/A (FEN LISESI)";
+        QTest::newRow("sharp s") << QVariant("straße") << "STRASSE"
+                                 << "STRASSE";
+        QTest::newRow("absent") << QVariant() << ""
+                                << "";
+        QTest::newRow("empty") << QVariant("") << ""
+                               << "";
+        QTest::newRow("zero") << QVariant(0) << ""
+                              << "";
+        QTest::newRow("false") << QVariant(false) << ""
+                               << "";
+        QTest::newRow("number") << QVariant(1234) << "1234"
+                                << "1234";
     }
     void normalisers() {
         QFETCH(QVariant, value);
-        QFETCH(QString, expected);
-        QCOMPARE(StudentPdfParser::normalize_name(value), expected);
-        QCOMPARE(StudentPdfParser::normalize_school_no(value), expected);
-        QCOMPARE(StudentPdfParser::normalize_classroom(value), expected);
+        QFETCH(QString, name_or_class);
+        QFETCH(QString, school_no);
+        QCOMPARE(StudentPdfParser::normalize_name(value), name_or_class);
+        QCOMPARE(StudentPdfParser::normalize_classroom(value), name_or_class);
+        QCOMPARE(StudentPdfParser::normalize_school_no(value), school_no);
     }
 
     void units_data() {
@@ -93,7 +111,7 @@ private slots:
             QTest::newRow(c) << c << "Genel";
         for (const char* c : {"5/A", "8-C", "7/d (oo)"})
             QTest::newRow(c) << c << "Ortaokul";
-        for (const char* c : {"09/B", "12/F", "9/A (LISESI)", "123", "9 a"})
+        for (const char* c : {"09/B", "12/F", "9/A (LISESI)", "9/A (LİSESİ)", "10/i", "123", "9 a"})
             QTest::newRow(c) << c << "Lise";
     }
     void units() {
@@ -160,8 +178,12 @@ private slots:
                                                 << "10/B";
         QTest::newRow("program word") << "AL - 11. Sınıf / C"
                                       << "11/C (AL)";
+        QTest::newRow("program word in small letters") << "al - 11. Sınıf / c"
+                                                       << "11/C (AL)";
         QTest::newRow("last letters before hyphen") << "Fen Lisesi - 9. Sınıf / A"
-                                                    << "9/A (LISESI)";
+                                                    << "9/A (LİSESİ)";
+        QTest::newRow("branch i upper-cased the Turkish way") << "Fen Lisesi - 10. Sınıf / i"
+                                                              << "10/İ (LİSESİ)";
         QTest::newRow("imam hatip") << "İMAM HATİP ORTAOKULU 6. SINIF / C ŞUBESİ"
                                     << "6/C (İHO)";
         QTest::newRow("ortaokul") << "Atatürk Ortaokulu 7. Sınıf / D"
@@ -255,7 +277,7 @@ private slots:
         QTest::addColumn<QString>("page_class");
         QTest::addColumn<QString>("expected");
         QTest::newRow("plain") << QStringList{"50:1234", "120:Ali", "200:Kaya", "300:9/A"} << ""
-                               << "1234|ALI|KAYA|9/A|Lise";
+                               << "1234|ALİ|KAYA|9/A|Lise";
         QTest::newRow("split name runs")
             << QStringList{"50:77", "120:AY", "135:ŞE", "150:NUR", "200:DEMİR"} << "6/B"
             << "77|AY ŞE NUR|DEMİR|6/B|Ortaokul";
@@ -408,7 +430,7 @@ private slots:
 
     void build_row_without_file_name() {
         const auto row = StudentPdfParser()._build_row("", " 12 ", "ali", "kaya", "9/a");
-        QCOMPARE(row, (StudentPdfRow{"Bilinmeyen dosya", "12", "ALI", "KAYA", "9/A", "Lise"}));
+        QCOMPARE(row, (StudentPdfRow{"Bilinmeyen dosya", "12", "ALİ", "KAYA", "9/A", "Lise"}));
     }
 
     void files_that_give_nothing() {

@@ -25,6 +25,12 @@ QStringList numbers(const QList<StudentSnapshot>& students) {
     return list;
 }
 
+// Every student row, in id order, as "okul_no|okul_birimi|ad|soyad|sinif|durum".
+QStringList stored_students(DatabaseManager& db) {
+    return test::query(db, u"SELECT okul_no, okul_birimi, ad, soyad, sinif, durum FROM Ogrenciler "
+                           "ORDER BY ogrenci_id"_s);
+}
+
 QStringList codes(const QList<StudentSyncIssue>& issues) {
     QStringList list;
     for (const StudentSyncIssue& issue : issues)
@@ -56,6 +62,12 @@ private slots:
     void preview_files_reads_the_class_lists();
     void hard_errors_data();
     void hard_errors();
+    void messages_name_the_cause_data();
+    void messages_name_the_cause();
+    void names_and_classes_compare_by_key_data();
+    void names_and_classes_compare_by_key();
+    void book_holders_and_debtors_are_kept_data();
+    void book_holders_and_debtors_are_kept();
     void row_and_register_normal_forms();
     void stale_or_unsafe_preview_writes_nothing_data();
     void stale_or_unsafe_preview_writes_nothing();
@@ -177,6 +189,12 @@ void TestStudentSync::hard_errors_data() {
     QTest::newRow("filter skips other classes without a word")
         << QStringList() << QStringList{u"1|ALI|CAN|9/A"_s, u"2|VELİ||9/B"_s, u"3|ECE|SU|"_s} << QStringList()
         << u"9/a "_s << QStringList() << QString() << qint64(1);
+    QTest::newRow("filter in another form of the class")
+        << QStringList() << QStringList{u"1|ALI|CAN|9/A"_s, u"2|VELİ|CAN|9 a"_s, u"3|ECE|SU|9/B"_s}
+        << QStringList() << u"9-A"_s << QStringList() << QString() << qint64(2);
+    QTest::newRow("filter no row belongs to")
+        << QStringList() << QStringList{u"1|ALI|CAN|9/A"_s} << QStringList() << u"9/b"_s
+        << QStringList{sync_issue::NO_STUDENTS_IN_CLASS} << u"sinif=9/B"_s << qint64(0);
     QTest::newRow("one identity twice")
         << QStringList() << QStringList{u"7|ALI|CAN|9/A"_s, u"7|ALİ|CAN|9/B"_s} << QStringList() << QString()
         << QStringList{sync_issue::DUPLICATE_IDENTITY_IN_FILES} << u"count=2;identity=Lise,7"_s << qint64(2);
@@ -258,6 +276,163 @@ void TestStudentSync::hard_errors() {
     }
 }
 
+void TestStudentSync::messages_name_the_cause_data() {
+    QTest::addColumn<QStringList>("register_students");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("files read, none of the filter's class")
+        << QStringList() << QStringList{u"1|ALİ|CAN|9/A"_s, u"2|ECE|SU|9/B"_s} << u" 9-c"_s
+        << QStringList{u"Seçilen sınıfa ait öğrenci bulunamadı: 9-C"_s};
+    QTest::newRow("no file read") << QStringList() << QStringList() << u"9/C"_s
+                                  << QStringList{u"Önizleme için geçerli öğrenci bulunamadı."_s};
+    QTest::newRow("rows of the class, none complete")
+        << QStringList() << QStringList{u"1|ALİ||9/C"_s} << u"9/C"_s
+        << QStringList{u"Okul numarası, ad, soyad ve sınıf zorunludur."_s,
+                       u"Önizleme için geçerli öğrenci bulunamadı."_s};
+    QTest::newRow("a pupil who moved class")
+        << QStringList{u"Lise|1000|ECE|SU|9-A"_s} << QStringList{u"1000|ECE|SU|10/B"_s} << u"10/b"_s
+        << QStringList{u"Bu okul numarası başka bir sınıftaki öğrenciye ait: 1000 (Lise), sınıf 9-A. Öğrenci "
+                       "sınıf değiştirdiyse listeleri sınıf filtresi olmadan (tüm okul) içe aktarın."_s};
+    QTest::newRow("a pupil without a class")
+        << QStringList{u"Lise|1000|ECE|SU|"_s} << QStringList{u"1000|ECE|SU|10/B"_s} << u"10/B"_s
+        << QStringList{u"Bu okul numarası başka bir sınıftaki öğrenciye ait: 1000 (Lise). Öğrenci sınıf "
+                       "değiştirdiyse listeleri sınıf filtresi olmadan (tüm okul) içe aktarın."_s};
+}
+
+void TestStudentSync::messages_name_the_cause() {
+    QFETCH(QStringList, register_students);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, messages);
+    test::add_register(*db, register_students);
+    StudentSyncService service(*db);
+
+    const StudentSyncPreview preview = service.build_preview(test::class_list_rows(rows), {}, filter);
+
+    QStringList shown;
+    for (const StudentSyncIssue& issue : preview.hard_errors)
+        shown << issue.message;
+    QCOMPARE(shown, messages);
+    // The remedy the message names works: without the filter the pupil is moved.
+    if (!register_students.isEmpty()) {
+        const StudentSyncPreview whole_school = service.build_preview(test::class_list_rows(rows));
+        QVERIFY(whole_school.can_apply);
+        QCOMPARE(whole_school.counts(), (StudentSyncCounts{1, 0, 1, 0, 0, 0}));
+    }
+}
+
+void TestStudentSync::names_and_classes_compare_by_key_data() {
+    QTest::addColumn<QStringList>("register_students");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("created");
+    QTest::addColumn<int>("updated");
+    QTest::addColumn<int>("archived");
+    QTest::addColumn<QStringList>("stored_after");
+
+    QTest::newRow("stored NEHIR, listed Nehir")
+        << QStringList{u"Lise|1|NEHIR|KAYA|9/A"_s} << QStringList{u"1|Nehir|Kaya|9/A"_s} << QString() << 0
+        << 0 << 0 << QStringList{u"1|Lise|NEHIR|KAYA|9/A|Aktif"_s};
+    QTest::newRow("stored ALİ IŞIK, listed ALI ışık")
+        << QStringList{u"Lise|1|ALİ|IŞIK|9/A"_s} << QStringList{u"1|ALI|ışık|9/A"_s} << QString() << 0 << 0
+        << 0 << QStringList{u"1|Lise|ALİ|IŞIK|9/A|Aktif"_s};
+    QTest::newRow("moved class: the names keep their stored text")
+        << QStringList{u"Lise|1|ALI|KILIÇ|9/A"_s, u"Lise|2|ali nehir|şen|9/A"_s}
+        << QStringList{u"1|Ali|Kılıç|10/A"_s, u"2|Ali Nehir|Şen|10/A"_s} << QString() << 0 << 2 << 0
+        << QStringList{u"1|Lise|ALI|KILIÇ|10/A|Aktif"_s, u"2|Lise|ali nehir|şen|10/A|Aktif"_s};
+    QTest::newRow("a new pupil stored Turkish upper")
+        << QStringList() << QStringList{u"2|Ali Nehir|yılmaz|9/a (fen lisesi)"_s} << QString() << 1 << 0 << 0
+        << QStringList{u"2|Lise|ALİ NEHİR|YILMAZ|9/A (FEN LİSESİ)|Aktif"_s};
+    QTest::newRow("a corrected surname is written, the given name kept")
+        << QStringList{u"Lise|1|ALI|KAYA|9/A"_s} << QStringList{u"1|Ali|Kayacan|9/A"_s} << QString() << 0 << 1
+        << 0 << QStringList{u"1|Lise|ALI|KAYACAN|9/A|Aktif"_s};
+    QTest::newRow("Genel pupil found whichever way the name is stored")
+        << QStringList{u"Genel|123|NEHIR|ŞAHİN|"_s} << QStringList{u"123|Nehir|Şahin|9/A"_s} << QString() << 0
+        << 1 << 0 << QStringList{u"123|Lise|NEHIR|ŞAHİN|9/A|Aktif"_s};
+    QTest::newRow("9/A filter against a register of 9-A")
+        << QStringList{u"Lise|1|ECE|SU|9-A"_s, u"Lise|2|CAN|ER|9 a"_s, u"Lise|3|DERYA|AK|9/B"_s}
+        << QStringList{u"1|Ece|Su|9/A"_s} << u"9/A"_s << 0 << 0 << 1
+        << QStringList{u"1|Lise|ECE|SU|9-A|Aktif"_s, u"2-MEZUN-2|Lise|CAN|ER|9 a|Arsiv"_s,
+                       u"3|Lise|DERYA|AK|9/B|Aktif"_s};
+    QTest::newRow("programme written with another i")
+        << QStringList{u"Lise|1|ECE|SU|9/A (LISESI)"_s} << QStringList{u"1|ECE|SU|9/A (Lisesi)"_s}
+        << u"9-a (lisesi)"_s << 0 << 0 << 0 << QStringList{u"1|Lise|ECE|SU|9/A (LISESI)|Aktif"_s};
+}
+
+void TestStudentSync::names_and_classes_compare_by_key() {
+    QFETCH(QStringList, register_students);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, filter);
+    QFETCH(int, created);
+    QFETCH(int, updated);
+    QFETCH(int, archived);
+    QFETCH(QStringList, stored_after);
+    test::add_register(*db, register_students);
+    StudentSyncService service(*db);
+
+    const StudentSyncPreview preview = service.build_preview(test::class_list_rows(rows), {}, filter);
+    QVERIFY2(preview.can_apply, qPrintable(preview.hard_errors.value(0).message));
+    QCOMPARE(preview.total_students(), qint64(rows.size()));
+    QCOMPARE(preview.to_create.size(), qsizetype(created));
+    QCOMPARE(preview.to_update.size(), qsizetype(updated));
+    QCOMPARE(preview.to_archive.size(), qsizetype(archived));
+    const ServiceResult result = service.apply_preview(preview);
+
+    QVERIFY2(result.success, qPrintable(result.message));
+    QCOMPARE(stored_students(*db), stored_after);
+    // Once applied, the same list finds nothing left to do.
+    const StudentSyncPreview again = service.build_preview(test::class_list_rows(rows), {}, filter);
+    QCOMPARE(again.counts(), (StudentSyncCounts{qint64(rows.size()), 0, 0, 0, 0, 0}));
+}
+
+void TestStudentSync::book_holders_and_debtors_are_kept_data() {
+    QTest::addColumn<QStringList>("missing_students");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<qint64>("kept");
+
+    QTest::newRow("a book on loan") << QStringList{u"Lise|5|ECE|SU|9/A||loan"_s}
+                                    << QStringList{u"active_loan_archive_skipped:1"_s} << qint64(1);
+    QTest::newRow("a fine owed") << QStringList{u"Lise|5|ECE|SU|9/A||debt"_s}
+                                 << QStringList{u"debt_archive_skipped:1"_s} << qint64(1);
+    QTest::newRow("one of each, and a leaver")
+        << QStringList{u"Lise|5|ECE|SU|9/A||loan"_s, u"Lise|6|CAN|ER|9/A||debt"_s, u"Lise|7|DERYA|AK|9/A"_s}
+        << QStringList{u"active_loan_archive_skipped:1"_s, u"debt_archive_skipped:1"_s} << qint64(2);
+}
+
+void TestStudentSync::book_holders_and_debtors_are_kept() {
+    QFETCH(QStringList, missing_students);
+    QFETCH(QStringList, warnings);
+    QFETCH(qint64, kept);
+    const QStringList staying{u"Lise|1|A|A|9/A"_s, u"Lise|2|B|B|9/A"_s, u"Lise|3|C|C|9/A"_s};
+    test::add_register(*db, staying + missing_students);
+    const QStringList before = stored_students(*db);
+    StudentSyncService service(*db);
+
+    const StudentSyncPreview preview =
+        service.build_preview(test::class_list_rows({u"1|A|A|9/A"_s, u"2|B|B|9/A"_s, u"3|C|C|9/A"_s}));
+
+    QVERIFY(preview.can_apply);
+    QCOMPARE(preview.counts().archive_skipped, kept);
+    QStringList shown;
+    for (const StudentSyncIssue& warning : preview.warnings)
+        shown << warning.code + u':' + warning.details.value(u"count"_s).toString();
+    QCOMPARE(shown, warnings);
+    const ServiceResult result = service.apply_preview(preview);
+    QVERIFY2(result.success, qPrintable(result.message));
+    QCOMPARE(result.extra.value(u"archive_skipped"_s).toLongLong(), kept);
+    const QStringList after = stored_students(*db);
+    for (qsizetype i = 0; i < missing_students.size(); ++i) {
+        const qsizetype at = staying.size() + i;
+        const bool protected_student = !missing_students[i].endsWith(u"|9/A"_s);
+        if (protected_student)
+            QCOMPARE(after[at], before[at]); // record, number and state as they were
+        else
+            QVERIFY2(after[at].endsWith(u"|Arsiv"_s), qPrintable(after[at]));
+    }
+}
+
 void TestStudentSync::row_and_register_normal_forms() {
     const StudentSyncService service(*db);
     const StudentSyncRow blank_unit =
@@ -296,7 +471,7 @@ void TestStudentSync::row_and_register_normal_forms() {
 }
 
 void TestStudentSync::stale_or_unsafe_preview_writes_nothing_data() {
-    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("change"); // statements separated by ";"
     QTest::addColumn<QString>("expected_message");
 
     const QString stale = u"Öğrenci senkronizasyonu uygulanamadı: Önizleme eski kaldı; öğrenci verileri "
@@ -312,6 +487,19 @@ void TestStudentSync::stale_or_unsafe_preview_writes_nothing_data() {
         << u"INSERT INTO Ogrenciler (okul_no, okul_birimi, ad, soyad) VALUES ('1008', 'Lise', 'X', 'Y')"_s
         << u"Öğrenci senkronizasyonu uygulanamadı: UNIQUE constraint failed: Ogrenciler.okul_birimi, "
            "Ogrenciler.okul_no"_s;
+    QTest::newRow("graduate borrowed a book meanwhile")
+        << u"INSERT INTO Kitaplar (kitap_id, kitap_adi) VALUES ('K9', 'Kitap');"
+           "INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi) "
+           "SELECT 'K9', ogrenci_id, '2025-02-01', '2025-02-15' FROM Ogrenciler WHERE okul_no = '1005'"_s
+        << stale;
+    QTest::newRow("graduate came to owe a fine meanwhile")
+        << u"UPDATE Ogrenciler SET ceza_borcu = 2.5 WHERE okul_no = '1005'"_s << stale;
+    QTest::newRow("a book borrowed and returned meanwhile is no staleness")
+        << u"INSERT INTO Kitaplar (kitap_id, kitap_adi) VALUES ('K9', 'Kitap');"
+           "INSERT INTO Odunc_Islemleri (kitap_id, ogrenci_id, alis_tarihi, son_teslim_tarihi, "
+           "teslim_tarihi) SELECT 'K9', ogrenci_id, '2025-02-01', '2025-02-15', '2025-02-03' "
+           "FROM Ogrenciler WHERE okul_no = '1005'"_s
+        << QString();
     QTest::newRow("a phone change is no staleness")
         << u"UPDATE Ogrenciler SET veli_telefon = '555' WHERE okul_no = '1002'"_s << QString();
     QTest::newRow("a change to a student kept for his loan is none either")
@@ -324,7 +512,8 @@ void TestStudentSync::stale_or_unsafe_preview_writes_nothing() {
     test::add_register(*db, school_register);
     StudentSyncService service(*db);
     const StudentSyncPreview preview = service.build_preview(test::class_list_rows(next_year_list));
-    test::raw_conn(*db).execute(change);
+    for (const QString& statement : change.split(u';'))
+        test::raw_conn(*db).execute(statement);
     test::raw_conn(*db).commit();
     const QStringList before = test::register_dump(*db);
 

@@ -46,7 +46,8 @@ void AnaPencere::islem_pdf_yukle() {
                        "basın:"));
     if (!typed)
         return;
-    const QString filter = core::py_strip(*typed).toUpper();
+    // Upper-cased as the class lists' classes are, so the filter reads as they do.
+    const QString filter = core::turkish_upper(core::py_strip(*typed));
     pdf_secili_sinif = filter.isEmpty() ? std::nullopt : std::optional<QString>(filter);
 
     auto* worker = new PDFImportThread(paths, pdf_secili_sinif, this);

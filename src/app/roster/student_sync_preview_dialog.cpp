@@ -21,11 +21,23 @@ QString sample_line(const QString& kind, const QString& okul_no, const QString& 
            soyad + QStringLiteral(" | ") + sinif;
 }
 
-QStringList file_lines(const QList<StudentSyncFileSummary>& summaries) {
-    if (summaries.isEmpty())
-        return {QStringLiteral("- Okunabilen dosya bulunamadı.")};
+// Files were read but the class filter left none of their rows: that, not an unreadable file,
+// is why no file has a summary.
+const StudentSyncIssue* no_students_of_the_class(const StudentSyncPreview& preview) {
+    for (const StudentSyncIssue& issue : preview.hard_errors)
+        if (issue.code == sync_issue::NO_STUDENTS_IN_CLASS)
+            return &issue;
+    return nullptr;
+}
+
+QStringList file_lines(const StudentSyncPreview& preview) {
+    if (preview.file_summaries.isEmpty()) {
+        const StudentSyncIssue* filtered_out = no_students_of_the_class(preview);
+        return {QStringLiteral("- ") +
+                (filtered_out ? filtered_out->message : QStringLiteral("Okunabilen dosya bulunamadı."))};
+    }
     QStringList lines;
-    for (const StudentSyncFileSummary& file : summaries) {
+    for (const StudentSyncFileSummary& file : preview.file_summaries) {
         const QString units = file.units.join(QStringLiteral(", "));
         lines << QStringLiteral("- ") + file.source_file + QStringLiteral(": ") +
                      QString::number(file.student_count) + QStringLiteral(" öğrenci; ") +
@@ -128,7 +140,7 @@ QString StudentSyncPreviewDialog::_build_summary() const {
 
 QString StudentSyncPreviewDialog::_build_details() const {
     QStringList lines{QStringLiteral("DOSYA ÖZETLERİ")};
-    lines << file_lines(preview.file_summaries);
+    lines << file_lines(preview);
     lines << QStringLiteral("\nBİRİM DAĞILIMI") << unit_lines(preview.unit_counts);
     lines << issue_lines(QStringLiteral("KRİTİK HATALAR"), preview.hard_errors);
     lines << issue_lines(QStringLiteral("UYARILAR"), preview.warnings);
