@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-// The students no bulk archiving may take (graduation, the class-list synchronisation): those who
+// The students no bulk archiving may take (graduation, both roster synchronisations): those who
 // hold a copy on loan and those who owe a fixed fine (ceza_borcu above 0). They keep their
 // record, number and state.
 struct KeptStudents {
