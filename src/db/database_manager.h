@@ -2,6 +2,7 @@
 
 #include "core/domain_words.h"
 #include "core/settings_reader.h"
+#include "db/cipher_format.h"
 #include "db/kept_students.h"
 #include "db/roster_sheet_values.h"
 #include "db/roster_sync_values.h"
@@ -429,4 +430,6 @@ private:
     quint64 settings_read_at_ = 0;
     std::shared_ptr<platform::KeySource> keys_;
     QString db_key;
+    // The format the file was found in: every further connection to it is keyed the same way.
+    cipher_format::Format file_format_ = cipher_format::Format::version_3;
 };

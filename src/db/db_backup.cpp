@@ -54,7 +54,7 @@ void DatabaseManager::_write_log_into_file() {
         // A transaction left open keeps the connection from writing the log itself; a connection
         // of its own writes what was committed.
         sql::Connection writer = sql::Connection::open(db_path);
-        writer.apply_key(db_key);
+        cipher_format::apply_key(writer, db_key, file_format_);
         writer.checkpoint();
         writer.close();
     } catch (const sql::Error& e) {

@@ -2,6 +2,7 @@
 #include "db/database_manager.h"
 
 #include "core/output.h"
+#include "db/cipher_format.h"
 #include "db/open_failure.h"
 #include "platform/key_source.h"
 #include "platform/owner_only.h"
@@ -65,15 +66,15 @@ QString DatabaseManager::_build_k() {
 
 void DatabaseManager::open_connection() {
     const bool creates_file = !QFileInfo::exists(db_path);
-    conn = sql::Connection::open(db_path);
+    cipher_format::KeyedFile keyed = cipher_format::open_keyed(db_path, db_key);
+    conn = std::move(keyed.conn);
+    file_format_ = keyed.format;
     if (creates_file)
         platform::restrict_to_owner(db_path);
-    conn.apply_key(db_key);
     conn.watch_table(QStringLiteral("SistemAyarlari"));
     // Refuse to run on a plain SQLite engine: it would ignore the key and write personal data
     // unencrypted.
-    const auto version = conn.execute(QStringLiteral("PRAGMA cipher_version")).fetchone();
-    if (!version || version->at(0).toString().isEmpty())
+    if (cipher_format::engine_version().isEmpty())
         throw core::AppError(
             QStringLiteral("Şifreleme motoru (SQLCipher) bulunamadı; veritabanı şifresiz açılmayacak."));
     conn.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -113,6 +114,7 @@ void DatabaseManager::siber_goc_kontrolu_yap() {
     sql::Connection conversion;
     try {
         conversion = sql::Connection::open(plain_copy);
+        cipher_format::before_keyed_attach(conversion);
         conversion.execute(QStringLiteral("ATTACH DATABASE ? AS encrypted KEY ?;"), {db_path, db_key});
         platform::restrict_to_owner(db_path);
         conversion.execute(QStringLiteral("SELECT sqlcipher_export('encrypted');")).fetchall();

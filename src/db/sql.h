@@ -133,7 +133,8 @@ public:
     // Opens (and when missing creates) the database file. No key is applied yet.
     static Connection open(const QString& path);
 
-    // Applies the SQLCipher passphrase; must come before any other statement.
+    // Applies the SQLCipher passphrase; must come before any other statement. The program keys
+    // through cipher_format::apply_key, which also fixes the file's format.
     void apply_key(const QString& key);
 
     Cursor cursor();

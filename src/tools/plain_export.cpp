@@ -1,5 +1,6 @@
 #include "tools/plain_export.h"
 
+#include "db/cipher_format.h"
 #include "db/sql.h"
 #include "platform/key_source.h"
 #include "platform/owner_only.h"
@@ -83,6 +84,7 @@ void blank_secret_settings(sql::Connection& source) {
 // secret stays behind; the failure is passed on.
 void copy_without_secrets(sql::Connection& source, const QString& destination_path) {
     try {
+        cipher_format::before_keyed_attach(source);
         source.execute(QStringLiteral("ATTACH DATABASE ? AS plaintext KEY ''"), {destination_path});
         source.execute(QStringLiteral("SELECT sqlcipher_export('plaintext')")).fetchall();
         blank_secret_settings(source);
@@ -107,9 +109,8 @@ void export_plaintext_database(const QString& source_path, const QString& destin
     sql::Connection source;
     sql::Connection copy;
     try {
-        source = sql::Connection::open(source_path);
-        source.apply_key(keys.database_key(source_path));
-        // The first read: a key that does not open the file fails here, before any copy exists.
+        // A key that does not open the file fails here, before any copy exists.
+        source = cipher_format::open_keyed(source_path, keys.database_key(source_path)).conn;
         source.execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).fetchall();
         const RowCounts source_counts = count_rows(source);
 

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "core/output.h"
+#include "db/cipher_format.h"
 #include "support/file_modes.h"
 #include "support/raw_sql.h"
 #include "support/temp_database.h"
@@ -33,7 +34,7 @@ void make_readable_by_all(const QString& path) {
 // A backup is the encrypted file itself: it opens with the database key and holds the data.
 QString stored_setting(const QString& backup_path, const QString& key) {
     sql::Connection copy = sql::Connection::open(backup_path);
-    copy.apply_key(test::test_key);
+    cipher_format::apply_key(copy, test::test_key);
     const auto row =
         copy.execute(QStringLiteral("SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = ?"), {key})
             .fetchone();

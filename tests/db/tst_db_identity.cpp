@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "db/cipher_format.h"
 #include "support/file_modes.h"
 #include "support/raw_sql.h"
 #include "support/temp_database.h"
@@ -139,7 +140,7 @@ void TestDbIdentity::table_without_unit_is_rebuilt_once() {
         // Closed before the backups are listed: while open, the copy has its own log beside it.
         sql::Connection copy =
             sql::Connection::open(QDir(tdb.backup_dir()).filePath(backups_in(tdb).first()));
-        copy.apply_key(test::test_key);
+        cipher_format::apply_key(copy, test::test_key);
         QCOMPARE(copy.execute(QStringLiteral("SELECT count(*) FROM Ogrenciler")).fetchone()->at(0).toInt(),
                  2);
         QVERIFY(
@@ -280,7 +281,7 @@ void TestDbIdentity::safety_copy_holds_the_latest_write() {
     { auto db = tdb.open(); }
 
     sql::Connection copy = sql::Connection::open(QDir(tdb.backup_dir()).filePath(backups_in(tdb).value(0)));
-    copy.apply_key(test::test_key);
+    cipher_format::apply_key(copy, test::test_key);
     QCOMPARE(copy.execute(QStringLiteral("SELECT ad FROM Ogrenciler")).fetchone()->at(0).toString(),
              QStringLiteral("Ali"));
 }

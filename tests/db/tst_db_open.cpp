@@ -105,7 +105,8 @@ void TestDbOpen::new_file_is_encrypted_and_opens_only_with_its_key() {
     QVERIFY(test::is_owner_only(tdb.db_path()));
     QVERIFY(!tdb.file_bytes().startsWith("SQLite format 3"));
     QVERIFY(!readable_without_key(tdb));
-    sql::Connection keyed = tdb.open_raw();
+    // In the format every release of the program writes, whatever the engine's defaults.
+    sql::Connection keyed = tdb.open_with_sqlcipher_3_settings();
     QCOMPARE(keyed.execute(QStringLiteral("SELECT count(*) FROM SistemAyarlari")).fetchone()->at(0).toInt(),
              13);
 }
@@ -138,6 +139,10 @@ void TestDbOpen::plain_file_is_converted_once() {
                  2);
     }
     QVERIFY(!readable_without_key(tdb));
+    sql::Connection converted_file = tdb.open_with_sqlcipher_3_settings();
+    QCOMPARE(converted_file.execute(QStringLiteral("SELECT count(*) FROM Notlar")).fetchone()->at(0).toInt(),
+             2);
+    converted_file.close();
     QVERIFY(test::is_owner_only(tdb.db_path()));
     const QString plain_copy = tdb.db_path() + QStringLiteral(".eski_sifresiz.bak");
     QVERIFY(QFile::exists(plain_copy));

@@ -1,5 +1,6 @@
 #include "support/temp_database.h"
 
+#include "db/cipher_format.h"
 #include "platform/key_source.h"
 
 #include <QDir>
@@ -30,7 +31,18 @@ sql::Connection TempDatabase::open_plain() const {
 
 sql::Connection TempDatabase::open_raw(const QString& key) const {
     sql::Connection conn = sql::Connection::open(db_path());
+    cipher_format::apply_key(conn, key);
+    return conn;
+}
+
+sql::Connection TempDatabase::open_with_sqlcipher_3_settings(const QString& key) const {
+    sql::Connection conn = sql::Connection::open(db_path());
     conn.apply_key(key);
+    // SQLCipher 3 knows neither algorithm setting and ignores it: they are its own.
+    for (const char* setting :
+         {"cipher_page_size = 1024", "kdf_iter = 64000", "cipher_hmac_algorithm = HMAC_SHA1",
+          "cipher_kdf_algorithm = PBKDF2_HMAC_SHA1"})
+        conn.execute(QStringLiteral("PRAGMA ") + QLatin1StringView(setting)).fetchall();
     return conn;
 }
 

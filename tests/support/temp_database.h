@@ -27,6 +27,9 @@ public:
     sql::Connection open_plain() const;
     // A connection to the file with the key, without any schema step.
     sql::Connection open_raw(const QString& key = test_key) const;
+    // A connection keyed with SQLCipher 3's settings named one by one, not through the program's
+    // own keying: it reads the file only when the file is in the format the program writes.
+    sql::Connection open_with_sqlcipher_3_settings(const QString& key = test_key) const;
 
     QByteArray file_bytes() const;
 
