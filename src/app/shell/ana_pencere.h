@@ -121,6 +121,9 @@ public:
     void refresh_after_circulation_change();
     void _refresh_book_list_when_shown();
     bool _book_list_outdated = false;
+    // After a settings save, which may move due dates and change what overdue loans owe: the
+    // home page, the shown student's active loans and the shown report list are read again at once.
+    void refresh_after_due_dates_change();
 
     // ---- Home page (app/dashboard/ana_pencere_dashboard.cpp)
     // Reads the counters, the cash box and the latest loans and returns afresh and writes them,
@@ -282,6 +285,10 @@ public:
     // Reads the list, then sets rapor_tablo's columns, fills it and shows the list's summary box;
     // a failure shows "Hata" with the reason and leaves the table as it was.
     void _show_report_list(ReportList list);
+    // The same list and table without the summary box; answers the service's result.
+    ServiceResult _fill_report_table(ReportList list);
+    // The list rapor_tablo shows, once one was filled.
+    std::optional<ReportList> _shown_report_list;
 
     // ---- Reports page: the spreadsheet exports (app/reports/ana_pencere_report_exports.cpp)
     void islem_rapor_excel_kitaplar() override;
