@@ -16,6 +16,7 @@ const QString book_deleted = QStringLiteral("BASARILI: Kitap silindi.");
 const QString id_taken = QStringLiteral("HATA: Bu Kitap ID zaten kayıtlı.");
 const QString book_missing = QStringLiteral("HATA: Kitap bulunamadı.");
 const QString book_on_loan = QStringLiteral("HATA: Kitap şu anda bir öğrencide, silemezsiniz.");
+const QString book_has_history = QStringLiteral("HATA: Kitabın ödünç geçmişi var, silemezsiniz.");
 
 // The eleven columns a copy's own update writes, in the order of their bound values.
 const QString update_copy_statement = QStringLiteral(
@@ -124,7 +125,11 @@ QString DatabaseManager::delete_book(const QString& kitap_id) {
             return book_missing;
         if ((*book)[u"durum"].toString() == STATUS_ODUNC_VERILDI)
             return book_on_loan;
-        // A copy that any loan row names is kept by the foreign key: its history must stay.
+        // A copy that any loan row names is kept, as the foreign key would: its history must stay.
+        if (conn.execute(QStringLiteral("SELECT 1 FROM Odunc_Islemleri WHERE kitap_id = ? LIMIT 1"),
+                         {kitap_id})
+                .fetchone())
+            return book_has_history;
         conn.execute(QStringLiteral("DELETE FROM Kitaplar WHERE kitap_id = ?"), {kitap_id});
         conn.commit();
         return book_deleted;

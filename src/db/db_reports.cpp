@@ -21,7 +21,8 @@ const QString loan_list_columns =
                    " I.alis_tarihi AS alis_tarihi, I.son_teslim_tarihi AS son_teslim_tarihi");
 
 // One kind of event in the recent transactions: a lending on its lending day, a return on its
-// closing day. `olay` puts a return before the lending of the same loan on the same day.
+// closing day. `olay` puts a return before the lending of the same loan on the same day; `durum`
+// is the SQL expression of the state shown.
 struct EventKind {
     QString day_column;
     QString durum;
@@ -29,13 +30,19 @@ struct EventKind {
     QString condition;
 };
 
-const EventKind lending{QStringLiteral("alis_tarihi"), QStringLiteral("Ödünç Verildi"), 0, QString()};
-const EventKind giving_back{QStringLiteral("teslim_tarihi"), QStringLiteral("İade Alındı"), 1,
-                            QStringLiteral("WHERE teslim_tarihi IS NOT NULL")};
+const EventKind lending{QStringLiteral("alis_tarihi"), QStringLiteral("'Ödünç Verildi'"), 0, QString()};
+// Marking a lent copy lost closes its loan: the copy is then "Kayıp" and that loan is its last,
+// since a lost copy is never lent again. Only such a loan is read for a later loan of its copy.
+const EventKind giving_back{
+    QStringLiteral("teslim_tarihi"),
+    QStringLiteral("CASE WHEN K.durum = 'Kayıp' AND NOT EXISTS (SELECT 1 FROM Odunc_Islemleri L"
+                   " WHERE L.kitap_id = I.kitap_id AND L.islem_id > I.islem_id)"
+                   " THEN 'Kayıp' ELSE 'İade Alındı' END"),
+    1, QStringLiteral("WHERE teslim_tarihi IS NOT NULL")};
 
 QString event_columns(const EventKind& kind) {
     return QStringLiteral("SELECT K.kitap_adi AS kitap_adi, O.ad AS ad, O.soyad AS soyad, O.sinif AS sinif,"
-                          " I.%1 AS tarih, '%2' AS durum, I.islem_id AS _sid, %3 AS olay")
+                          " I.%1 AS tarih, %2 AS durum, I.islem_id AS _sid, %3 AS olay")
         .arg(kind.day_column, kind.durum, QString::number(kind.olay));
 }
 

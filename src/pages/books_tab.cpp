@@ -81,6 +81,8 @@ void BooksTab::build_id_row(QFormLayout* form_layout) {
     main->kitap_bul_buton = button(QStringLiteral("Bul (Alt+B)"), QStringLiteral("ID ile Kitap Bul"));
     main->kitap_bul_buton->setShortcut(QKeySequence(QStringLiteral("Alt+B")));
     connect(main->kitap_bul_buton, &QPushButton::clicked, this, [this] { main->islem_kitap_bul(); });
+    connect(main->kitap_id_giris, &QLineEdit::textEdited, this, [this] { main->book_id_edited(); });
+    connect(main->kitap_id_giris, &QLineEdit::returnPressed, this, [this] { main->book_id_entered(); });
     main->kitap_id_etiket->setBuddy(main->kitap_id_giris);
     form_layout->addRow(main->kitap_id_etiket, row_container({main->kitap_id_giris, main->kitap_bul_buton}));
 }

@@ -155,6 +155,8 @@ private slots:
     void save_with_sync_updates_the_differing_copies();
     void deleting_data();
     void deleting();
+    void a_new_id_over_a_shown_copy_finds_that_copy();
+    void return_in_the_id_field_of_a_new_copy_keeps_the_form();
     void lost_shelf_copy_from_the_book_page();
     void lost_lent_copy_charges_data();
     void lost_lent_copy_charges();
@@ -269,7 +271,8 @@ void TestBookDesk::list_keys_and_page_shortcuts() {
     QVERIFY(prompter().shown.isEmpty());
     w().kitap_adi_giris->setFocus();
     QTest::keyClick(w().kitap_adi_giris, Qt::Key_K, Qt::AltModifier);
-    QCOMPARE(shown(), QStringList{"information|Başarılı|BASARILI: Kitap eklendi."});
+    QCOMPARE(shown(),
+             QStringList{"information|Başarılı|BASARILI: Kitap eklendi. Otomatik verilen Kitap ID: SLV0008"});
     // Alt+S with no copy loaded: the delete button is disabled and nothing happens.
     QTest::keyClick(w().isbn_giris, Qt::Key_S, Qt::AltModifier);
     QCOMPARE(prompter().shown.size(), 1);
@@ -284,28 +287,27 @@ void TestBookDesk::find_data() {
     QTest::addColumn<bool>("sync_checked");
     QTest::addColumn<bool>("sync_enabled");
     QTest::addColumn<bool>("buttons_enabled");
-    QTest::addColumn<bool>("id_read_only");
     QTest::addColumn<QString>("id_after");
 
     const QString plain = QStringLiteral("Aynı ISBN'li kopyaların künyesini de güncelle");
     const QString three = QStringLiteral("Aynı ISBN'li 3 kopyanın künyesini de güncelle");
     QTest::newRow("administrator, three copies share the ISBN in other spellings")
         << "ADMIN"
-        << " SLV0001 " << none << "SLV0001" << three << true << true << true << true << "SLV0001";
+        << " SLV0001 " << none << "SLV0001" << three << true << true << true << "SLV0001";
     QTest::newRow("duty mode: filled, nothing may be changed, the box still ticked")
         << "NOBETCI"
-        << "SLV0001" << none << "SLV0001" << three << true << false << false << true << "SLV0001";
+        << "SLV0001" << none << "SLV0001" << three << true << false << false << "SLV0001";
     QTest::newRow("an ISBN with no digit: no other copy")
         << "ADMIN"
-        << "SLV0006" << none << "SLV0006" << plain << false << false << true << true << "SLV0006";
+        << "SLV0006" << none << "SLV0006" << plain << false << false << true << "SLV0006";
     QTest::newRow("empty id") << "ADMIN"
                               << ""
                               << "warning|Bulunamadı|Kitap ID giriniz." << none << plain << false << false
-                              << false << false << "";
-    QTest::newRow("unknown id keeps the typed id") << "ADMIN"
-                                                   << "YOK-1"
-                                                   << "warning|Bulunamadı|Kitap bulunamadı." << none << plain
-                                                   << false << false << false << false << "YOK-1";
+                              << false << "";
+    QTest::newRow("unknown id keeps the typed id")
+        << "ADMIN"
+        << "YOK-1"
+        << "warning|Bulunamadı|Kitap bulunamadı." << none << plain << false << false << false << "YOK-1";
 }
 
 void TestBookDesk::find() {
@@ -317,7 +319,6 @@ void TestBookDesk::find() {
     QFETCH(bool, sync_checked);
     QFETCH(bool, sync_enabled);
     QFETCH(bool, buttons_enabled);
-    QFETCH(bool, id_read_only);
     QFETCH(QString, id_after);
     set_role(role);
     show_book_page();
@@ -334,7 +335,8 @@ void TestBookDesk::find() {
     QCOMPARE(w().kitap_kayip_buton->isEnabled(), buttons_enabled);
     if (loaded != none)
         QCOMPARE(w().kitap_kaydet_buton->isEnabled(), buttons_enabled);
-    QCOMPARE(w().kitap_id_giris->isReadOnly(), id_read_only);
+    // A shown copy's id can be typed over: that finds another copy (see the scan test below).
+    QVERIFY(!w().kitap_id_giris->isReadOnly());
     QCOMPARE(w().kitap_id_giris->text(), id_after);
     if (loaded == none) {
         // The form is emptied, the typed id kept and the title field focused for a new copy.
@@ -364,16 +366,19 @@ void TestBookDesk::clearing_data() {
     QTest::addColumn<bool>("keep_isbn");
     QTest::addColumn<QString>("isbn_after");
     QTest::addColumn<QString>("id_after");
-    QTest::addColumn<bool>("id_read_only");
     QTest::addColumn<QString>("focused");
     QTest::newRow("whole form") << false << false << ""
-                                << "" << false << "isbn_giris";
-    QTest::newRow("keep the id: still read-only") << true << false << ""
-                                                  << "SLV0001" << true << "kitap_adi_giris";
+                                << ""
+                                << "isbn_giris";
+    QTest::newRow("keep the id") << true << false << ""
+                                 << "SLV0001"
+                                 << "kitap_adi_giris";
     QTest::newRow("keep the ISBN") << false << true << "9789750719387"
-                                   << "" << false << "kitap_id_giris";
+                                   << ""
+                                   << "kitap_id_giris";
     QTest::newRow("keep both") << true << true << "9789750719387"
-                               << "SLV0001" << true << "kitap_id_giris";
+                               << "SLV0001"
+                               << "kitap_id_giris";
 }
 
 void TestBookDesk::clearing() {
@@ -381,7 +386,6 @@ void TestBookDesk::clearing() {
     QFETCH(bool, keep_isbn);
     QFETCH(QString, isbn_after);
     QFETCH(QString, id_after);
-    QFETCH(bool, id_read_only);
     QFETCH(QString, focused);
     set_role(role::ADMIN);
     show_book_page();
@@ -391,7 +395,6 @@ void TestBookDesk::clearing() {
     w().islem_temizle_kitap_formu(keep_id, keep_isbn);
     QCOMPARE(w().isbn_giris->text(), isbn_after);
     QCOMPARE(w().kitap_id_giris->text(), id_after);
-    QCOMPARE(w().kitap_id_giris->isReadOnly(), id_read_only);
     QCOMPARE(w().kitap_id_giris->placeholderText(),
              keep_id ? QString() : QStringLiteral("[Otomatik ID için boş bırakın]"));
     for (QLineEdit* field : {w().kitap_adi_giris.data(), w().yazar_giris.data(), w().raf_no_giris.data(),
@@ -471,7 +474,8 @@ void TestBookDesk::save_data() {
     QTest::newRow("empty id: numbered with the prefix") << ""
                                                         << "Sefiller"
                                                         << "1862"
-                                                        << "information|Başarılı|BASARILI: Kitap eklendi."
+                                                        << "information|Başarılı|BASARILI: Kitap eklendi. "
+                                                           "Otomatik verilen Kitap ID: SLV0008"
                                                         << "SLV0008";
     QTest::newRow("own id") << "  ÖZEL-1 "
                             << "Sefiller"
@@ -555,26 +559,39 @@ void TestBookDesk::save_with_sync_updates_the_differing_copies() {
 
 void TestBookDesk::deleting_data() {
     QTest::addColumn<QString>("id");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<QString>("box");
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("copy on the shelf") << "SLV0003"
-                                       << "information|Başarılı|BASARILI: Kitap silindi." << true;
-    QTest::newRow("copy on loan") << "SLV0005"
+    QTest::newRow("copy on the shelf")
+        << "SLV0003" << QMessageBox::Yes << "information|Başarılı|BASARILI: Kitap silindi." << true;
+    QTest::newRow("No keeps the copy") << "SLV0003" << QMessageBox::No << none << false;
+    QTest::newRow("Escape keeps the copy") << "SLV0003" << QMessageBox::Escape << none << false;
+    QTest::newRow("copy on loan") << "SLV0005" << QMessageBox::Yes
                                   << "warning|Hata|HATA: Kitap şu anda bir öğrencide, silemezsiniz." << false;
-    QTest::newRow("copy with a loan history kept by the database")
-        << "SLV0007"
-        << "warning|Hata|HATA: FOREIGN KEY constraint failed" << false;
+    QTest::newRow("copy with a loan history")
+        << "SLV0007" << QMessageBox::Yes << "warning|Hata|HATA: Kitabın ödünç geçmişi var, silemezsiniz."
+        << false;
 }
 
 void TestBookDesk::deleting() {
     QFETCH(QString, id);
+    QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(QString, box);
     QFETCH(bool, deleted);
     set_role(role::ADMIN);
     find(id);
+    const QString title = w().kitap_adi_giris->text();
+    prompter().answers = {answer};
     w().kitap_sil_buton->click();
-    // No question first: the one press deletes.
-    QCOMPARE(shown(), QStringList{box});
+    // The question names the copy, and Enter alone answers No.
+    QVERIFY(!prompter().shown.isEmpty());
+    const auto question = prompter().shown.takeFirst();
+    QCOMPARE(question.title, QStringLiteral("Silme Onayı"));
+    QCOMPARE(question.text, u'\'' + title + QStringLiteral("' (ID: ") + id +
+                                QStringLiteral(") kitabını silmek istediğinize emin misiniz?\nBu işlem geri "
+                                               "alınamaz."));
+    QCOMPARE(question.default_button, QMessageBox::No);
+    QCOMPARE(shown(), box == none ? QStringList() : QStringList{box});
     QCOMPARE(copy(id).isEmpty(), deleted);
     QCOMPARE(w().secili_kitap_id.has_value(), !deleted);
     if (deleted) {
@@ -582,6 +599,54 @@ void TestBookDesk::deleting() {
         QCOMPARE(w().kitap_listesi_tablo->rowCount(), 6);
         QVERIFY(!listed_ids().contains(id));
     }
+}
+
+void TestBookDesk::a_new_id_over_a_shown_copy_finds_that_copy() {
+    set_role(role::ADMIN);
+    show_book_page();
+    find(QStringLiteral("SLV0001"));
+    QLineEdit* field = w().kitap_id_giris;
+    field->setFocus(Qt::TabFocusReason);
+    // A scanner types the barcode and Return: the shown id gives way to it.
+    QTest::keyClicks(field, QStringLiteral("SLV0005"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(w().secili_kitap_id, std::optional<QString>("SLV0005"));
+    QCOMPARE(w().kitap_adi_giris->text(), QString("Nutuk"));
+    QCOMPARE(QApplication::focusWidget(), field);
+    // The next scan replaces the id just found instead of joining it.
+    QTest::keyClicks(field, QStringLiteral("SLV0006"));
+    QTest::keyClick(field, Qt::Key_Enter);
+    QCOMPARE(w().secili_kitap_id, std::optional<QString>("SLV0006"));
+    QCOMPARE(w().kitap_adi_giris->text(), QString("Defter"));
+
+    // Typed by hand: from the first key no button acts on the copy shown before ...
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("SLV0003"));
+    QCOMPARE(w().secili_kitap_id, std::nullopt);
+    QVERIFY(w().kitap_adi_giris->text().isEmpty());
+    QVERIFY(!w().kitap_sil_buton->isEnabled());
+    QVERIFY(!w().kitap_kayip_buton->isEnabled());
+    // ... and Alt+B finds the typed copy, not the old one (the button's shortcut animates a click).
+    QTest::keyClick(field, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(w().secili_kitap_id, std::optional<QString>("SLV0003"));
+    QCOMPARE(w().raf_no_giris->text(), QString("R-3"));
+    prompter().answers = {QMessageBox::No};
+    w().kitap_kayip_buton->click();
+    QCOMPARE(prompter().shown.size(), 1);
+    QVERIFY(prompter().shown[0].text.contains(QStringLiteral("(ID: SLV0003)")));
+}
+
+void TestBookDesk::return_in_the_id_field_of_a_new_copy_keeps_the_form() {
+    set_role(role::ADMIN);
+    show_book_page();
+    w().kitap_adi_giris->setText(QStringLiteral("Sefiller"));
+    QLineEdit* field = w().kitap_id_giris;
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("YENI-1"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(prompter().shown.isEmpty());
+    QCOMPARE(w().kitap_adi_giris->text(), QString("Sefiller"));
+    QCOMPARE(field->text(), QString("YENI-1"));
 }
 
 void TestBookDesk::lost_shelf_copy_from_the_book_page() {
@@ -648,6 +713,11 @@ void TestBookDesk::lost_lent_copy_charges() {
     QCOMPARE(copy(QStringLiteral("SLV0005")).value(0).section(u'|', 4), QString("Kayıp"));
     QVERIFY(open_loans(QStringLiteral("SLV0005")).isEmpty());
     QCOMPARE(debt_and_records(), booked);
+    // The home page's recent list shows the closed loan as lost, the older return as a return.
+    QTableWidget* recent = w().table_son_hareketler;
+    QCOMPARE(recent->item(0, 0)->text() + u'|' + recent->item(0, 4)->text(), QString("Nutuk|Kayıp"));
+    QCOMPARE(recent->item(2, 0)->text() + u'|' + recent->item(2, 4)->text(),
+             QString("Eski Kitap|İade Alındı"));
 }
 
 void TestBookDesk::lost_refusals_data() {

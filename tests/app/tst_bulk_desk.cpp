@@ -21,7 +21,8 @@ using test::WindowFixture;
 
 namespace {
 
-// Copies the station finds: two with a shelf, one with none, one lent.
+// Copies the station finds: two with a shelf, one with none, one whose title and shelf look like
+// text templates.
 void add_copies(DatabaseManager& db) {
     db.add_book(QStringLiteral("SLV0001"), QStringLiteral("111"), QStringLiteral("Çalıkuşu"), {}, {}, {}, {},
                 {}, {}, {}, QStringLiteral("A-1"), {});
@@ -29,6 +30,8 @@ void add_copies(DatabaseManager& db) {
                 {}, {}, {}, {}, QStringLiteral("A-2"), {});
     db.add_book(QStringLiteral("SLV0003"), QStringLiteral("333"), QStringLiteral("İnce Memed"), {}, {}, {},
                 {}, {}, {}, {}, QVariant(), {});
+    db.add_book(QStringLiteral("SLV0004"), QStringLiteral("444"), QStringLiteral("Yüzde %1 Başarı"), {}, {},
+                {}, {}, {}, {}, {}, QStringLiteral("%2"), {});
 }
 
 QStringList list_rows(const BulkShelfUpdateDialog& station) {
@@ -169,6 +172,13 @@ void TestBulkDesk::station_queues_scans_data() {
     QTest::newRow("not registered") << QStringList{"x9"} << QStringList{"X9"}
                                     << QStringList{"X9 - Kayıtlı kitap bulunamadı"}
                                     << "X9 listeye eklendi ancak kayıtlı kitap bulunamadı. Toplam 1 barkod.";
+    QTest::newRow("title and shelf holding %1, %2")
+        << QStringList{"SLV0001", "SLV0004"} << QStringList{"SLV0001", "SLV0004"}
+        << QStringList{"SLV0001 - Çalıkuşu - Mevcut raf: A-1", "SLV0004 - Yüzde %1 Başarı - Mevcut raf: %2"}
+        << "Yüzde %1 Başarı listeye eklendi. Toplam 2 barkod.";
+    QTest::newRow("unregistered barcode holding %1")
+        << QStringList{"x%1"} << QStringList{"X%1"} << QStringList{"X%1 - Kayıtlı kitap bulunamadı"}
+        << "X%1 listeye eklendi ancak kayıtlı kitap bulunamadı. Toplam 1 barkod.";
 }
 
 void TestBulkDesk::station_queues_scans() {

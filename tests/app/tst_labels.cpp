@@ -1,5 +1,6 @@
 // The label commands of the window: the ticked rows of the book list, the day dialog and the
 // whole catalogue, each sheet read back by poppler.
+#include "app/log/app_log.h"
 #include "app/reports/label_day_dialog.h"
 #include "core/output.h"
 #include "label_sheet_reader.h"
@@ -223,17 +224,48 @@ private slots:
 
     void a_database_failure_is_reported() {
         raw_conn(*fixture->db).execute(QStringLiteral("DROP TABLE Kitaplar"));
-        w().islem_tarih_bazli_etiket_dialog();
         w().islem_barkod_etiket_pdf();
         const QList<ScriptedPrompter::Shown>& shown = fixture->prompter->shown;
-        QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[0].kind, QStringLiteral("critical"));
-        QVERIFY(
-            shown[0].text.startsWith(QStringLiteral("Tarih bazlı etiket işlemi sırasında hata oluştu.\n")));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Hata"));
+        QVERIFY(shown[0].text.startsWith(QStringLiteral("PDF oluşturulurken hata:\n")));
         QVERIFY(shown[0].text.contains(QStringLiteral("Kitaplar")));
-        QCOMPARE(shown[1].title, QStringLiteral("Hata"));
-        QVERIFY(shown[1].text.startsWith(QStringLiteral("PDF oluşturulurken hata:\n")));
-        QVERIFY(shown[1].text.contains(QStringLiteral("Kitaplar")));
+    }
+
+    // The day labels' failure box says only its fixed sentence; the cause goes to the log.
+    void a_day_label_failure_keeps_its_cause_in_the_log_data() {
+        QTest::addColumn<bool>("database_fails");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("the database") << true << "Kitaplar";
+        QTest::newRow("the sheet cannot be written") << false << "Etiket dosyası kaydedilemedi: ";
+    }
+    void a_day_label_failure_keeps_its_cause_in_the_log() {
+        QFETCH(bool, database_fails);
+        QFETCH(QString, cause);
+        QTemporaryDir log_dir;
+        const QString log = log_dir.filePath(QStringLiteral("orvane_app.log"));
+        app_log::setup(log);
+        add_copy(QStringLiteral("A1"));
+        if (database_fails)
+            raw_conn(*fixture->db).execute(QStringLiteral("DROP TABLE Kitaplar"));
+        else
+            QVERIFY(QDir().rmdir(folder->path())); // the label folder (the working directory) is gone
+        fixture->prompter->on_dialog = [](QDialog&) {
+            return int(QDialog::Accepted);
+        };
+        w().islem_tarih_bazli_etiket_dialog();
+        const auto box = last_box();
+        app_log::shutdown();
+
+        const QString failure = QStringLiteral("Tarih bazlı etiket işlemi sırasında hata oluştu.");
+        QCOMPARE(box.kind, QStringLiteral("critical"));
+        QCOMPARE(box.title, QStringLiteral("Hata"));
+        QCOMPARE(box.text, failure);
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QStringLiteral("[ERROR] orvane_app: ") + failure + u'\n'), qPrintable(text));
+        QVERIFY2(text.contains(cause), qPrintable(text));
     }
 
     void the_whole_catalogue_is_printed_by_id() {

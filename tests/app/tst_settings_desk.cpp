@@ -2,11 +2,13 @@
 // help viewer and the database maintenance command.
 #include "app/settings/ayar_dialog.h"
 #include "app/settings/yardim_dialog.h"
+#include "core/clock.h"
 #include "platform/data_folders.h"
 #include "support/circulation_rows.h"
 #include "support/local_http_server.h"
 #include "support/raw_sql.h"
 #include "support/scoped_variable.h"
+#include "support/student_rows.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 using test::WindowFixture;
 
@@ -36,6 +39,16 @@ void write_file(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// One notch of the wheel turned down over the middle of `field`; answers whether the field kept
+// the event (one it leaves goes on to the scrolling form around it).
+bool turn_wheel_down(QWidget* field) {
+    const QPointF at = QRectF(field->rect()).center();
+    QWheelEvent notch(at, field->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(field, &notch);
+    return notch.isAccepted();
+}
+
 } // namespace
 
 class TestSettingsDesk : public QObject {
@@ -49,6 +62,9 @@ private slots:
     void connection_test_runs_off_the_window_and_reports();
     void closing_during_a_connection_test_stops_it();
     void save_moves_open_loans_off_closed_days_and_reports();
+    void wheel_changes_only_the_focused_field_data();
+    void wheel_changes_only_the_focused_field();
+    void save_refreshes_the_home_page_and_the_due_date_lists();
     void settings_open_only_in_administrator_mode();
     void help_viewer_shows_the_resource_text_data();
     void help_viewer_shows_the_resource_text();
@@ -224,6 +240,76 @@ void TestSettingsDesk::save_moves_open_loans_off_closed_days_and_reports() {
     w.ac_ayarlar();
     QCOMPARE(f.prompter->shown.last().text,
              QStringLiteral("Ayarlar kaydedildi. Aktif ödünçlerde tarih değişikliği gerekmedi."));
+}
+
+void TestSettingsDesk::wheel_changes_only_the_focused_field_data() {
+    QTest::addColumn<std::function<QWidget*(AyarDialog&)>>("field");
+    QTest::addColumn<QByteArray>("property");
+    using Field = std::function<QWidget*(AyarDialog&)>;
+    QTest::newRow("badge threshold") << Field([](AyarDialog& d) { return d.bronz_rozet_esigi; })
+                                     << QByteArray("value");
+    QTest::newRow("daily fee") << Field([](AyarDialog& d) { return d.ceza_gunluk_bedel_giris; })
+                               << QByteArray("value");
+    QTest::newRow("fine scenario") << Field([](AyarDialog& d) { return d.ceza_senaryo_giris; })
+                                   << QByteArray("currentIndex");
+}
+
+void TestSettingsDesk::wheel_changes_only_the_focused_field() {
+    QFETCH(std::function<QWidget*(AyarDialog&)>, field);
+    QFETCH(QByteArray, property);
+    WindowFixture f;
+    AyarDialog dialog(*f.db);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QWidget* target = field(dialog);
+    dialog.okul_adi_giris->setFocus();
+    QTRY_VERIFY(dialog.okul_adi_giris->hasFocus());
+    const QVariant before = target->property(property.constData());
+
+    // Scrolling the form over the field: the value stays, the wheel goes on to the form.
+    QVERIFY(!turn_wheel_down(target));
+    QCOMPARE(target->property(property.constData()), before);
+    QVERIFY(!target->hasFocus());
+
+    // Once the librarian has picked the field, the wheel changes it.
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    turn_wheel_down(target);
+    QVERIFY(target->property(property.constData()) != before);
+}
+
+void TestSettingsDesk::save_refreshes_the_home_page_and_the_due_date_lists() {
+    // Thursday 12 March 2026: the loan due yesterday is late until yesterday becomes a closed day.
+    core::ScopedClock clock(std::make_shared<core::FixedClock>(QDateTime(QDate(2026, 3, 12), QTime(10, 0))));
+    WindowFixture f;
+    f.db->set_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("1"));
+    test::add_student(*f.db, {.ogrenci_id = 1, .okul_no = QStringLiteral("15")});
+    test::insert(*f.db, test::CopyRow{QStringLiteral("K1"), QStringLiteral("1"), QStringLiteral("Kitap")});
+    test::insert(*f.db, test::LoanRow{1, QStringLiteral("K1"), 1, QStringLiteral("2026-03-01"),
+                                      QStringLiteral("2026-03-11")});
+    AnaPencere& w = f.build();
+    w.yetki_seviyesi = role::ADMIN;
+    w.ogr_bul_no_giris->setText(QStringLiteral("15"));
+    w.islem_ogrenci_bul();
+    w.islem_gecikenleri_goster();
+    QCOMPARE(w.lbl_dash_geciken->text(), QStringLiteral("1"));
+    QCOMPARE(w.lbl_dash_kasa->textFormat(), Qt::RichText); // a pending fine beside the balance
+    QCOMPARE(w.ogr_aktif_odunc_tablo->item(0, 2)->text(), QStringLiteral("2026-03-11"));
+    QCOMPARE(w.rapor_tablo->rowCount(), 1);
+
+    f.prompter->on_dialog = [](QDialog& d) {
+        auto& dialog = dynamic_cast<AyarDialog&>(d);
+        dialog.ceza_tatiller_giris->setText(QStringLiteral("11.03.2026"));
+        dialog.on_accept();
+        return dialog.result();
+    };
+    w.ac_ayarlar();
+    // With no page shown again, the home page and both lists already show the moved day.
+    QCOMPARE(f.prompter->shown.last().title, QStringLiteral("Ayarlar"));
+    QCOMPARE(w.lbl_dash_geciken->text(), QStringLiteral("0"));
+    QCOMPARE(w.lbl_dash_kasa->text(), QStringLiteral("0.0"));
+    QCOMPARE(w.ogr_aktif_odunc_tablo->item(0, 2)->text(), QStringLiteral("2026-03-12"));
+    QCOMPARE(w.rapor_tablo->rowCount(), 0);
 }
 
 void TestSettingsDesk::settings_open_only_in_administrator_mode() {

@@ -100,6 +100,7 @@ private slots:
     void status_line_turns_plain_for_a_student_without_notes();
     void screen_readers_get_the_status_line_data();
     void screen_readers_get_the_status_line();
+    void enter_in_the_number_field_finds_the_student();
     void failed_lookup_keeps_the_number_for_a_new_student();
     void shared_number_asks_which_student();
     void clearing_empties_the_card();
@@ -337,6 +338,30 @@ void TestStudentDesk::screen_readers_get_the_status_line() {
     QCOMPARE(d.w().ogr_durum_bilgi->text(), line);
     QCOMPARE(status->text(QAccessible::Description), line);
     QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Öğrenci Durum Bilgisi"));
+}
+
+void TestStudentDesk::enter_in_the_number_field_finds_the_student() {
+    DeskFixture d;
+    AnaPencere& w = d.w();
+    w.show();
+    w.menu_list->setCurrentRow(2);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit* field = w.ogr_bul_no_giris;
+    field->setFocus();
+    // What a card reader sends: the number, then Enter.
+    QTest::keyClicks(field, QStringLiteral("101"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(w.secili_ogrenci_id, std::optional<qint64>(1));
+    QCOMPARE(w.ogr_ad_giris->text(), QStringLiteral("Ayşe"));
+    QCOMPARE(d.column(w.ogr_aktif_odunc_tablo, 1), (QStringList{"Çalıkuşu", "Nutuk"}));
+    QVERIFY(d.fixture.prompter->shown.isEmpty());
+
+    // The keypad's Enter on a number no active student has: the same answer as the button's.
+    w.islem_temizle_ogrenci_formu(false);
+    QTest::keyClicks(field, QStringLiteral("103"));
+    QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(d.fixture.prompter->titles(), QStringList{QStringLiteral("Bulunamadı")});
+    QVERIFY(!w.secili_ogrenci_id);
 }
 
 void TestStudentDesk::failed_lookup_keeps_the_number_for_a_new_student() {

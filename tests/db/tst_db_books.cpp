@@ -182,12 +182,10 @@ void TestDbBooks::delete_rules() {
     QVERIFY(db->update_book_status(text("ODUNC"), STATUS_ODUNC_VERILDI).is_true);
     QCOMPARE(db->delete_book(text("ODUNC")), refused_on_loan);
 
-    // Lent and returned: the loan history keeps the copy through the foreign key.
+    // Lent and returned: the loan history keeps the copy.
     QCOMPARE(add(*db, text("GECMIS"), text("B")), added);
     add_loan(*db, text("GECMIS"), false);
-    const QString with_history = db->delete_book(text("GECMIS"));
-    QVERIFY2(with_history.startsWith(text("HATA: ")) && with_history.contains(text("FOREIGN KEY")),
-             qPrintable(with_history));
+    QCOMPARE(db->delete_book(text("GECMIS")), text("HATA: Kitabın ödünç geçmişi var, silemezsiniz."));
     QVERIFY(db->find_book_by_id(text("GECMIS")));
     QVERIFY(!test::raw_conn(*db).in_transaction());
 

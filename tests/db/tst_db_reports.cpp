@@ -294,6 +294,25 @@ private slots:
                               "Suç ve Ceza|Ali|Yılmaz|9-A|2024-05-09|İade Alındı|1"}));
     }
 
+    void a_loan_closed_by_a_loss_is_listed_as_lost() {
+        TempDatabase other;
+        auto db = other.open();
+        insert(*db, StudentRow{1, "Ali", "Yılmaz", "9-A"});
+        insert(*db, CopyRow{"K1", "111", "Suç ve Ceza"});
+        insert(*db, CopyRow{"K2", "222", "Nutuk"});
+        insert(*db, LoanRow{1, "K1", 1, "2024-05-01", "2024-05-10", "2024-05-09"});
+        insert(*db, LoanRow{2, "K1", 1, "2024-05-11", "2024-05-20"});
+        insert(*db, LoanRow{3, "K2", 1, "2024-05-12", "2024-05-20", "2024-05-14"});
+        // The copy marked lost while lent: its loan closed on that day.
+        QVERIFY(db->update_book_status("K1", STATUS_KAYIP).is_true);
+        QVERIFY(db->close_loan("K1", "2024-05-15").is_true);
+        // Its earlier loan was a return, and so is a loan of another copy.
+        QCOMPARE(pick(db->get_recent_transactions(10), {"tarih", "durum", "_sid"}),
+                 (QStringList{"2024-05-15|Kayıp|2", "2024-05-14|İade Alındı|3", "2024-05-12|Ödünç Verildi|3",
+                              "2024-05-11|Ödünç Verildi|2", "2024-05-09|İade Alındı|1",
+                              "2024-05-01|Ödünç Verildi|1"}));
+    }
+
     void export_bounds_are_inclusive_and_optional_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");

@@ -29,11 +29,19 @@ QString sync_text(qint64 other_copies) {
 } // namespace
 
 void AnaPencere::islem_temizle_kitap_formu(bool keep_id, bool keep_isbn) {
+    _empty_book_form(keep_id, keep_isbn);
+    if (keep_isbn)
+        safe_focus(kitap_id_giris);
+    else
+        safe_focus(keep_id ? kitap_adi_giris.data() : isbn_giris.data());
+}
+
+void AnaPencere::_empty_book_form(bool keep_id, bool keep_isbn) {
+    _typed_id_replaces_copy = false;
     if (!keep_isbn)
         isbn_giris->clear();
     if (!keep_id) {
         kitap_id_giris->clear();
-        kitap_id_giris->setReadOnly(false);
         kitap_id_giris->setPlaceholderText(QStringLiteral("[Otomatik ID için boş bırakın]"));
     }
     for (QLineEdit* field : {kitap_adi_giris.data(), yazar_giris.data(), yayinevi_giris.data(),
@@ -51,13 +59,11 @@ void AnaPencere::islem_temizle_kitap_formu(bool keep_id, bool keep_isbn) {
     isbn_kopyalarini_guncelle->setText(default_sync_text);
     kitap_sil_buton->setEnabled(false);
     kitap_kayip_buton->setEnabled(false);
-    if (keep_isbn)
-        safe_focus(kitap_id_giris);
-    else
-        safe_focus(keep_id ? kitap_adi_giris.data() : isbn_giris.data());
 }
 
 void AnaPencere::islem_doldur_kitap_formu(const sql::Row& kitap) {
+    // A found copy or an ISBN prefill: the id field no longer holds an id typed over a copy.
+    _typed_id_replaces_copy = false;
     isbn_giris->setText(text_or_empty(kitap[u"isbn"]));
     kitap_id_giris->setText(text_or_empty(kitap[u"kitap_id"]));
     kitap_id_giris->setPlaceholderText(QString());
@@ -101,8 +107,23 @@ void AnaPencere::islem_kitap_bul() {
     kitap_sil_buton->setEnabled(can_edit);
     kitap_kayip_buton->setEnabled(can_edit);
     kitap_kaydet_buton->setEnabled(can_edit);
-    // A loaded copy keeps its inventory id until the form is cleared.
-    kitap_id_giris->setReadOnly(true);
+    // The id stays selected: the next scan into the field replaces it instead of joining it.
+    kitap_id_giris->selectAll();
+}
+
+void AnaPencere::book_id_edited() {
+    // A loaded copy's id is never renamed: typing over it starts a new lookup, and until then the
+    // form shows no copy for save, delete or lost to act on.
+    if (!secili_kitap_id)
+        return;
+    _empty_book_form(true, false);
+    _typed_id_replaces_copy = true;
+}
+
+void AnaPencere::book_id_entered() {
+    // In a form for a new copy Return only ends the typing: a lookup would empty the fields.
+    if (_typed_id_replaces_copy || secili_kitap_id)
+        islem_kitap_bul();
 }
 
 void AnaPencere::islem_isbn_kontrol_ve_doldur() {

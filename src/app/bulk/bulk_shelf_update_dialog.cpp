@@ -146,25 +146,27 @@ void BulkShelfUpdateDialog::add_barcode() {
                  count_text(barcodes.size()) + QStringLiteral(" barkod bulunuyor."));
         return;
     }
-    const auto [row, message] = _describe_new_barcode(barcode);
+    const auto [row, message] = _describe_new_barcode(barcode, barcodes.size() + 1);
     barcodes << barcode;
     barcode_list->addItem(row);
-    announce(message.arg(count_text(barcodes.size())));
+    announce(message);
     barcode_input->setFocus();
 }
 
 // The lookup comes before the barcode joins the queue, so a failing read leaves the queue as it was.
-std::pair<QString, QString> BulkShelfUpdateDialog::_describe_new_barcode(const QString& barcode) {
+// Title and count go into the template in one fill: a title holding "%1" stays as typed.
+std::pair<QString, QString> BulkShelfUpdateDialog::_describe_new_barcode(const QString& barcode,
+                                                                         qsizetype count) {
     const std::optional<sql::Row> book = db.find_book_by_id(barcode);
     if (!book)
         return {barcode + QStringLiteral(" - Kayıtlı kitap bulunamadı"),
-                barcode +
-                    QStringLiteral(" listeye eklendi ancak kayıtlı kitap bulunamadı. Toplam %1 barkod.")};
+                QStringLiteral("%1 listeye eklendi ancak kayıtlı kitap bulunamadı. Toplam %2 barkod.")
+                    .arg(barcode, count_text(count))};
     const QString title = (*book)[u"kitap_adi"].toString();
     const QString shelf = (*book)[u"raf_no"].toString();
     const QString shown_shelf = shelf.isEmpty() ? QStringLiteral("Belirtilmedi") : shelf;
     return {barcode + QStringLiteral(" - ") + title + QStringLiteral(" - Mevcut raf: ") + shown_shelf,
-            title + QStringLiteral(" listeye eklendi. Toplam %1 barkod.")};
+            QStringLiteral("%1 listeye eklendi. Toplam %2 barkod.").arg(title, count_text(count))};
 }
 
 void BulkShelfUpdateDialog::remove_selected() {

@@ -50,6 +50,7 @@ public:
 private:
     void _build_form();
     void _build_buttons();
-    // The list row of a newly queued barcode and the text announced for it.
-    std::pair<QString, QString> _describe_new_barcode(const QString& barcode);
+    // The list row of a newly queued barcode and the text announced for it, `count` barcodes
+    // queued once it joins.
+    std::pair<QString, QString> _describe_new_barcode(const QString& barcode, qsizetype count);
 };

@@ -122,11 +122,11 @@ void AnaPencere::islem_tarih_bazli_etiket_dialog() {
             *this, labels,
             [this, count](const QString& path, bool opened) { announce_labels(*this, count, path, opened); },
             [this, failure](const QString& error) {
-                _handle_exception(QStringLiteral("Hata"), failure + u'\n' + error, core::AppError(error),
-                                  failure);
+                _handle_exception(QStringLiteral("Hata"), failure, core::AppError(error));
             });
     } catch (const std::exception& e) {
-        _handle_exception(QStringLiteral("Hata"), failure + u'\n' + core::error_text(e), e, failure);
+        // The box keeps to the fixed text; the error itself goes to the program's log.
+        _handle_exception(QStringLiteral("Hata"), failure, e);
     }
 }
 

@@ -5,19 +5,25 @@
 #include "services/report_service.h"
 
 void AnaPencere::_show_report_list(ReportList list) {
-    const ServiceResult result = ReportService(db).report_list(list);
+    const ServiceResult result = _fill_report_table(list);
+    if (result.success && result.extra.contains(extra_key::REPORT_SUMMARY_TITLE))
+        prompter().information(this, result.extra.value(extra_key::REPORT_SUMMARY_TITLE).toString(),
+                               result.message);
+}
+
+ServiceResult AnaPencere::_fill_report_table(ReportList list) {
+    ServiceResult result = ReportService(db).report_list(list);
     if (!result.success) {
         prompter().warning(this, QStringLiteral("Hata"), result.message);
-        return;
+        return result;
     }
     const QStringList headers = result.extra.value(extra_key::REPORT_HEADERS).toStringList();
     rapor_tablo->setColumnCount(static_cast<int>(headers.size()));
     rapor_tablo->setHorizontalHeaderLabels(headers);
     populate_table(rapor_tablo, result.extra.value(extra_key::DATA).value<sql::Rows>(),
                    result.extra.value(extra_key::REPORT_OVERDUE).toBool());
-    if (result.extra.contains(extra_key::REPORT_SUMMARY_TITLE))
-        prompter().information(this, result.extra.value(extra_key::REPORT_SUMMARY_TITLE).toString(),
-                               result.message);
+    _shown_report_list = list;
+    return result;
 }
 
 void AnaPencere::islem_gecikenleri_goster() {

@@ -16,6 +16,7 @@ void AnaPencere::ac_ayarlar() {
     try {
         _load_app_settings_from_config();
         _varsayilan_son_teslim_tarihini_guncelle();
+        refresh_after_due_dates_change();
         const qsizetype moved = dialog.rescheduled_loan_count.value_or(0);
         const QString message =
             moved != 0 ? QStringLiteral("Ayarlar kaydedildi. ") + QString::number(moved) +

@@ -6,6 +6,7 @@
 #include "app/shell/prompter.h"
 #include "app/shell/screen_fit.h"
 #include "pages/button_style.h"
+#include "pages/focused_wheel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,6 +94,8 @@ AyarDialog::AyarDialog(DatabaseManager& db_manager, QWidget* parent) : QDialog(p
     connect(buttonBox, &QDialogButtonBox::accepted, this, &AyarDialog::on_accept);
     connect(buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttonBox);
+    // The form is longer than a laptop's screen: scrolling it must not turn a threshold over.
+    take_wheel_only_with_focus(*this);
     load_settings();
 }
 

@@ -121,6 +121,9 @@ public:
     void refresh_after_circulation_change();
     void _refresh_book_list_when_shown();
     bool _book_list_outdated = false;
+    // After a settings save, which may move due dates and change what overdue loans owe: the
+    // home page, the shown student's active loans and the shown report list are read again at once.
+    void refresh_after_due_dates_change();
 
     // ---- Home page (app/dashboard/ana_pencere_dashboard.cpp)
     // Reads the counters, the cash box and the latest loans and returns afresh and writes them,
@@ -177,11 +180,19 @@ public:
 
     // ---- Book desk: the copy form (app/books/ana_pencere_book_form.cpp)
     // Both flags off empties the whole form for a new copy; keep_id keeps the id field as it is
-    // (text, read-only state, placeholder), keep_isbn keeps the ISBN field.
+    // (text, placeholder), keep_isbn keeps the ISBN field. Then moves the focus.
     void islem_temizle_kitap_formu(bool keep_id = false, bool keep_isbn = false) override;
+    // The same emptying without the focus move.
+    void _empty_book_form(bool keep_id, bool keep_isbn);
     // Shows a copy row in the form and starts its cover; the form state stays as it is.
     void islem_doldur_kitap_formu(const sql::Row& kitap);
     void islem_kitap_bul() override;
+    // An id typed over a shown copy empties the rest of the form at once, so no button acts on
+    // the copy shown before; Return (or Alt+B) then finds the typed copy.
+    void book_id_edited() override;
+    void book_id_entered() override;
+    // An id was typed over a shown copy and not yet looked up.
+    bool _typed_id_replaces_copy = false;
     // A new copy whose typed ISBN is catalogued already takes that copy's fields.
     void islem_isbn_kontrol_ve_doldur() override;
     void islem_kitap_tablodan_sec(int row, int col) override;
@@ -282,6 +293,10 @@ public:
     // Reads the list, then sets rapor_tablo's columns, fills it and shows the list's summary box;
     // a failure shows "Hata" with the reason and leaves the table as it was.
     void _show_report_list(ReportList list);
+    // The same list and table without the summary box; answers the service's result.
+    ServiceResult _fill_report_table(ReportList list);
+    // The list rapor_tablo shows, once one was filled.
+    std::optional<ReportList> _shown_report_list;
 
     // ---- Reports page: the spreadsheet exports (app/reports/ana_pencere_report_exports.cpp)
     void islem_rapor_excel_kitaplar() override;
@@ -417,6 +432,8 @@ private:
     // approved.
     void _review_and_add(QList<intake::BulkReviewRow>& rows, const QString& count_words);
     void _show_record_result(const ServiceResult& result);
+    // Asks before the loaded copy is deleted, No preselected; answers whether Yes was chosen.
+    bool _copy_deletion_confirmed(const QString& kitap_id);
     // The charge for a lent copy marked lost: 0 when none is given or the text is no amount.
     double _ask_lost_charge();
     // Whatever the running download delivers from now on is not shown.

@@ -1,4 +1,5 @@
-// The pages refreshed after a desk action changes loans or students.
+// The pages refreshed after a desk action changes loans or students, or a settings save moves due
+// dates.
 #include "app/shell/ana_pencere.h"
 #include "pages/books_tab.h"
 
@@ -22,4 +23,12 @@ void AnaPencere::_refresh_book_list_when_shown() {
     _book_list_outdated = content_area->currentWidget() != page_kitaplar;
     if (!_book_list_outdated)
         islem_kitap_listele();
+}
+
+void AnaPencere::refresh_after_due_dates_change() {
+    islem_dashboard_guncelle();
+    if (secili_ogrenci_id)
+        _list_active_loans();
+    if (_shown_report_list)
+        _fill_report_table(*_shown_report_list);
 }

@@ -55,6 +55,10 @@ public:
     virtual void islem_kunye_getir() = 0;
     virtual void islem_seri_isbn_modu() = 0;
     virtual void islem_kitap_bul() = 0;
+    // The librarian typed or scanned into the id field (never a text the desk wrote there).
+    virtual void book_id_edited() = 0;
+    // Return in the id field, a scanner's closing key among them.
+    virtual void book_id_entered() = 0;
     virtual void islem_kitap_kaydet() = 0;
     virtual void islem_kitap_sil() = 0;
     virtual void islem_etiket_secilenler_pdf() = 0;
