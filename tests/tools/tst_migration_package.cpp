@@ -4,6 +4,7 @@
 #include "plain_copy_reader.h"
 #include "support/file_modes.h"
 #include "tools/migration_package.h"
+#include "tools/migration_work_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,6 +156,66 @@ private slots:
         QVERIFY(!QFileInfo::exists(zip));
         QVERIFY(!QFileInfo::exists(folder));
         QCOMPARE(working_folders(), QStringList{});
+    }
+
+    // The export fails (the copy's settings table refuses an empty password digest): the build
+    // passes its error on and leaves neither a plain copy nor a file at the destination.
+    void failedExportLeavesNoCopyAndNoArchive() {
+        test::TempDatabase temp;
+        auto db = temp.open();
+        test::seed_small_library(*db);
+        sql::Connection& conn = test::raw_conn(*db);
+        conn.execute(QStringLiteral("ALTER TABLE SistemAyarlari RENAME TO eski_ayarlar"));
+        conn.execute(
+            QStringLiteral("CREATE TABLE SistemAyarlari (ayar_adi TEXT PRIMARY KEY, ayar_degeri TEXT "
+                           "CHECK (ayar_adi <> 'admin_sifre' OR ayar_degeri <> ''))"));
+        conn.execute(QStringLiteral("INSERT INTO SistemAyarlari SELECT * FROM eski_ayarlar"));
+        conn.execute(QStringLiteral("DROP TABLE eski_ayarlar"));
+        conn.commit();
+        const QString folder = destination(QStringLiteral("basarisiz"));
+        QVERIFY_THROWS_EXCEPTION(
+            core::AppError, tools::prepare_cloud_migration_package(*db, folder + QStringLiteral("/paket.zip"),
+                                                                   sample_form()));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{});
+        QCOMPARE(working_folders(), QStringList{});
+    }
+
+    // A build killed half-way through its archive leaves no file at the destination, only its
+    // private working folder with the plain copy; the next start removes that folder.
+    void killedBuildLeavesNothingAtTheDestination() {
+        test::TempDatabase temp;
+        test::seed_small_library(*temp.open());
+        const QString folder = destination(QStringLiteral("oldurulen"));
+        QProcess builder;
+        builder.start(QStringLiteral(PACKAGE_BUILDER),
+                      {temp.db_path(), folder + QStringLiteral("/paket.zip")});
+        QVERIFY(builder.waitForStarted());
+        QByteArray said;
+        while (!said.contains("half\n") && builder.waitForReadyRead(60000))
+            said += builder.readAllStandardOutput();
+        QVERIFY2(said.contains("half\n"), builder.readAllStandardError().constData());
+        builder.kill();
+        QVERIFY(builder.waitForFinished());
+
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{});
+        const QStringList left = working_folders();
+        QCOMPARE(left.size(), 1);
+        QVERIFY(QFileInfo::exists(
+            QDir(system_temp_.path()).filePath(left.first() + QStringLiteral("/selvor_plaintext.db"))));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(QDir(system_temp_.path()).filePath(left.first())) & others,
+                 QFileDevice::Permissions{});
+
+        // Another folder of the temporary folder is no working folder and stays.
+        const QString other = QDir(system_temp_.path()).filePath(QStringLiteral("selvor_baska"));
+        QVERIFY(QDir().mkpath(other));
+        QCOMPARE(tools::remove_left_over_work_folders(), 1);
+        QCOMPARE(working_folders(), QStringList{});
+        QVERIFY(QFileInfo::exists(other));
     }
 
     void slug_data() {
