@@ -2,7 +2,9 @@
 #include "core/clock.h"
 #include "library_fixture.h"
 #include "plain_copy_reader.h"
+#include "platform/owner_only.h"
 #include "support/file_modes.h"
+#include "tools/file_placement.h"
 #include "tools/migration_package.h"
 #include "tools/migration_work_folder.h"
 
@@ -12,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -216,6 +219,51 @@ private slots:
         QCOMPARE(tools::remove_left_over_work_folders(), 1);
         QCOMPARE(working_folders(), QStringList{});
         QVERIFY(QFileInfo::exists(other));
+    }
+
+    // A finished file reaches its name whole, from the same disk and from another one, and
+    // never replaces a file that stands there.
+    void placement_data() {
+        QTest::addColumn<QString>("from_folder");
+        QTest::newRow("same disk") << QString();
+        QTest::newRow("another disk") << QStringLiteral("/dev/shm");
+    }
+    void placement() {
+        QFETCH(QString, from_folder);
+        const QTemporaryDir from(from_folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/yer_XXXXXX")
+                                                       : from_folder + QStringLiteral("/yer_XXXXXX"));
+        QVERIFY(from.isValid());
+        if (!from_folder.isEmpty() &&
+            QStorageInfo(from.path()).device() == QStorageInfo(temp_.folder()).device())
+            QSKIP("no second file system to copy from");
+        const QString file = from.filePath(QStringLiteral("paket.zip"));
+        const QByteArray content(3 * 1024 * 1024 + 17, 'p');
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly, platform::owner_only));
+        written.write(content);
+        written.close();
+
+        const QString folder =
+            destination(from_folder.isEmpty() ? QStringLiteral("ayni_disk") : QStringLiteral("baska_disk"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/paket.zip");
+        tools::place_new_file(file, target);
+        QFile placed(target);
+        QVERIFY(placed.open(QIODevice::ReadOnly));
+        QCOMPARE(placed.readAll(), content);
+        QVERIFY(test::is_owner_only(target));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("paket.zip")});
+
+        QFile other(from.filePath(QStringLiteral("baska.zip")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("başka");
+        other.close();
+        QVERIFY_THROWS_EXCEPTION(core::AppError, tools::place_new_file(other.fileName(), target));
+        placed.seek(0);
+        QCOMPARE(placed.readAll(), content);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("paket.zip")});
     }
 
     void slug_data() {
