@@ -123,6 +123,11 @@ std::optional<QString> isbn_in_image(const QImage& photo) {
 
 std::optional<QString> isbn_in_file(const QString& path) {
     QImageReader reader(path);
+    // Brought down while it is decoded: a phone photo of 35 to 48 megapixels decoded whole is
+    // larger than the image library's allocation limit and would not be read at all.
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > max_decoded_side)
+        reader.setScaledSize(size.scaled(max_decoded_side, max_decoded_side, Qt::KeepAspectRatio));
     return isbn_in_image(reader.read());
 }
 

@@ -18,7 +18,9 @@ constexpr int max_decoded_side = 2000;
 // 90, 180 and 270 degrees, and answers the first ISBN found.
 std::optional<QString> isbn_in_image(const QImage& photo);
 
-// The same for an image file; a file that is no image gives nothing.
+// The same for an image file, decoded straight to at most `max_decoded_side` where its format
+// allows (JPEG, the phones' format), so photos of any size a phone takes are read; a file that
+// is no image gives nothing.
 std::optional<QString> isbn_in_file(const QString& path);
 
 // The four candidate images of a photo, in the order they are tried.

@@ -8,8 +8,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <filesystem>
@@ -73,17 +71,12 @@ int main(int argc, char** argv) {
     const Options& options = std::get<Options>(parsed);
     const QString source = resolved(options.source);
     const QString dest = resolved(options.dest);
-    const bool dest_existed = QFileInfo::exists(dest) || QFileInfo(dest).isSymLink();
     try {
         platform::InstalledKeySource keys;
         tools::export_plaintext_database(source, dest, keys);
     } catch (const std::exception& e) {
+        // The export itself leaves no file at the destination when it fails.
         core::print_line(QStringLiteral("EXPORT_FAILED: ") + core::error_text(e));
-        // A half-written plain copy must not stay behind; what was there before is never touched.
-        if (!dest_existed) {
-            QFile::remove(dest);
-            QFile::remove(dest + QStringLiteral("-journal"));
-        }
         return 1;
     }
     core::print_line(QStringLiteral("EXPORT_OK: ") + dest);

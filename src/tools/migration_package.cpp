@@ -4,6 +4,8 @@
 #include "core/text_rules.h"
 #include "db/database_manager.h"
 #include "platform/owner_only.h"
+#include "tools/file_placement.h"
+#include "tools/migration_work_folder.h"
 #include "tools/plain_export.h"
 
 #include <QDir>
@@ -20,6 +22,7 @@ namespace {
 const QString plain_copy_name = QStringLiteral("selvor_plaintext.db");
 const QString manifest_name = QStringLiteral("manifest.json");
 const QString readme_name = QStringLiteral("README.txt");
+const QString archive_name = QStringLiteral("paket.zip");
 
 const QByteArray readme_text = QByteArrayLiteral("SELVOR CLOUD GOC HAZIRLIK PAKETI\n"
                                                  "\n"
@@ -61,8 +64,9 @@ MigrationPackage prepare_cloud_migration_package(DatabaseManager& db, const QStr
     if (target.exists() || target.isSymLink())
         throw core::AppError(QStringLiteral("Hedef dosya zaten mevcut: ") + destination);
 
-    // Private to this user (mode 0700) and removed with everything in it when the build ends.
-    const QTemporaryDir work(QDir::tempPath() + QStringLiteral("/selvor_cloud_goc_XXXXXX"));
+    // Private to this user (mode 0700) and removed with everything in it when the build ends;
+    // the archive too is written in here, so no part of it ever stands at the destination.
+    const QTemporaryDir work(work_folder_template());
     if (!work.isValid())
         throw core::AppError(work.errorString());
     const QString plain_copy = work.filePath(plain_copy_name);
@@ -73,11 +77,12 @@ MigrationPackage prepare_cloud_migration_package(DatabaseManager& db, const QStr
 
     if (!QDir().mkpath(target.absolutePath()))
         throw core::AppError(QStringLiteral("Klasör oluşturulamadı: ") + target.absolutePath());
-    write_zip_archive(destination,
+    write_zip_archive(work.filePath(archive_name),
                       {{plain_copy_name, plain_copy},
                        {manifest_name, work.filePath(manifest_name)},
                        {readme_name, work.filePath(readme_name)}},
                       progress);
+    place_new_file(work.filePath(archive_name), destination);
     const QString code = form.kurum_kodu;
     return MigrationPackage{destination, manifest,
                             suggested_package_name(code.isEmpty() ? form.okul_adi : code)};

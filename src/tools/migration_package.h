@@ -19,9 +19,10 @@ struct MigrationPackage {
 
 // Builds the package at `output_zip_path` (relative to the working folder; missing folders are
 // made). Refuses an existing destination with "Hedef dosya zaten mevcut: " and its absolute path;
-// every other failure is passed on with its own text. The private working folder is removed in
-// every outcome and nothing is left at the destination after a failure. `progress` follows the
-// writing of the archive.
+// every other failure is passed on with its own text. The plain copy and the archive are made in
+// a private working folder (migration_work_folder.h), removed in every outcome; the archive takes
+// the destination's name only when complete, so nothing is left there after a failure.
+// `progress` follows the writing of the archive.
 MigrationPackage prepare_cloud_migration_package(DatabaseManager& db, const QString& output_zip_path,
                                                  const MigrationForm& form,
                                                  const ArchiveProgress& progress = {});

@@ -79,25 +79,44 @@ void blank_secret_settings(sql::Connection& source) {
     }
 }
 
-// Copies every table into the new plain file and empties the secrets there in one step. On any
-// failure the connection is closed and the copy removed, so no plain file that may still hold a
-// secret stays behind; the failure is passed on.
-void copy_without_secrets(sql::Connection& source, const QString& destination_path) {
-    try {
-        cipher_format::before_keyed_attach(source);
-        source.execute(QStringLiteral("ATTACH DATABASE ? AS plaintext KEY ''"), {destination_path});
-        source.execute(QStringLiteral("SELECT sqlcipher_export('plaintext')")).fetchall();
-        blank_secret_settings(source);
-        source.execute(QStringLiteral("DETACH DATABASE plaintext"));
-    } catch (...) {
-        close_quietly(source);
-        QFile::remove(destination_path);
-        QFile::remove(destination_path + QStringLiteral("-journal"));
-        throw;
-    }
+// Copies every table into the new plain file and empties the secrets there in one step.
+void copy_without_secrets(sql::Connection& source, const QString& copy_path) {
+    cipher_format::before_keyed_attach(source);
+    source.execute(QStringLiteral("ATTACH DATABASE ? AS plaintext KEY ''"), {copy_path});
+    source.execute(QStringLiteral("SELECT sqlcipher_export('plaintext')")).fetchall();
+    blank_secret_settings(source);
+    source.execute(QStringLiteral("DETACH DATABASE plaintext"));
+}
+
+// The engine's own check of every page and index of the copy: "ok", or what is wrong.
+void check_integrity(sql::Connection& copy) {
+    QStringList findings;
+    for (const sql::Row& row : copy.execute(QStringLiteral("PRAGMA integrity_check")).fetchall())
+        findings << row.at(0).toString();
+    if (findings != QStringList{QStringLiteral("ok")})
+        throw core::AppError(QStringLiteral("Integrity check of the plain copy failed: ") +
+                             findings.join(QStringLiteral("; ")));
+}
+
+void remove_copy(const QString& copy_path) {
+    QFile::remove(copy_path);
+    QFile::remove(copy_path + QStringLiteral("-journal"));
+}
+
+// The verified copy takes the destination's name; a file that appeared there meanwhile is
+// never replaced.
+void move_into_place(const QString& copy_path, const QString& destination_path) {
+    QFile copy(copy_path);
+    if (!copy.rename(destination_path))
+        throw core::AppError(QStringLiteral("Destination could not be written: ") + destination_path +
+                             QStringLiteral(" (") + copy.errorString() + u')');
 }
 
 } // namespace
+
+QString partial_copy_path(const QString& destination_path) {
+    return destination_path + QStringLiteral(".partial");
+}
 
 void export_plaintext_database(const QString& source_path, const QString& destination_path,
                                platform::KeySource& keys) {
@@ -106,6 +125,9 @@ void export_plaintext_database(const QString& source_path, const QString& destin
     if (something_at(destination_path))
         throw core::AppError(QStringLiteral("Destination file already exists: ") + destination_path);
 
+    // What a killed earlier run left under the working name goes first.
+    const QString copy_path = partial_copy_path(destination_path);
+    remove_copy(copy_path);
     sql::Connection source;
     sql::Connection copy;
     try {
@@ -114,23 +136,27 @@ void export_plaintext_database(const QString& source_path, const QString& destin
         source.execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).fetchall();
         const RowCounts source_counts = count_rows(source);
 
-        create_private_file(destination_path);
-        copy_without_secrets(source, destination_path);
+        create_private_file(copy_path);
+        copy_without_secrets(source, copy_path);
 
         // No key at all: the copy must read as an ordinary SQLite file.
-        copy = sql::Connection::open(destination_path);
+        copy = sql::Connection::open(copy_path);
         const RowCounts verify_counts = count_rows(copy);
         if (verify_counts != source_counts)
             throw core::AppError(QStringLiteral("Row count verification failed. Source=") +
                                  counts_text(source_counts) + QStringLiteral(" Destination=") +
                                  counts_text(verify_counts));
+        check_integrity(copy);
+        copy.close();
+        source.close();
+        move_into_place(copy_path, destination_path);
     } catch (...) {
+        // Closed first: a file still open cannot be removed everywhere.
         close_quietly(source);
         close_quietly(copy);
+        remove_copy(copy_path);
         throw;
     }
-    source.close();
-    copy.close();
 }
 
 } // namespace tools

@@ -18,10 +18,15 @@ inline const QStringList VERIFY_TABLES{QStringLiteral("Ogrenciler"), QStringLite
 
 // Copies every table of `source_path` into a new plain file at `destination_path`, readable by
 // its owner only, with the settings `admin_sifre` and `google_books_api_key` emptied in the copy
-// (their rows stay; the source is only read). Throws core::AppError (or sql::Error) with the
-// reason. A failure before the secrets are emptied removes the copy; a later one (the row-count
-// check) leaves it for the caller to decide about.
+// (their rows stay; the source is only read). The copy is written under the working name beside
+// the destination and takes the destination's name only once its row counts and the engine's
+// integrity check are right, so a run that fails or is killed leaves nothing at the destination;
+// a failure removes the working copy, and the next export to the same destination removes what a
+// killed run left. Throws core::AppError (or sql::Error) with the reason.
 void export_plaintext_database(const QString& source_path, const QString& destination_path,
                                platform::KeySource& keys);
+
+// The working name of the copy while it is written: the destination's with ".partial" added.
+QString partial_copy_path(const QString& destination_path);
 
 } // namespace tools

@@ -6,8 +6,10 @@
 #include <functional>
 
 // A new zip archive from files on disk, each entry deflated at the default level and dated with
-// its file's modification time. The archive is written beside its destination and only moved
-// into place once complete, readable by its owner only from its first byte.
+// its file's modification time, readable by its owner only from its first byte. While it is
+// written an empty file holds the destination's name and the archive library's working file
+// lies beside it, so a process killed meanwhile leaves both: the package writes its archive in
+// its private working folder and moves it out only once complete.
 namespace tools {
 
 struct ArchiveEntry {

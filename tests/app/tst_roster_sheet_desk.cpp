@@ -1,3 +1,4 @@
+#include "platform/xlsx_writer.h"
 #include "support/circulation_rows.h"
 #include "window_fixture.h"
 
@@ -124,17 +125,58 @@ private slots:
 
     void the_progress_dialog_shows_while_the_rows_are_written() {
         QString seen;
-        QTimer::singleShot(0, &window(), [&] {
-            if (auto* progress = window().findChild<QProgressDialog*>())
+        QTimer look;
+        look.setInterval(0);
+        connect(&look, &QTimer::timeout, &window(), [&] {
+            const auto* progress = progress_dialog(QStringLiteral("Öğrenciler Kaydediliyor..."));
+            if (progress && seen.isEmpty())
                 seen = QStringLiteral("%1 0..%2 %3")
                            .arg(progress->labelText())
                            .arg(progress->maximum())
                            .arg(progress->windowModality() == Qt::WindowModal);
         });
+        look.start();
         fixture->prompter->file_answers = {workbook("ogrenci_listesi.xlsx")};
         fixture->prompter->answers = {QMessageBox::Yes};
         window().islem_toplu_ogrenci_yukle();
         QCOMPARE(seen, QStringLiteral("Öğrenciler Kaydediliyor... 0..6 1"));
+        QVERIFY(!window().findChild<QProgressDialog*>());
+    }
+
+    // A large workbook is read on a thread of its own: the window goes on handling its events
+    // while the reading's dialog is up (and keeps other clicks away), and the rows come back to
+    // the window for the question.
+    void a_large_workbook_is_read_while_the_window_handles_events() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("buyuk_liste.xlsx"));
+        QList<QVariantList> rows;
+        for (int i = 0; i < 60000; ++i)
+            rows << QVariantList{QString::number(100000 + i), QStringLiteral("Ada"), QStringLiteral("Su"),
+                                 QStringLiteral("9/A")};
+        platform::xlsx::write_workbook(path, {{QStringLiteral("Liste"),
+                                               {QStringLiteral("Okul No"), QStringLiteral("Adı"),
+                                                QStringLiteral("Soyadı"), QStringLiteral("Sınıf")},
+                                               rows}});
+        int turns_while_reading = 0;
+        bool modal = false;
+        QTimer turns;
+        turns.setInterval(0);
+        connect(&turns, &QTimer::timeout, &window(), [&] {
+            if (const auto* reading = progress_dialog(QStringLiteral("Excel dosyası okunuyor..."))) {
+                ++turns_while_reading;
+                modal = reading->isVisible() && reading->windowModality() == Qt::WindowModal;
+            }
+        });
+        turns.start();
+        fixture->prompter->file_answers = {path};
+        fixture->prompter->answers = {QMessageBox::No};
+        window().islem_toplu_ogrenci_yukle();
+        turns.stop();
+        QVERIFY(turns_while_reading > 0);
+        QVERIFY(modal);
+        const auto& question = fixture->prompter->shown.last();
+        QVERIFY2(question.text.startsWith(QStringLiteral("Excel listesi (60000 satır)")),
+                 qPrintable(question.text));
         QVERIFY(!window().findChild<QProgressDialog*>());
     }
 
@@ -203,6 +245,12 @@ private slots:
 
 private:
     AnaPencere& window() { return *fixture->window; }
+    QProgressDialog* progress_dialog(const QString& label) {
+        for (QProgressDialog* progress : window().findChildren<QProgressDialog*>())
+            if (progress->labelText() == label)
+                return progress;
+        return nullptr;
+    }
     std::unique_ptr<test::WindowFixture> fixture;
 };
 

@@ -100,6 +100,7 @@ private slots:
     void history_is_scored_once();
     void standard_buttons_read_turkish();
     void password_text_is_masked_from_the_start();
+    void a_killed_packages_working_folder_is_removed();
 };
 
 void TestStartup::first_start_without_template() {
@@ -350,6 +351,24 @@ void TestStartup::password_text_is_masked_from_the_start() {
     installed(&typed);
     QCOMPARE(delivered.size(), 1);
     QVERIFY(delivered.first() != QStringLiteral("g"));
+}
+
+// A migration package killed part-way left its working folder, with a plain copy of the
+// database, in the temporary folder: the next start removes it and nothing else.
+void TestStartup::a_killed_packages_working_folder_is_removed() {
+    Machine m;
+    QTemporaryDir temp;
+    test::ScopedVariable tmpdir{"TMPDIR", temp.path()};
+    const QString left_over = temp.filePath(QStringLiteral("selvor_cloud_goc_Ab12Cd"));
+    const QString other = temp.filePath(QStringLiteral("selvor_guncelleme_Xy34Zw"));
+    QVERIFY(QDir().mkpath(left_over) && QDir().mkpath(other));
+    QFile copy(left_over + QStringLiteral("/selvor_plaintext.db.partial"));
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write("SQLite format 3");
+    copy.close();
+    QCOMPARE(m.start(), 0);
+    QVERIFY(!QFileInfo::exists(left_over));
+    QVERIFY(QFileInfo::exists(other));
 }
 
 QTEST_MAIN(TestStartup)

@@ -25,6 +25,7 @@ private slots:
     void candidates_are_grey_contrast_and_two_levels_data();
     void candidates_are_grey_contrast_and_two_levels();
     void a_twelve_megapixel_photo_is_read();
+    void a_forty_megapixel_photo_file_is_read();
     void a_file_that_is_no_image_gives_nothing();
 };
 
@@ -102,6 +103,19 @@ void TestBarcode::a_twelve_megapixel_photo_is_read() {
     photo.fill(QColor(120, 90, 60));
     QPainter(&photo).drawImage(2300, 1900, barcode);
     QCOMPARE(isbn_in_image(photo).value_or(QString()), isbn_978);
+}
+
+void TestBarcode::a_forty_megapixel_photo_file_is_read() {
+    // 8000 x 5000 in colour, as today's phones take them: decoded whole it would need 160 MB,
+    // more than the image library allows one picture. Mostly white, so the file stays small.
+    QImage photo(8000, 5000, QImage::Format_RGB888);
+    photo.fill(Qt::white);
+    QPainter(&photo).drawImage(3000, 2000, code(Kind::ean13, isbn_978, 16));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("telefon.jpg"));
+    QVERIFY(photo.save(path, "JPEG", 90));
+    photo = QImage();
+    QCOMPARE(platform::barcode::isbn_in_file(path).value_or(QString()), isbn_978);
 }
 
 void TestBarcode::a_file_that_is_no_image_gives_nothing() {

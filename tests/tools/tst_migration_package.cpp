@@ -2,8 +2,11 @@
 #include "core/clock.h"
 #include "library_fixture.h"
 #include "plain_copy_reader.h"
+#include "platform/owner_only.h"
 #include "support/file_modes.h"
+#include "tools/file_placement.h"
 #include "tools/migration_package.h"
+#include "tools/migration_work_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +14,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -155,6 +159,111 @@ private slots:
         QVERIFY(!QFileInfo::exists(zip));
         QVERIFY(!QFileInfo::exists(folder));
         QCOMPARE(working_folders(), QStringList{});
+    }
+
+    // The export fails (the copy's settings table refuses an empty password digest): the build
+    // passes its error on and leaves neither a plain copy nor a file at the destination.
+    void failedExportLeavesNoCopyAndNoArchive() {
+        test::TempDatabase temp;
+        auto db = temp.open();
+        test::seed_small_library(*db);
+        sql::Connection& conn = test::raw_conn(*db);
+        conn.execute(QStringLiteral("ALTER TABLE SistemAyarlari RENAME TO eski_ayarlar"));
+        conn.execute(
+            QStringLiteral("CREATE TABLE SistemAyarlari (ayar_adi TEXT PRIMARY KEY, ayar_degeri TEXT "
+                           "CHECK (ayar_adi <> 'admin_sifre' OR ayar_degeri <> ''))"));
+        conn.execute(QStringLiteral("INSERT INTO SistemAyarlari SELECT * FROM eski_ayarlar"));
+        conn.execute(QStringLiteral("DROP TABLE eski_ayarlar"));
+        conn.commit();
+        const QString folder = destination(QStringLiteral("basarisiz"));
+        QVERIFY_THROWS_EXCEPTION(
+            core::AppError, tools::prepare_cloud_migration_package(*db, folder + QStringLiteral("/paket.zip"),
+                                                                   sample_form()));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{});
+        QCOMPARE(working_folders(), QStringList{});
+    }
+
+    // A build killed half-way through its archive leaves no file at the destination, only its
+    // private working folder with the plain copy; the next start removes that folder.
+    void killedBuildLeavesNothingAtTheDestination() {
+        test::TempDatabase temp;
+        test::seed_small_library(*temp.open());
+        const QString folder = destination(QStringLiteral("oldurulen"));
+        QProcess builder;
+        builder.start(QStringLiteral(PACKAGE_BUILDER),
+                      {temp.db_path(), folder + QStringLiteral("/paket.zip")});
+        QVERIFY(builder.waitForStarted());
+        QByteArray said;
+        while (!said.contains("half\n") && builder.waitForReadyRead(60000))
+            said += builder.readAllStandardOutput();
+        QVERIFY2(said.contains("half\n"), builder.readAllStandardError().constData());
+        builder.kill();
+        QVERIFY(builder.waitForFinished());
+
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{});
+        const QStringList left = working_folders();
+        QCOMPARE(left.size(), 1);
+        QVERIFY(QFileInfo::exists(
+            QDir(system_temp_.path()).filePath(left.first() + QStringLiteral("/selvor_plaintext.db"))));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(QDir(system_temp_.path()).filePath(left.first())) & others,
+                 QFileDevice::Permissions{});
+
+        // Another folder of the temporary folder is no working folder and stays.
+        const QString other = QDir(system_temp_.path()).filePath(QStringLiteral("selvor_baska"));
+        QVERIFY(QDir().mkpath(other));
+        QCOMPARE(tools::remove_left_over_work_folders(), 1);
+        QCOMPARE(working_folders(), QStringList{});
+        QVERIFY(QFileInfo::exists(other));
+    }
+
+    // A finished file reaches its name whole, from the same disk and from another one, and
+    // never replaces a file that stands there.
+    void placement_data() {
+        QTest::addColumn<QString>("from_folder");
+        QTest::newRow("same disk") << QString();
+        QTest::newRow("another disk") << QStringLiteral("/dev/shm");
+    }
+    void placement() {
+        QFETCH(QString, from_folder);
+        const QTemporaryDir from(from_folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/yer_XXXXXX")
+                                                       : from_folder + QStringLiteral("/yer_XXXXXX"));
+        QVERIFY(from.isValid());
+        if (!from_folder.isEmpty() &&
+            QStorageInfo(from.path()).device() == QStorageInfo(temp_.folder()).device())
+            QSKIP("no second file system to copy from");
+        const QString file = from.filePath(QStringLiteral("paket.zip"));
+        const QByteArray content(3 * 1024 * 1024 + 17, 'p');
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::WriteOnly, platform::owner_only));
+        written.write(content);
+        written.close();
+
+        const QString folder =
+            destination(from_folder.isEmpty() ? QStringLiteral("ayni_disk") : QStringLiteral("baska_disk"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + QStringLiteral("/paket.zip");
+        tools::place_new_file(file, target);
+        QFile placed(target);
+        QVERIFY(placed.open(QIODevice::ReadOnly));
+        QCOMPARE(placed.readAll(), content);
+        QVERIFY(test::is_owner_only(target));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("paket.zip")});
+
+        QFile other(from.filePath(QStringLiteral("baska.zip")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("başka");
+        other.close();
+        QVERIFY_THROWS_EXCEPTION(core::AppError, tools::place_new_file(other.fileName(), target));
+        placed.seek(0);
+        QCOMPARE(placed.readAll(), content);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("paket.zip")});
     }
 
     void slug_data() {

@@ -15,6 +15,7 @@ class TstPlainExport : public QObject {
     Q_OBJECT
 
     struct Run {
+        bool killed = false; // ended by a signal
         int exit_code = -1;
         QStringList out;
         QString all_output;
@@ -36,8 +37,8 @@ class TstPlainExport : public QObject {
         if (!tool.waitForFinished(60000))
             return {};
         const QString out = QString::fromUtf8(tool.readAllStandardOutput());
-        return {tool.exitCode(), out.split(u'\n', Qt::SkipEmptyParts),
-                out + QString::fromUtf8(tool.readAllStandardError())};
+        return {tool.exitStatus() == QProcess::CrashExit, tool.exitCode(),
+                out.split(u'\n', Qt::SkipEmptyParts), out + QString::fromUtf8(tool.readAllStandardError())};
     }
 
     // The database file and its log as they lie on disk: the export must leave both as they are.
@@ -208,6 +209,35 @@ private slots:
         QCOMPARE(run.exit_code, 1);
         QVERIFY2(run.out.value(0).startsWith(QStringLiteral("EXPORT_FAILED: ")), qPrintable(run.all_output));
         QCOMPARE(QDir(temp.folder()).entryList({QStringLiteral("cikti*")}, QDir::Files), QStringList{});
+    }
+
+    // The tool is killed while it writes the copy (the file-size limit's signal, left to its
+    // default action, ends the process on the spot, with no chance to clean up): nothing stands
+    // at the destination. The next run removes the working copy the killed one left and writes
+    // the whole copy.
+    void killedRunLeavesNothingAtTheDestination() {
+        if (!test::sqlite3_available())
+            QSKIP("the sqlite3 tool is not installed (scripts/install-deps.sh installs it)");
+        test::TempDatabase temp;
+        {
+            auto db = temp.open();
+            test::seed_small_library(*db);
+            db->set_ayar(QStringLiteral("buyuk_not"), QString(300000, u'ş'));
+        }
+        const QStringList arguments{QStringLiteral("--dest"), QStringLiteral("cikti.db")};
+        const QString dest = QDir(temp.folder()).filePath(QStringLiteral("cikti.db"));
+        const Run killed =
+            run_tool(temp.folder(), arguments, test::test_key, QStringLiteral("ulimit -c 0; ulimit -f 128;"));
+        QVERIFY2(killed.killed, qPrintable(killed.all_output));
+        QVERIFY(!QFileInfo::exists(dest));
+        QVERIFY(QFileInfo::exists(tools::partial_copy_path(dest)));
+
+        const Run next = run_tool(temp.folder(), arguments);
+        QCOMPARE(next.exit_code, 0);
+        QCOMPARE(QDir(temp.folder()).entryList({QStringLiteral("cikti*")}, QDir::Files),
+                 QStringList{QStringLiteral("cikti.db")});
+        auto db = temp.open();
+        QCOMPARE(test::plain_copy_rows(*db, dest), test::expected_copy_rows(*db));
     }
 };
 

@@ -1,8 +1,10 @@
 // The bulk-operations page's book spreadsheet import: one copy on the shelf per data row.
-#include "app/bulk/book_sheet_reader.h"
 #include "app/shell/ana_pencere.h"
+#include "app/shell/background_read.h"
 #include "app/shell/prompter.h"
 #include "core/app_error.h"
+#include "platform/xlsx_reader.h"
+#include "services/bulk_book_import.h"
 
 #include <QProgressDialog>
 
@@ -31,7 +33,9 @@ void AnaPencere::islem_toplu_kitap_yukle() {
         progress.setAutoReset(false);
         progress.setMinimumDuration(0);
         progress.show();
-        const services::bulk_book_import::SheetBooks sheet = BookSheetReader::read_while_responsive(path);
+        const services::bulk_book_import::SheetBooks sheet = read_while_responsive([&path] {
+            return services::bulk_book_import::books_from_sheet(platform::xlsx::read_first_sheet(path));
+        });
         if (!sheet.missing_field.isEmpty()) {
             progress.close();
             prompter().warning(this, QStringLiteral("Sütun Hatası"),

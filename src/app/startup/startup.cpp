@@ -13,6 +13,7 @@
 #include "rules/loan_settings.h"
 #include "rules/program_settings.h"
 #include "services/legacy_settings_import.h"
+#include "tools/migration_work_folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,6 +95,8 @@ int run_startup(QApplication& app, const StartupOptions& options) {
         install_qt_turkish_translation(app);
         install_password_text_filter();
         set_application_icon(app);
+        // A migration package killed part-way left a plain copy of the database behind.
+        tools::remove_left_over_work_folders();
         const platform::DataFolder data_folder = platform::get_data_directory();
         if (!data_folder.warning.isEmpty())
             warn_about_data_folder(data_folder.warning);
