@@ -327,6 +327,9 @@ public:
     // ---- Discipline ledger and XP (db_discipline.cpp)
     // Changes a student's XP by `fark` (cut toward zero to a whole number), never below 0.
     bool xp_degistir(qint64 ogrenci_id, const QVariant& fark);
+    // Deducts `xp` points (never below 0) and, when `settle_debt`, sets the debt to 0.0 (the ban
+    // end stays), all or nothing; false, with nothing stored, when either write fails.
+    bool deduct_points(qint64 ogrenci_id, qint64 xp, bool settle_debt);
     // Appends one ledger row stamped now; the ledger is never changed afterwards.
     bool disiplin_kaydi_ekle(qint64 ogrenci_id, const QVariant& islem_tipi,
                              const QVariant& aciklama = QString(), const QVariant& xp_degeri = 0,
@@ -387,6 +390,13 @@ public:
     // Adds the amount to the cash balance; false, with nothing written, when the balance or the
     // amount cannot be read or the write fails.
     bool kasa_tahsilat_yap(const QVariant& miktar);
+    // Cash taken for a student's debt, all or nothing: the balance rises by `miktar` and the
+    // student's debt becomes `kalan_borc` (his ban end stays). false, with nothing stored, when
+    // either write fails, so a retry never credits the box twice.
+    bool take_payment(qint64 ogrenci_id, double miktar, double kalan_borc);
+    // Adds the amount to the balance inside the caller's transaction; throws when the balance
+    // cannot be read or the write fails.
+    void _add_to_cash(double miktar);
     // Empties the cash box ("0.0").
     bool butceyi_kitaba_donustur();
 
