@@ -82,6 +82,9 @@ public:
     QVariant get_ayar(const QString& ayar_adi, const QVariant& varsayilan = QVariant()) override;
     // Stores the value's text, commits, answers true; a failure is logged and answers false.
     bool set_ayar(const QString& ayar_adi, const QVariant& ayar_degeri);
+    // Stores the value's text inside the caller's transaction, without committing; throws the
+    // engine's error.
+    void _write_ayar(const QString& ayar_adi, const QVariant& ayar_degeri);
     // The stored value of a key, or nothing when the key is missing; throws sql::Error when the
     // read fails. For callers that must tell a missing key from a failed read.
     std::optional<QVariant> read_ayar(const QString& ayar_adi);
@@ -394,9 +397,8 @@ public:
     // student's debt becomes `kalan_borc` (his ban end stays). false, with nothing stored, when
     // either write fails, so a retry never credits the box twice.
     bool take_payment(qint64 ogrenci_id, double miktar, double kalan_borc);
-    // Adds the amount to the balance inside the caller's transaction; throws when the balance
-    // cannot be read or the write fails.
-    void _add_to_cash(double miktar);
+    // The balance with `miktar` added; throws when the stored balance cannot be read.
+    double _cash_after(double miktar);
     // Empties the cash box ("0.0").
     bool butceyi_kitaba_donustur();
 

@@ -75,29 +75,23 @@ std::pair<double, double> DatabaseManager::get_toplam_kasa_ozeti() {
 
 bool DatabaseManager::kasa_tahsilat_yap(const QVariant& miktar) {
     try {
-        sql::WriteGuard guard(conn);
-        _add_to_cash(core::py_float_or_raise(miktar));
-        guard.commit();
-        return true;
+        return set_ayar(cash_key, _cash_after(core::py_float_or_raise(miktar)));
     } catch (const std::exception&) {
         return false;
     }
 }
 
-void DatabaseManager::_add_to_cash(double miktar) {
+double DatabaseManager::_cash_after(double miktar) {
     // A balance that could not be read must not be replaced by the amount alone: only a missing
     // key starts from an empty box.
     const std::optional<QVariant> stored = read_ayar(cash_key);
-    const double balance = core::py_float_or_raise(stored.value_or(empty_cash));
-    conn.execute(
-        QStringLiteral("INSERT OR REPLACE INTO SistemAyarlari (ayar_adi, ayar_degeri) VALUES (?, ?)"),
-        {cash_key, core::py_str(balance + miktar)});
+    return core::py_float_or_raise(stored.value_or(empty_cash)) + miktar;
 }
 
 bool DatabaseManager::take_payment(qint64 ogrenci_id, double miktar, double kalan_borc) {
     try {
         sql::WriteGuard guard(conn);
-        _add_to_cash(miktar);
+        _write_ayar(cash_key, _cash_after(miktar));
         conn.execute(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?"),
                      {kalan_borc, ogrenci_id});
         guard.commit();
