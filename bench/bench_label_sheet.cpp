@@ -34,7 +34,9 @@ namespace {
 // Opens nothing: a viewer per run would only get in the way.
 class ClosedShell final : public platform::DesktopShell {
 public:
-    bool open_url(const QUrl&) override { return true; }
+    void open_url(const QUrl&, QObject* context, platform::OpenOutcome done) override {
+        QTimer::singleShot(0, context, [done = std::move(done)] { done(true); });
+    }
     bool start_detached(const QString&, const QStringList&) override { return false; }
 };
 

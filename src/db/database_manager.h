@@ -83,6 +83,9 @@ public:
     QVariant get_ayar(const QString& ayar_adi, const QVariant& varsayilan = QVariant()) override;
     // Stores the value's text, commits, answers true; a failure is logged and answers false.
     bool set_ayar(const QString& ayar_adi, const QVariant& ayar_degeri);
+    // Stores the value's text inside the caller's transaction, without committing; throws the
+    // engine's error.
+    void _write_ayar(const QString& ayar_adi, const QVariant& ayar_degeri);
     // The stored value of a key, or nothing when the key is missing; throws sql::Error when the
     // read fails. For callers that must tell a missing key from a failed read.
     std::optional<QVariant> read_ayar(const QString& ayar_adi);
@@ -328,6 +331,9 @@ public:
     // ---- Discipline ledger and XP (db_discipline.cpp)
     // Changes a student's XP by `fark` (cut toward zero to a whole number), never below 0.
     bool xp_degistir(qint64 ogrenci_id, const QVariant& fark);
+    // Deducts `xp` points (never below 0) and, when `settle_debt`, sets the debt to 0.0 (the ban
+    // end stays), all or nothing; false, with nothing stored, when either write fails.
+    bool deduct_points(qint64 ogrenci_id, qint64 xp, bool settle_debt);
     // Appends one ledger row stamped now; the ledger is never changed afterwards.
     bool disiplin_kaydi_ekle(qint64 ogrenci_id, const QVariant& islem_tipi,
                              const QVariant& aciklama = QString(), const QVariant& xp_degeri = 0,
@@ -388,6 +394,12 @@ public:
     // Adds the amount to the cash balance; false, with nothing written, when the balance or the
     // amount cannot be read or the write fails.
     bool kasa_tahsilat_yap(const QVariant& miktar);
+    // Cash taken for a student's debt, all or nothing: the balance rises by `miktar` and the
+    // student's debt becomes `kalan_borc` (his ban end stays). false, with nothing stored, when
+    // either write fails, so a retry never credits the box twice.
+    bool take_payment(qint64 ogrenci_id, double miktar, double kalan_borc);
+    // The balance with `miktar` added; throws when the stored balance cannot be read.
+    double _cash_after(double miktar);
     // Empties the cash box ("0.0").
     bool butceyi_kitaba_donustur();
 

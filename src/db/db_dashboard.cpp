@@ -75,12 +75,29 @@ std::pair<double, double> DatabaseManager::get_toplam_kasa_ozeti() {
 
 bool DatabaseManager::kasa_tahsilat_yap(const QVariant& miktar) {
     try {
-        // A balance that could not be read must not be replaced by the amount alone: only a
-        // missing key starts from an empty box.
-        const std::optional<QVariant> stored = read_ayar(cash_key);
-        const double balance = core::py_float_or_raise(stored.value_or(empty_cash));
-        return set_ayar(cash_key, balance + core::py_float_or_raise(miktar));
+        return set_ayar(cash_key, _cash_after(core::py_float_or_raise(miktar)));
     } catch (const std::exception&) {
+        return false;
+    }
+}
+
+double DatabaseManager::_cash_after(double miktar) {
+    // A balance that could not be read must not be replaced by the amount alone: only a missing
+    // key starts from an empty box.
+    const std::optional<QVariant> stored = read_ayar(cash_key);
+    return core::py_float_or_raise(stored.value_or(empty_cash)) + miktar;
+}
+
+bool DatabaseManager::take_payment(qint64 ogrenci_id, double miktar, double kalan_borc) {
+    try {
+        sql::WriteGuard guard(conn);
+        _write_ayar(cash_key, _cash_after(miktar));
+        conn.execute(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ? WHERE ogrenci_id = ?"),
+                     {kalan_borc, ogrenci_id});
+        guard.commit();
+        return true;
+    } catch (const std::exception& e) {
+        core::print_line(QStringLiteral("Tahsilat hatası: ") + core::error_text(e));
         return false;
     }
 }

@@ -8,16 +8,39 @@
 
 #include <algorithm>
 
+namespace {
+
+// Changes the student's points by `change`, never below 0, inside the caller's transaction.
+void change_points(sql::Connection& conn, qint64 ogrenci_id, qint64 change) {
+    const auto row =
+        conn.execute(QStringLiteral("SELECT xp FROM Ogrenciler WHERE ogrenci_id = ?"), {ogrenci_id})
+            .fetchone();
+    const qint64 current = row ? core::py_int_value(row->at(0)).value_or(0) : 0;
+    conn.execute(QStringLiteral("UPDATE Ogrenciler SET xp = ? WHERE ogrenci_id = ?"),
+                 {std::max<qint64>(0, current + change), ogrenci_id});
+}
+
+} // namespace
+
 bool DatabaseManager::xp_degistir(qint64 ogrenci_id, const QVariant& fark) {
     try {
         sql::WriteGuard guard(conn);
-        const auto row =
-            conn.execute(QStringLiteral("SELECT xp FROM Ogrenciler WHERE ogrenci_id = ?"), {ogrenci_id})
-                .fetchone();
-        const qint64 current = row ? core::py_int_value(row->at(0)).value_or(0) : 0;
-        const qint64 change = core::py_int_or_raise(fark);
-        conn.execute(QStringLiteral("UPDATE Ogrenciler SET xp = ? WHERE ogrenci_id = ?"),
-                     {std::max<qint64>(0, current + change), ogrenci_id});
+        change_points(conn, ogrenci_id, core::py_int_or_raise(fark));
+        guard.commit();
+        return true;
+    } catch (const std::exception& e) {
+        core::print_line(QStringLiteral("XP değiştirme hatası: ") + core::error_text(e));
+        return false;
+    }
+}
+
+bool DatabaseManager::deduct_points(qint64 ogrenci_id, qint64 xp, bool settle_debt) {
+    try {
+        sql::WriteGuard guard(conn);
+        change_points(conn, ogrenci_id, -xp);
+        if (settle_debt)
+            conn.execute(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = 0.0 WHERE ogrenci_id = ?"),
+                         {ogrenci_id});
         guard.commit();
         return true;
     } catch (const std::exception& e) {

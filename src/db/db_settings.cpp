@@ -35,12 +35,16 @@ QVariant DatabaseManager::get_ayar(const QString& ayar_adi, const QVariant& vars
     return varsayilan;
 }
 
+void DatabaseManager::_write_ayar(const QString& ayar_adi, const QVariant& ayar_degeri) {
+    conn.execute(
+        QStringLiteral("INSERT OR REPLACE INTO SistemAyarlari (ayar_adi, ayar_degeri) VALUES (?, ?)"),
+        {ayar_adi, core::py_str(ayar_degeri)});
+}
+
 bool DatabaseManager::set_ayar(const QString& ayar_adi, const QVariant& ayar_degeri) {
     try {
         sql::WriteGuard guard(conn);
-        conn.execute(
-            QStringLiteral("INSERT OR REPLACE INTO SistemAyarlari (ayar_adi, ayar_degeri) VALUES (?, ?)"),
-            {ayar_adi, core::py_str(ayar_degeri)});
+        _write_ayar(ayar_adi, ayar_degeri);
         guard.commit();
         return true;
     } catch (const std::exception& e) {

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-// Where label sheets go when they are given a bare file name.
+// Where label sheets go when they are given a bare file name, and where the certificates go: the
+// folder of the documents the program writes for the librarian.
 namespace label_folder {
 
 // Whether this build is the installed program rather than a run from the source tree; the build

@@ -62,7 +62,7 @@ QString InstalledKeySource::read_key_file() const {
     return key;
 }
 
-QString InstalledKeySource::create_key_file() const {
+QString InstalledKeySource::create_key_file() {
     QDir().mkpath(QFileInfo(key_file_).absolutePath());
     QByteArray random(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(random.data()), random.size() / 4);
@@ -72,6 +72,7 @@ QString InstalledKeySource::create_key_file() const {
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, owner_only) ||
         file.write(key.toUtf8() + '\n') < 0 || !file.flush())
         throw core::AppError(QStringLiteral("Anahtar dosyası yazılamadı: %1").arg(key_file_));
+    created_key_file_ = QFileInfo(key_file_).absoluteFilePath();
     return key;
 }
 

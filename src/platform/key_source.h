@@ -14,6 +14,8 @@ public:
     // Where the last key came from, for the message that says it does not open the database:
     // a place (a variable's name, a file's path), never the key itself.
     virtual QString key_origin() const { return QStringLiteral("programa verilen anahtar"); }
+    // The key file this source wrote for a new database, when it did so; empty otherwise.
+    virtual QString created_key_file() const { return QString(); }
 };
 
 // The key of this installation: the environment variable SELVOR_DB_KEY when set; otherwise the
@@ -25,15 +27,17 @@ public:
     explicit InstalledKeySource(QString key_file = default_key_file());
     QString database_key(const QString& db_path) override;
     QString key_origin() const override;
+    QString created_key_file() const override { return created_key_file_; }
 
     static QString default_key_file();
     static constexpr const char* env_variable = "SELVOR_DB_KEY";
 
 private:
     QString read_key_file() const;
-    QString create_key_file() const;
+    QString create_key_file();
 
     QString key_file_;
+    QString created_key_file_;
 };
 
 // A key given directly (tests, tools that received it from the user).

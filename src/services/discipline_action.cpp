@@ -41,16 +41,14 @@ ServiceResult DisciplineAction::apply(qint64 ogrenci_id, const Input& input) {
             result_code::INVALID_INPUT);
     QString aciklama = input.aciklama.isEmpty() ? default_note : input.aciklama;
     double borc = input.mevcut_borc;
-    // Cash and points settle the debt only; the stored ban end stays until a ban step or a pardon.
-    const auto record = db.fine_record(ogrenci_id);
-    const QVariant stored_ban = record ? (*record)[u"mahrumiyet_bitis"] : QVariant();
-
     sql::DurableUnit unit = db.begin_durable_unit();
     QStringList steps;
     std::optional<ServiceResult> failure;
     if (input.tl > 0) {
         const double kalan = std::max(0.0, borc - input.tl);
-        if (db.kasa_tahsilat_yap(input.tl) && db.update_ogrenci_ceza(ogrenci_id, kalan, stored_ban)) {
+        // Cash and points settle the debt only; the stored ban end stays until a ban step or a
+        // pardon. Each step stores its writes together or not at all.
+        if (db.take_payment(ogrenci_id, input.tl, kalan)) {
             borc = kalan;
             steps << step_cash;
         } else {
@@ -59,8 +57,7 @@ ServiceResult DisciplineAction::apply(qint64 ogrenci_id, const Input& input) {
     }
     if (!failure && input.xp > 0) {
         const bool settles = input.tl <= 0 && borc > 0;
-        if (db.xp_degistir(ogrenci_id, -input.xp) &&
-            (!settles || db.update_ogrenci_ceza(ogrenci_id, 0.0, stored_ban))) {
+        if (db.deduct_points(ogrenci_id, input.xp, settles)) {
             if (settles)
                 borc = 0.0;
             steps << step_xp;

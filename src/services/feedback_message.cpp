@@ -15,9 +15,11 @@ QString append_entry(const QString& path, const QString& entry) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return file.errorString();
     const QByteArray bytes = entry.toUtf8();
-    if (file.write(bytes) != bytes.size())
+    // The bytes reach the file only at the flush: a full disk shows there, not at write().
+    if (file.write(bytes) != bytes.size() || !file.flush())
         return file.errorString();
-    return QString();
+    file.close();
+    return file.error() == QFileDevice::NoError ? QString() : file.errorString();
 }
 
 QByteArray mail_link(const QString& address, const QString& message) {

@@ -4,13 +4,14 @@
 
 #include <QList>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
 namespace test {
 
 // Records what the program hands the desktop (files and links opened, programs started) and
-// answers as the test says.
+// answers as the test says; an opening is answered from the event loop, as the desktop's is.
 class RecordingShell final : public platform::DesktopShell {
 public:
     bool opens = true;   // what opening a file or link answers
@@ -18,9 +19,9 @@ public:
     QList<QUrl> opened;
     QStringList started; // "<program> <arguments>" per start, in order
 
-    bool open_url(const QUrl& url) override {
+    void open_url(const QUrl& url, QObject* context, platform::OpenOutcome done) override {
         opened << url;
-        return opens;
+        QTimer::singleShot(0, context, [done = std::move(done), answer = opens] { done(answer); });
     }
     bool start_detached(const QString& program, const QStringList& arguments) override {
         started << program + u' ' + arguments.join(u' ');

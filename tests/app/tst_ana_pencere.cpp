@@ -1,5 +1,7 @@
 #include "app/admin/admin_login_dialog.h"
 #include "app/admin/sifre_belirle_dialog.h"
+#include "app/settings/yardim_dialog.h"
+#include "app/shell/key_notice.h"
 #include "app/shell/menu_rows.h"
 #include "core/clock.h"
 #include "core/output.h"
@@ -12,12 +14,17 @@
 #include "pages/loans_tab.h"
 #include "pages/reports_tab.h"
 #include "pages/students_tab.h"
+#include "platform/data_folders.h"
+#include "platform/key_source.h"
 #include "support/raw_sql.h"
+#include "support/scoped_variable.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -28,6 +35,8 @@ class TestAnaPencere : public QObject {
 private slots:
     void first_run_password_dialog_data();
     void first_run_password_dialog();
+    void first_start_tells_where_the_new_key_is();
+    void help_tells_where_the_key_is();
     void unreadable_settings_never_offer_the_first_password_dialog();
     void unreadable_closed_days_still_open_the_window();
     void shell_after_construction();
@@ -79,6 +88,49 @@ void TestAnaPencere::first_run_password_dialog() {
                  admin_password::digest(QStringLiteral("yeni1")));
     }
     QCOMPARE(w.yetki_seviyesi, QStringLiteral("NOBETCI"));
+}
+
+// The start that makes the database key says, after the password step, where its file is and
+// to keep a copy; the next start, reading that file, says nothing.
+void TestAnaPencere::first_start_tells_where_the_new_key_is() {
+    const test::ScopedVariable no_key_variable(platform::InstalledKeySource::env_variable, QString());
+    QTemporaryDir dir;
+    const QString key_file = dir.filePath(QStringLiteral("config/Selvor_Revevariz/veritabani.key"));
+    const auto prompter = std::make_shared<test::ScriptedPrompter>();
+    const ScopedPrompter scoped(prompter);
+    const test::ScopedTonePlayer tones;
+    prompter->on_dialog = [](QDialog&) {
+        return int(QDialog::Rejected);
+    }; // no password set yet
+    QList<QStringList> titles;
+    for (int start = 0; start < 2; ++start) {
+        DatabaseManager db(dir.filePath(QStringLiteral("selvor.db")),
+                           dir.filePath(QStringLiteral("yedekler")),
+                           std::make_shared<platform::InstalledKeySource>(key_file));
+        prompter->shown.clear();
+        AnaPencere w(db);
+        w.guncelleme_zamanlayicisi->stop();
+        titles << prompter->titles();
+        if (start == 0)
+            QCOMPARE(prompter->shown.last().text, key_notice::text(QFileInfo(key_file).absoluteFilePath()));
+    }
+    const QString password = QStringLiteral("Yönetici Şifresi Belirleme - ZORUNLU");
+    QCOMPARE(titles, (QList<QStringList>{{password, QStringLiteral("Veritabanı Anahtarı")}, {password}}));
+    const QString text =
+        key_notice::text(QStringLiteral("/home/okul/.config/Selvor_Revevariz/veritabani.key"));
+    QVERIFY(text.contains(
+        QDir::toNativeSeparators(QStringLiteral("/home/okul/.config/Selvor_Revevariz/veritabani.key"))));
+    QVERIFY(text.contains(QStringLiteral("güvenli bir yerde saklayın")));
+}
+
+// The help the program ships says the same as the first start's notice.
+void TestAnaPencere::help_tells_where_the_key_is() {
+    const test::ScopedVariable folder(platform::resources_env_variable, QStringLiteral(SHIPPED_RESOURCES));
+    YardimDialog dialog;
+    const QString help = dialog.text_area->toPlainText();
+    for (const char* part : {"Veritabanı Anahtarı", "veritabani.key", "Selvor_Revevariz",
+                             "veritabanı ve yedeklerin hiçbiri açılamaz", "güvenli bir yerde saklayın"})
+        QVERIFY2(help.contains(QString::fromUtf8(part)), part);
 }
 
 void TestAnaPencere::unreadable_settings_never_offer_the_first_password_dialog() {

@@ -87,11 +87,19 @@ void TestDisciplineDialogs::form_reads_the_student_data() {
     QTest::addColumn<QString>("debt_text");
     QTest::addColumn<double>("preset");
     QTest::addColumn<QString>("ban_text");
-    QTest::newRow("large debt") << QVariant(1250.5) << QVariant() << "1250.5" << 1000.0 << "Yok";
+    QTest::addColumn<QString>("durum");
+    QTest::newRow("large debt") << QVariant(1250.5) << QVariant() << "1250.5" << 1000.0 << "Yok"
+                                << "Aktif";
     QTest::newRow("whole debt, ban tomorrow")
-        << QVariant(10.0) << QVariant("2025-03-06") << "10.0" << 10.0 << "06.03.2025";
-    QTest::newRow("ban ending today") << QVariant(0.0) << QVariant("2025-03-05") << "0.0" << 0.0 << "Yok";
-    QTest::newRow("unreadable ban") << QVariant() << QVariant("06.03.2025") << "0.0" << 0.0 << "Yok";
+        << QVariant(10.0) << QVariant("2025-03-06") << "10.0" << 10.0 << "06.03.2025"
+        << "Aktif";
+    QTest::newRow("ban ending today") << QVariant(0.0) << QVariant("2025-03-05") << "0.0" << 0.0 << "Yok"
+                                      << "Aktif";
+    QTest::newRow("unreadable ban") << QVariant() << QVariant("06.03.2025") << "0.0" << 0.0 << "Yok"
+                                    << "Aktif";
+    // An archived student who still owes is shown by name with his points.
+    QTest::newRow("archived student") << QVariant(12.5) << QVariant() << "12.5" << 12.5 << "Yok"
+                                      << "Arsiv";
 }
 
 void TestDisciplineDialogs::form_reads_the_student() {
@@ -100,16 +108,18 @@ void TestDisciplineDialogs::form_reads_the_student() {
     QFETCH(QString, debt_text);
     QFETCH(double, preset);
     QFETCH(QString, ban_text);
+    QFETCH(QString, durum);
     Desk d;
-    d.sql(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ?, mahrumiyet_bitis = ? WHERE ogrenci_id = 1"),
-          {debt, ban_end});
+    d.sql(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = ?, mahrumiyet_bitis = ?, xp = 35, durum = ? "
+                         "WHERE ogrenci_id = 1"),
+          {debt, ban_end, durum});
     DisiplinIslemDialog dialog(*d.fixture.db, 1);
     QCOMPARE(dialog.findChildren<QGroupBox*>().first()->title(), QStringLiteral("Öğrenci Özeti: Ayşe Kaya"));
     QStringList values;
     for (QLabel* label : dialog.findChildren<QGroupBox*>().first()->findChildren<QLabel*>())
         if (label->textFormat() == Qt::RichText)
             values << QTextDocumentFragment::fromHtml(label->text()).toPlainText();
-    QCOMPARE(values, (QStringList{debt_text + QStringLiteral(" TL"), QStringLiteral("0 XP"), ban_text}));
+    QCOMPARE(values, (QStringList{debt_text + QStringLiteral(" TL"), QStringLiteral("35 XP"), ban_text}));
     QCOMPARE(dialog.giris_tl->value(), preset);
 }
 

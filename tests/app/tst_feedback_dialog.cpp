@@ -1,6 +1,7 @@
 #include "app/dashboard/feedback_dialog.h"
 #include "core/clock.h"
 #include "core/output.h"
+#include "fake_opener.h"
 #include "recording_shell.h"
 #include "scripted_prompter.h"
 
@@ -26,7 +27,9 @@ private slots:
     void sent_message_is_logged_and_mailed();
     void blank_message_only_warns();
     void every_message_gets_its_own_entry();
+    void refused_link_keeps_the_dialog_open_data();
     void refused_link_keeps_the_dialog_open();
+    void unwritable_log_still_opens_the_mail_data();
     void unwritable_log_still_opens_the_mail();
 
 private:
@@ -96,7 +99,9 @@ void TestFeedbackDialog::sent_message_is_logged_and_mailed() {
     QCOMPARE(shell->opened.size(), 1);
     QCOMPARE(shell->opened.first().toEncoded(),
              "mailto:destek@example.org?subject=Selvor%20Oneri&body=" + body);
-    QCOMPARE(prompter->titles(), QStringList{"Teşekkürler"});
+    QVERIFY(prompter->shown.isEmpty()); // nothing is claimed before the mail program answered
+    QVERIFY(!dialog.btn_send->isEnabled());
+    QTRY_COMPARE(prompter->titles(), QStringList{"Teşekkürler"});
     QCOMPARE(prompter->shown.first().text,
              QStringLiteral(
                  "Geri bildiriminiz için teşekkürler!\nMesajınız kaydedildi ve mail istemciniz açıldı."));
@@ -124,27 +129,53 @@ void TestFeedbackDialog::every_message_gets_its_own_entry() {
     QCOMPARE(log_text(), "[2026-12-16 14:05:09] Bir\n" + rule + "[2026-12-16 14:05:09] İki\n" + rule);
 }
 
+void TestFeedbackDialog::refused_link_keeps_the_dialog_open_data() {
+    QTest::addColumn<bool>("real_opener"); // the desktop's shell on an opener that fails
+    QTest::newRow("shell refuses") << false;
+    QTest::newRow("opener exits with an error") << true;
+}
+
 void TestFeedbackDialog::refused_link_keeps_the_dialog_open() {
+    QFETCH(bool, real_opener);
     shell->opens = false;
+    const test::FakeOpener opener(3);
+    if (real_opener)
+        platform::set_desktop_shell(opener.shell);
     FeedbackDialog dialog(nullptr, address);
     dialog.show();
     send(dialog, QStringLiteral("Merhaba"));
-    QCOMPARE(prompter->titles(), QStringList{"Hata"});
-    QVERIFY(prompter->shown.first().text.startsWith(QStringLiteral("Mail programı açılamadı: ")));
+    QTRY_COMPARE(prompter->titles(), QStringList{"Hata"});
+    QCOMPARE(prompter->shown.first().text,
+             QStringLiteral("Mail programı açılamadı: bu bağlantıyı açan bir program bulunamadı."));
     // The message is kept in the log, and the dialog stays for another try.
     QVERIFY(log_text().startsWith(QStringLiteral("[2026-12-16 14:05:09] Merhaba\n")));
     QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.btn_send->isEnabled());
+    QTRY_COMPARE(opener.shell->running_openers(), 0);
+}
+
+void TestFeedbackDialog::unwritable_log_still_opens_the_mail_data() {
+    QTest::addColumn<QString>("log"); // what stands where the log file would be
+    QTest::newRow("a folder in its place") << "folder";
+    // Opening and writing succeed; the bytes fail only when they reach the disk.
+    QTest::newRow("a full disk") << "/dev/full";
 }
 
 void TestFeedbackDialog::unwritable_log_still_opens_the_mail() {
-    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("oneri_loglari.txt"))); // a folder in its place
+    QFETCH(QString, log);
+    const QString log_path = dir->filePath(QStringLiteral("oneri_loglari.txt"));
+    QVERIFY(log == u"folder" ? QDir().mkdir(log_path) : QFile::link(log, log_path));
     core::OutputCapture output;
     FeedbackDialog dialog(nullptr, address);
     send(dialog, QStringLiteral("Merhaba"));
     QCOMPARE(output.printed().size(), 1);
     QVERIFY(output.printed().first().startsWith(QStringLiteral("Log hatası: ")));
     QCOMPARE(shell->opened.size(), 1);
-    QCOMPARE(prompter->titles(), QStringList{"Teşekkürler"});
+    QTRY_COMPARE(prompter->titles(), QStringList{"Teşekkürler"});
+    QCOMPARE(prompter->shown.first().text,
+             QStringLiteral("Geri bildiriminiz için teşekkürler!\nMail istemciniz açıldı.\nMesajınız bu "
+                            "bilgisayara kaydedilemedi (oneri_loglari.txt)."));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(TestFeedbackDialog)

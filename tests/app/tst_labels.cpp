@@ -3,6 +3,7 @@
 #include "app/log/app_log.h"
 #include "app/reports/label_day_dialog.h"
 #include "core/output.h"
+#include "fake_opener.h"
 #include "label_sheet_reader.h"
 #include "recording_shell.h"
 #include "support/raw_sql.h"
@@ -142,6 +143,20 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("Etiketler PDF olarak oluşturuldu; dosya açılamadı:\n") + sheet);
         QCOMPARE(output.logged(),
                  QStringList(QStringLiteral("Sessiz hata yoksayildi: Etiket dosyası açılamadı: ") + sheet));
+    }
+
+    // The desktop's own opener failing (xdg-open finding no viewer): the box says the sheet was
+    // made but not opened, and names it.
+    void a_failing_opener_is_not_reported_as_opened() {
+        add_copy(QStringLiteral("A1"));
+        const FakeOpener opener(3);
+        platform::set_desktop_shell(opener.shell);
+        const core::OutputCapture output;
+        w().islem_barkod_etiket_pdf();
+        const auto box = last_box();
+        QCOMPARE(box.text,
+                 QStringLiteral("Etiketler PDF olarak oluşturuldu; dosya açılamadı:\n") + written_sheet());
+        QTRY_COMPARE(opener.shell->running_openers(), 0);
     }
 
     void the_day_dialog_lists_every_day_newest_first() {

@@ -1,5 +1,6 @@
 #include "app/fines/whatsapp_dialog.h"
 #include "core/clock.h"
+#include "fake_opener.h"
 #include "recording_shell.h"
 #include "support/circulation_rows.h"
 #include "support/raw_sql.h"
@@ -68,6 +69,7 @@ private slots:
     void send_all_goes_in_table_order_and_cannot_reenter();
     void missing_number_is_asked_and_stored_data();
     void missing_number_is_asked_and_stored();
+    void a_link_nothing_took_is_not_marked_sent();
 };
 
 void TestParentReminders::menu_row_lists_loans_due() {
@@ -112,7 +114,7 @@ void TestParentReminders::send_all_goes_in_table_order_and_cannot_reenter() {
     QVERIFY(!dialog.sending());
     QVERIFY(dialog.btn_refresh->isEnabled());
     QCOMPARE(d.shell->phones(), (QStringList{"905551112233", "905551112233"}));
-    QCOMPARE(dialog.table->item(0, 4)->text(), QStringLiteral("Yönlendirildi"));
+    QTRY_COMPARE(dialog.table->item(0, 4)->text(), QStringLiteral("Yönlendirildi"));
     QCOMPARE(dialog.table->item(0, 4)->foreground().color(), QColor(Qt::darkGreen));
     QVERIFY(d.fixture.prompter->shown.isEmpty()); // a run never asks for a number
 
@@ -120,6 +122,19 @@ void TestParentReminders::send_all_goes_in_table_order_and_cannot_reenter() {
     dialog.btn_send_all->click();
     QVERIFY(!dialog.sending());
     QVERIFY(!dialog.send_timer->isActive());
+}
+
+// The browser's opener failed: the row says so in red and never turns green.
+void TestParentReminders::a_link_nothing_took_is_not_marked_sent() {
+    Reminders d;
+    const FakeOpener opener(4);
+    platform::set_desktop_shell(opener.shell);
+    WhatsAppDialog dialog(*d.fixture.db);
+    qobject_cast<QPushButton*>(dialog.table->cellWidget(0, 5))->click();
+    QTRY_COMPARE(dialog.table->item(0, 4)->text(), QStringLiteral("Açılamadı"));
+    QCOMPARE(dialog.table->item(0, 4)->foreground().color(), QColor(Qt::red));
+    QTRY_COMPARE(opener.shell->running_openers(), 0);
+    QCOMPARE(dialog.table->item(1, 4)->text(), QStringLiteral("Bekliyor"));
 }
 
 void TestParentReminders::missing_number_is_asked_and_stored_data() {
@@ -144,8 +159,8 @@ void TestParentReminders::missing_number_is_asked_and_stored() {
     QCOMPARE(d.shell->phones(), phone.isEmpty() ? QStringList() : QStringList{phone});
     QCOMPARE(query(*d.fixture.db, QStringLiteral("SELECT veli_telefon FROM Ogrenciler WHERE ogrenci_id = 2")),
              QStringList{phone.isEmpty() ? QStringLiteral("<null>") : answer.trimmed()});
-    QCOMPARE(dialog.table->item(2, 4)->text(),
-             phone.isEmpty() ? QStringLiteral("Bekliyor") : QStringLiteral("Yönlendirildi"));
+    QTRY_COMPARE(dialog.table->item(2, 4)->text(),
+                 phone.isEmpty() ? QStringLiteral("Bekliyor") : QStringLiteral("Yönlendirildi"));
 }
 
 QTEST_MAIN(TestParentReminders)

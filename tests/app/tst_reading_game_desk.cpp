@@ -213,8 +213,9 @@ private slots:
         QCOMPARE(scalar(*f.db, QStringLiteral("SELECT xp FROM Ogrenciler")), 30);
     }
 
-    // New badges become one file handed to the browser, and are certified; a second run finds
-    // nothing new; a file no browser took is named to the user.
+    // New badges become one file beside the other documents, handed to the browser, and are
+    // certified; a second run finds nothing new; the message names the file, and says so when no
+    // browser took it.
     void certificates_printed_data() {
         QTest::addColumn<bool>("opens");
         QTest::newRow("browser opens the file") << true;
@@ -223,8 +224,10 @@ private slots:
     void certificates_printed() {
         QFETCH(bool, opens);
         test::WindowFixture f;
-        QTemporaryDir temp_folder;
+        QTemporaryDir temp_folder, documents;
         test::ScopedVariable tmpdir("TMPDIR", temp_folder.path());
+        const QString previous_cwd = QDir::currentPath();
+        QDir::setCurrent(documents.path()); // the documents folder of a run from the source tree
         auto shell = std::make_shared<test::RecordingShell>();
         shell->opens = opens;
         const auto previous = platform::set_desktop_shell(shell);
@@ -233,13 +236,16 @@ private slots:
         f.db->set_ayar(QStringLiteral("okul_adi"), QStringLiteral("  Gökçeada Lisesi "));
         AnaPencere& w = f.build();
         w.islem_sertifikalari_bas();
+        QTRY_COMPARE(f.prompter->shown.size(), 1);
         w.islem_sertifikalari_bas();
         platform::set_desktop_shell(previous);
+        QDir::setCurrent(previous_cwd);
 
+        QVERIFY(QDir(temp_folder.path()).isEmpty());
         const QStringList files =
-            QDir(temp_folder.path()).entryList({"selvor_sertifikalar_*.html"}, QDir::Files);
+            QDir(documents.path()).entryList({"selvor_sertifikalar_*.html"}, QDir::Files);
         QCOMPARE(files.size(), 1);
-        const QString path = QDir(temp_folder.path()).filePath(files[0]);
+        const QString path = QDir(documents.path()).filePath(files[0]);
         QCOMPARE(shell->opened, QList<QUrl>{QUrl::fromLocalFile(path)});
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -248,12 +254,12 @@ private slots:
         QCOMPARE(QString::fromUtf8(bytes).count(QStringLiteral("<section class=\"selvor-certificate\"")), 3);
         QVERIFY(QString::fromUtf8(bytes).contains(QStringLiteral("Gökçeada Lisesi Yönetimi")));
 
-        QString ready =
+        const QString ready =
             QStringLiteral("2 öğrenci için 3 yeni sertifika A4 yatay basıma hazırlandı. Yazdırırken ölçeği "
-                           "'Sayfaya sığdır' olarak seçin.");
-        if (!opens)
-            ready +=
-                QStringLiteral("\nBelge açılamadı; dosyayı kendiniz açın: ") + QDir::toNativeSeparators(path);
+                           "'Sayfaya sığdır' olarak seçin.") +
+            (opens ? QStringLiteral("\nDosya: ")
+                   : QStringLiteral("\nBelge açılamadı; dosyayı kendiniz açın: ")) +
+            QDir::toNativeSeparators(path);
         QCOMPARE(f.prompter->titles(), (QStringList{"Sertifikalar Hazır", "Bilgi"}));
         QCOMPARE(f.prompter->shown[0].text, ready);
         QCOMPARE(f.prompter->shown[1].text, QStringLiteral("Basılacak yeni sertifika bulunmuyor."));
@@ -287,16 +293,18 @@ private slots:
         QFETCH(QStringList, titles);
         QFETCH(QString, stored);
         test::WindowFixture f;
-        QTemporaryDir temp_folder;
-        test::ScopedVariable tmpdir("TMPDIR", temp_folder.path());
+        QTemporaryDir documents;
+        const QString previous_cwd = QDir::currentPath();
+        QDir::setCurrent(documents.path());
         const auto previous = platform::set_desktop_shell(std::make_shared<test::RecordingShell>());
         add_readers(*f.db, {{"Ece", "6-A", 3, 30, QStringLiteral("🥉 Bronz Okur")}});
         f.db->set_ayar(QStringLiteral("okul_adi"), okul_adi);
         f.db->set_ayar(QStringLiteral("cloud_okul_adi"), cloud);
         answer_inputs(*f.prompter, {typed});
         f.build().islem_sertifikalari_bas();
+        QTRY_COMPARE(f.prompter->titles(), titles);
         platform::set_desktop_shell(previous);
-        QCOMPARE(f.prompter->titles(), titles);
+        QDir::setCurrent(previous_cwd);
         QCOMPARE(f.db->get_ayar(QStringLiteral("okul_adi")).toString(), stored.isEmpty() ? okul_adi : stored);
         const QString certified = test::raw_conn(*f.db)
                                       .execute(QStringLiteral("SELECT basilan_sertifikalar FROM Ogrenciler"))

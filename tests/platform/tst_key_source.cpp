@@ -2,6 +2,7 @@
 #include "platform/key_source.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -43,8 +44,13 @@ void TestKeySource::first_run_generates_a_private_key_file() {
     QVERIFY(QFile::exists(key_file));
     QCOMPARE(QFile::permissions(key_file) & ~(QFile::ReadUser | QFile::WriteUser),
              QFile::ReadOwner | QFile::WriteOwner);
-    // The next start reads the same key, and a second installation gets another one.
+    QCOMPARE(keys.created_key_file(), QFileInfo(key_file).absoluteFilePath());
+    // The next start reads the same key and creates nothing, and a second installation gets
+    // another one.
     QCOMPARE(keys.database_key(dir.filePath(QStringLiteral("selvor.db"))), key);
+    platform::InstalledKeySource next_start(key_file);
+    QCOMPARE(next_start.database_key(dir.filePath(QStringLiteral("selvor.db"))), key);
+    QVERIFY(next_start.created_key_file().isEmpty());
     platform::InstalledKeySource other(dir.filePath(QStringLiteral("other.key")));
     QVERIFY(other.database_key(dir.filePath(QStringLiteral("selvor.db"))) != key);
 }

@@ -44,6 +44,8 @@ private slots:
     void applies_the_entered_steps();
     void nothing_entered_writes_nothing();
     void failed_step_stops_and_records_only_what_was_stored();
+    void a_step_whose_second_write_is_refused_stores_nothing_data();
+    void a_step_whose_second_write_is_refused_stores_nothing();
     void pardon_clears_debt_and_ban_only();
 };
 
@@ -145,6 +147,37 @@ void TestDisciplineAction::failed_step_stops_and_records_only_what_was_stored() 
     QCOMPARE(r.code, QStringLiteral("db_error"));
     QVERIFY(r.message.contains(QStringLiteral("XP Silindi")));
     QCOMPARE(state(*db), (QStringList{"15|<null>|50|105.0", "Ödeme Alındı|Manuel Disiplin Yönetimi|0|5"}));
+}
+
+void TestDisciplineAction::a_step_whose_second_write_is_refused_stores_nothing_data() {
+    QTest::addColumn<double>("tl");
+    QTest::addColumn<qint64>("xp");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("cash: the box is written, the debt refused") << 5.0 << qint64(0) << "Ödeme Alındı";
+    QTest::newRow("points settling the debt: the points written, the debt refused")
+        << 0.0 << qint64(10) << "XP Silindi";
+}
+
+// The step's first write succeeds and its second is refused: the first must go too, or the box
+// says "not stored" over a cash box already credited, and a retry credits it twice.
+void TestDisciplineAction::a_step_whose_second_write_is_refused_stores_nothing() {
+    QFETCH(double, tl);
+    QFETCH(qint64, xp);
+    QFETCH(QString, step);
+    TempDatabase temp;
+    const auto db = school(temp, 20.0, QVariant());
+    raw_conn(*db).execute(
+        QStringLiteral("CREATE TRIGGER refuse_debt BEFORE UPDATE OF ceza_borcu ON Ogrenciler "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    raw_conn(*db).commit();
+    const ServiceResult r = DisciplineAction(*db).apply(1, {20.0, std::nullopt, tl, xp, 0, QString()});
+    QVERIFY(!r.success);
+    QCOMPARE(r.code, QStringLiteral("db_error"));
+    QVERIFY(r.message.contains(step));
+    QCOMPARE(state(*db), QStringList{"20|<null>|50|100.0"});
+    // Nothing is left pending for the next unrelated commit either.
+    QVERIFY(db->set_ayar(QStringLiteral("okul_adi"), QStringLiteral("Okul")));
+    QCOMPARE(state(*db), QStringList{"20|<null>|50|100.0"});
 }
 
 void TestDisciplineAction::pardon_clears_debt_and_ban_only() {

@@ -78,16 +78,31 @@ void FeedbackDialog::send_feedback() {
 
     const QUrl link =
         QUrl::fromEncoded(services::feedback::mail_link(support_address_, message), QUrl::StrictMode);
-    if (!platform::desktop_shell().open_url(link)) {
-        // The entry is logged already; the dialog stays open so the message is not lost.
+    // Until the mail program has answered, a second press would send the message twice.
+    btn_send->setEnabled(false);
+    platform::desktop_shell().open_url(link, this, [this, logged = failure.isEmpty()](bool opened) {
+        btn_send->setEnabled(true);
+        show_outcome(logged, opened);
+    });
+}
+
+void FeedbackDialog::show_outcome(bool logged, bool opened) {
+    // Neither the log nor the mail program is claimed unless it really took the message.
+    const QString not_logged = QStringLiteral("\nMesajınız bu bilgisayara kaydedilemedi (") +
+                               services::feedback::LOG_FILE_NAME + u')';
+    if (!opened) {
+        // The dialog stays open so the message is not lost.
         prompter().warning(this, QStringLiteral("Hata"),
                            QStringLiteral("Mail programı açılamadı: ") +
-                               QStringLiteral("bu bağlantı türü için kayıtlı bir program bulunamadı."));
+                               QStringLiteral("bu bağlantıyı açan bir program bulunamadı.") +
+                               (logged ? QString() : not_logged));
         return;
     }
     prompter().information(
         this, QStringLiteral("Teşekkürler"),
-        QStringLiteral(
-            "Geri bildiriminiz için teşekkürler!\nMesajınız kaydedildi ve mail istemciniz açıldı."));
+        logged ? QStringLiteral(
+                     "Geri bildiriminiz için teşekkürler!\nMesajınız kaydedildi ve mail istemciniz açıldı.")
+               : QStringLiteral("Geri bildiriminiz için teşekkürler!\nMail istemciniz açıldı.") + not_logged +
+                     u'.');
     accept();
 }

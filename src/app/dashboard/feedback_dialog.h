@@ -15,12 +15,17 @@ public:
     // The address the build was configured with.
     static QString default_support_address();
 
-    // Logs the message, hands the mail link over and closes; a blank message only warns.
+    // Logs the message and hands the mail link over; once the mail program has answered, thanks
+    // and closes, or warns and stays open when nothing took the link. A blank message only warns.
     void send_feedback();
 
     QTextEdit* text_edit = nullptr;
     QPushButton* btn_send = nullptr;
 
 private:
+    // What the librarian is told once the mail program answered: whether the message was logged
+    // and whether a program took the link.
+    void show_outcome(bool logged, bool opened);
+
     QString support_address_;
 };

@@ -45,7 +45,8 @@ DisiplinIslemDialog::DisiplinIslemDialog(DatabaseManager& db_manager, qint64 ogr
 }
 
 void DisiplinIslemDialog::setup_ui() {
-    const auto student = db.find_student_by_id(ogrenci_id);
+    // An archived student may still owe: he is read whatever his state.
+    const auto student = db.student_row(ogrenci_id);
     const QString name = student ? (*student)[u"ad"].toString() + u' ' + (*student)[u"soyad"].toString()
                                  : QStringLiteral("Bilinmiyor");
     const qint64 xp = student ? (*student)[u"xp"].toLongLong() : 0;

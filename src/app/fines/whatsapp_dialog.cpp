@@ -82,6 +82,7 @@ void WhatsAppDialog::setup_ui() {
 void WhatsAppDialog::load_data() {
     table->setRowCount(0);
     rows_.clear();
+    ++loads_;
     for (const sql::Row& row : db.get_whatsapp_list()) {
         const int r = table->rowCount();
         table->insertRow(r);
@@ -130,9 +131,16 @@ void WhatsAppDialog::send_whatsapp_single(int row_idx, qint64 ogrenci_id, const 
                            QStringLiteral("WhatsApp açılamadı: ") + url.errorString());
         return;
     }
-    platform::desktop_shell().open_url(url);
-    table->item(row_idx, 4)->setText(QStringLiteral("Yönlendirildi"));
-    table->item(row_idx, 4)->setForeground(QColor(Qt::darkGreen));
+    platform::desktop_shell().open_url(url, this, [this, row_idx, load = loads_](bool opened) {
+        if (load == loads_)
+            show_outcome(row_idx, opened);
+    });
+}
+
+void WhatsAppDialog::show_outcome(int row_idx, bool opened) {
+    QTableWidgetItem* status = table->item(row_idx, 4);
+    status->setText(opened ? QStringLiteral("Yönlendirildi") : QStringLiteral("Açılamadı"));
+    status->setForeground(opened ? QColor(Qt::darkGreen) : QColor(Qt::red));
 }
 
 void WhatsAppDialog::send_all() {

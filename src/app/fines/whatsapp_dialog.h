@@ -19,7 +19,8 @@ public:
 
     // Empties and refills the table from the database; every row back to "Bekliyor".
     void load_data();
-    // Opens the reminder link of one row, asking for and storing a missing number first.
+    // Opens the reminder link of one row, asking for and storing a missing number first. The row
+    // reads "Yönlendirildi" once the browser took the link, "Açılamadı" when nothing took it.
     void send_whatsapp_single(int row_idx, qint64 ogrenci_id, const QString& kitap_adi, const QString& tarih);
     // Starts the run over every row, one link at a time; while it runs the button stops it.
     void send_all();
@@ -38,6 +39,7 @@ private:
     void setup_ui();
     void stop_sending();
     void set_buttons_enabled(bool enabled);
+    void show_outcome(int row_idx, bool opened);
 
     // Each row's student, book and due date as loaded; the phone is read from the table when sent.
     struct RowValues {
@@ -48,4 +50,5 @@ private:
     QList<RowValues> rows_;
     int next_row_ = -1;
     int run_rows_ = 0;
+    int loads_ = 0; // an outcome for the rows of an earlier load is dropped
 };

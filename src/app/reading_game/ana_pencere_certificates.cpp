@@ -1,10 +1,12 @@
 // Certificate printing: the certificates of every badge not certified yet, as one HTML file
-// opened in the browser, and the badges recorded as certified.
+// beside the other documents the program writes, opened in the browser, and the badges recorded
+// as certified.
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
 #include "documents/certificate_service.h"
+#include "documents/label_folder.h"
 #include "platform/desktop_shell.h"
 
 #include <QDir>
@@ -14,10 +16,12 @@
 
 namespace {
 
-// Writes the document into a new file of the temporary folder, never over an existing one, and
-// answers its path. The file stays for the browser; nobody deletes it.
+// Writes the document into a new file of the documents folder (where the label sheets go), never
+// over an existing one, and answers its path. The file stays: it is the only copy of the
+// certificates, whose badges count as printed from now on.
 QString write_certificate_file(const QString& html) {
-    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("selvor_sertifikalar_XXXXXX.html")));
+    QTemporaryFile file(
+        QDir(label_folder::current()).filePath(QStringLiteral("selvor_sertifikalar_XXXXXX.html")));
     file.setAutoRemove(false);
     if (!file.open())
         throw std::runtime_error(file.errorString().toStdString());
@@ -64,18 +68,21 @@ void AnaPencere::islem_sertifikalari_bas() {
         }
         const QString path = write_certificate_file(result.html_content);
         service.mark_as_printed(result.printed_updates);
-        QString message =
+        const QString ready =
             QStringLiteral("%1 öğrenci için %2 yeni sertifika A4 yatay basıma hazırlandı. Yazdırırken "
                            "ölçeği 'Sayfaya sığdır' olarak seçin.")
                 .arg(result.student_count)
                 .arg(result.certificate_count);
-        // The badges are certified now; when no browser took the file the librarian must know
-        // where it is, or the certificates could never be printed.
-        if (!platform::desktop_shell().open_url(QUrl::fromLocalFile(path)))
-            message +=
-                QStringLiteral("\nBelge açılamadı; dosyayı kendiniz açın: ") + QDir::toNativeSeparators(path);
-        prompter().information(this, QStringLiteral("Sertifikalar Hazır"), message);
-        _islem_sonucunu_duyur(message);
+        // The badges are certified now, so the message names the file whatever the browser did:
+        // without it the certificates could never be printed.
+        platform::desktop_shell().open_url(QUrl::fromLocalFile(path), this, [this, ready, path](bool opened) {
+            const QString message = ready +
+                                    (opened ? QStringLiteral("\nDosya: ")
+                                            : QStringLiteral("\nBelge açılamadı; dosyayı kendiniz açın: ")) +
+                                    QDir::toNativeSeparators(path);
+            prompter().information(this, QStringLiteral("Sertifikalar Hazır"), message);
+            _islem_sonucunu_duyur(message);
+        });
     } catch (const std::exception& e) {
         _handle_exception(QStringLiteral("Sertifika Hatası"),
                           QStringLiteral("Sertifika üretimi sırasında hata oluştu."), e);

@@ -21,12 +21,14 @@ namespace {
 using SheetDone = std::function<void(const QString& path, bool opened)>;
 using SheetFailed = std::function<void(const QString& error)>;
 
-// Hands the written sheet to the default PDF viewer; a failure is logged and answered false.
-bool open_sheet(const QString& path) {
-    if (platform::desktop_shell().open_url(QUrl::fromLocalFile(path)))
-        return true;
-    core::log_ignored_error(core::AppError(QStringLiteral("Etiket dosyası açılamadı: ") + path));
-    return false;
+// Hands the written sheet to the default PDF viewer and tells `done` whether it took it, once
+// the viewer has answered; a failure is logged.
+void open_sheet(AnaPencere& window, const QString& path, const SheetDone& done) {
+    platform::desktop_shell().open_url(QUrl::fromLocalFile(path), &window, [path, done](bool opened) {
+        if (!opened)
+            core::log_ignored_error(core::AppError(QStringLiteral("Etiket dosyası açılamadı: ") + path));
+        done(path, opened);
+    });
 }
 
 void print_label_sheet(AnaPencere& window, const QList<LabelRecord>& labels, const SheetDone& done,
@@ -42,7 +44,7 @@ void print_label_sheet(AnaPencere& window, const QList<LabelRecord>& labels, con
     auto* worker = new LabelSheetWorker(labels, &window);
     QObject::connect(worker, &LabelSheetWorker::progressed, progress, &QProgressDialog::setValue);
     QObject::connect(worker, &LabelSheetWorker::written, &window,
-                     [done](const QString& path) { done(path, open_sheet(path)); });
+                     [&window, done](const QString& path) { open_sheet(window, path, done); });
     QObject::connect(worker, &LabelSheetWorker::failed, &window, failed);
     QObject::connect(worker, &QThread::finished, progress, &QObject::deleteLater);
     QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);

@@ -1,6 +1,7 @@
 #include "app/shell/ana_pencere.h"
 
 #include "app/admin/sifre_belirle_dialog.h"
+#include "app/shell/key_notice.h"
 #include "app/shell/menu_rows.h"
 #include "app/shell/prompter.h"
 #include "app/shell/side_menu_list.h"
@@ -72,6 +73,9 @@ AnaPencere::AnaPencere(DatabaseManager& db_manager) : SharedState(db_manager), Q
         SifreBelirleDialog dialog(db, this);
         prompter().exec(dialog);
     }
+    // The key made for a new database is told about once, on the start that made it.
+    if (db.key_source())
+        key_notice::tell_if_new(this, *db.key_source());
     yetki_seviyesi = role::NOBETCI;
 
     auto* central = new QWidget;
