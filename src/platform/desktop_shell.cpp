@@ -1,5 +1,7 @@
 #include "platform/desktop_shell.h"
 
+#include "platform/child_environment.h"
+
 #include <QDesktopServices>
 #include <QProcess>
 
@@ -19,7 +21,11 @@ bool QtDesktopShell::open_url(const QUrl& url) {
 }
 
 bool QtDesktopShell::start_detached(const QString& program, const QStringList& arguments) {
-    return QProcess::startDetached(program, arguments);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(child_environment());
+    return process.startDetached();
 }
 
 DesktopShell& desktop_shell() {

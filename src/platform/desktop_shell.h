@@ -14,8 +14,8 @@ public:
     virtual ~DesktopShell() = default;
     // Opens a file (file: URL) or a link with its default handler; false when none took it.
     virtual bool open_url(const QUrl& url) = 0;
-    // Starts a program with its arguments as a process of its own (no shell in between);
-    // false when it could not be started.
+    // Starts a program with its arguments as a process of its own (no shell in between), with
+    // the environment every child gets (child_environment); false when it could not be started.
     virtual bool start_detached(const QString& program, const QStringList& arguments) = 0;
 };
 

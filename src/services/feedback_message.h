@@ -14,7 +14,8 @@ inline const QString LOG_FILE_NAME = QStringLiteral("oneri_loglari.txt");
 // "[2026-12-16 14:05:09] message", a line break, 30 hyphens, a line break.
 QString log_entry(const QDateTime& sent_at, const QString& message);
 
-// Appends the entry to the file (UTF-8, created when missing); answers the failure's text, or
+// Appends the entry to the file (UTF-8, created when missing, readable by its owner only);
+// answers the failure's text, or
 // an empty text when it was written.
 QString append_entry(const QString& path, const QString& entry);
 
