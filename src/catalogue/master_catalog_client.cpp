@@ -69,7 +69,7 @@ std::optional<BookInfo> MasterCatalogClient::lookup(const QString& isbn) const {
     try {
         const QJsonObject request{{QStringLiteral("isbn"), core::py_strip(isbn)}};
         const platform::http::Reply reply =
-            platform::http::Client(QUrl(), timeout)
+            platform::http::Client(QUrl(), timeout, platform::http::limits::lookup_answer)
                 .post_json(api_url, QJsonDocument(request).toJson(QJsonDocument::Compact),
                            {{"User-Agent", user_agent}});
         if (reply.status != 200)

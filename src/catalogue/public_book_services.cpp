@@ -61,17 +61,25 @@ QString first_year_of_date(const QString& date) {
 
 } // namespace
 
-PublicBookServices::PublicBookServices(PublicServiceHosts hosts, std::chrono::milliseconds timeout)
-    : hosts_(std::move(hosts)), timeout_(timeout) {}
+PublicBookServices::PublicBookServices(PublicServiceHosts hosts, std::chrono::milliseconds timeout,
+                                       platform::http::AnswerLimits limits)
+    : hosts_(std::move(hosts)), timeout_(timeout), limits_(limits) {}
+
+platform::http::Client PublicBookServices::client_for_key(const QString& api_key) const {
+    platform::http::Client client(QUrl(), timeout_, limits_);
+    if (!api_key.isEmpty())
+        client.require_secure_addresses();
+    return client;
+}
 
 QString PublicBookServices::cover_address(const QString& isbn) const {
     return hosts_.open_library_covers + QStringLiteral("/b/isbn/") +
            QString::fromLatin1(QUrl::toPercentEncoding(isbn)) + QStringLiteral("-L.jpg");
 }
 
-std::optional<QJsonDocument> PublicBookServices::get_json(const QUrl& url) const {
+std::optional<QJsonDocument> PublicBookServices::get_json(const QUrl& url, const QString& api_key) const {
     try {
-        const platform::http::Reply reply = platform::http::Client(QUrl(), timeout_).get(url.toString());
+        const platform::http::Reply reply = client_for_key(api_key).get(url.toString());
         if (reply.status >= 400)
             return std::nullopt;
         QJsonParseError error;
@@ -155,7 +163,7 @@ SourceBookInfo PublicBookServices::fetch_openlibrary_search_data(const QString& 
 }
 
 SourceBookInfo PublicBookServices::fetch_googlebooks_data(const QString& isbn, const QString& api_key) const {
-    const auto answer = get_json(googlebooks_volumes_address(isbn, api_key));
+    const auto answer = get_json(googlebooks_volumes_address(isbn, api_key), api_key);
     try {
         if (!answer)
             return {};

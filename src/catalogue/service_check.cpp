@@ -17,10 +17,10 @@ bool is_success(int status) {
 }
 
 // Open Library knew the sample book: a successful answer whose JSON is not empty.
-bool open_library_answers(const PublicBookServices& services, std::chrono::milliseconds timeout) {
+bool open_library_answers(const PublicBookServices& services) {
     try {
-        const auto reply = platform::http::Client(QUrl(), timeout)
-                               .get(services.openlibrary_books_address(sample_isbn).toString());
+        const auto reply = services.client_for_key(QString()).get(
+            services.openlibrary_books_address(sample_isbn).toString());
         if (!is_success(reply.status))
             return false;
         const QJsonDocument document = QJsonDocument::fromJson(reply.body);
@@ -40,12 +40,11 @@ QString error_message(const QJsonObject& root) {
 // Why Google Books refused the key, or nothing when it answered a volumes search: only a
 // successful status with a numeric "totalItems" and no "error" counts, so a refused key is never
 // reported as working.
-std::optional<QString> google_books_failure(const PublicBookServices& services, const QString& key,
-                                            std::chrono::milliseconds timeout) {
+std::optional<QString> google_books_failure(const PublicBookServices& services, const QString& key) {
     platform::http::Reply reply;
     try {
-        reply = platform::http::Client(QUrl(), timeout)
-                    .get(services.googlebooks_volumes_address(sample_isbn, key).toString());
+        reply = services.client_for_key(key).get(
+            services.googlebooks_volumes_address(sample_isbn, key).toString());
     } catch (const platform::http::HttpError& error) {
         return QString::fromUtf8(error.what());
     }
@@ -77,12 +76,12 @@ ServiceCheck check_public_services(const PublicServiceHosts& hosts, const QStrin
                                    std::chrono::milliseconds timeout) {
     const PublicBookServices services(hosts, timeout);
     ServiceCheck check;
-    check.open_library_reached = open_library_answers(services, timeout);
+    check.open_library_reached = open_library_answers(services);
     const QString key = google_key.trimmed();
     if (key.isEmpty())
         return check;
     check.google_asked = true;
-    if (auto failure = google_books_failure(services, key, timeout))
+    if (auto failure = google_books_failure(services, key))
         check.google_failure = without_key(*failure, key);
     return check;
 }

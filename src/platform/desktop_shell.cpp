@@ -1,5 +1,7 @@
 #include "platform/desktop_shell.h"
 
+#include "platform/child_environment.h"
+
 #include <QPointer>
 #include <QProcess>
 #include <QTimer>
@@ -52,6 +54,7 @@ void QtDesktopShell::open_url(const QUrl& url, QObject* context, OpenOutcome don
     QObject::connect(process, &QObject::destroyed, [running = running_] { --*running; });
     process->setProgram(opener_);
     process->setArguments({opener_argument(url)});
+    process->setProcessEnvironment(child_environment());
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardOutputFile(QProcess::nullDevice());
@@ -73,7 +76,11 @@ void QtDesktopShell::open_url(const QUrl& url, QObject* context, OpenOutcome don
 }
 
 bool QtDesktopShell::start_detached(const QString& program, const QStringList& arguments) {
-    return QProcess::startDetached(program, arguments);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(child_environment());
+    return process.startDetached();
 }
 
 DesktopShell& desktop_shell() {

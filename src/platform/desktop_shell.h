@@ -21,8 +21,8 @@ public:
     // Hands a file (file: URL) or a link to its default handler without waiting for it, and later
     // tells `done` whether a program took it. Nothing is told once `context` is gone.
     virtual void open_url(const QUrl& url, QObject* context, OpenOutcome done) = 0;
-    // Starts a program with its arguments as a process of its own (no shell in between);
-    // false when it could not be started.
+    // Starts a program with its arguments as a process of its own (no shell in between), with
+    // the environment every child gets (child_environment); false when it could not be started.
     virtual bool start_detached(const QString& program, const QStringList& arguments) = 0;
 };
 

@@ -35,10 +35,25 @@ qint64 announced_size(const QNetworkReply& reply) {
     return size;
 }
 
+// The answer announces more than `max_bytes`: refused before its body is read. An announced
+// size that is no number is left to the caller that reads it.
+bool announces_more_than(const QNetworkReply& reply, qint64 max_bytes) {
+    bool ok = false;
+    const qint64 size = reply.rawHeader("Content-Length").trimmed().toLongLong(&ok);
+    return ok && size > max_bytes;
+}
+
+HttpError too_large(qint64 max_bytes) {
+    return HttpError(QStringLiteral("Yanıt boyut sınırını aştı (en çok %1 bayt).").arg(max_bytes));
+}
+
+// Why the client ended a request before the network did.
+enum class Ending { none, interrupted, refused_redirect, past_deadline, too_large };
+
 } // namespace
 
-Client::Client(QUrl base_address, std::chrono::milliseconds timeout)
-    : base_address_(std::move(base_address)), timeout_(timeout) {}
+Client::Client(QUrl base_address, std::chrono::milliseconds timeout, AnswerLimits limits)
+    : base_address_(std::move(base_address)), timeout_(timeout), limits_(limits) {}
 
 QUrl Client::resolve(const QString& address) const {
     const QUrl url(address);
@@ -73,46 +88,75 @@ QNetworkRequest Client::request_for(const QString& address) const {
     return request;
 }
 
-int Client::finish(QNetworkReply& reply, const bool* halted_by_caller) const {
+int Client::finish(QNetworkReply& reply, const std::function<qint64()>& received,
+                   const bool* halted_by_caller) const {
     QEventLoop loop;
-    bool interrupted = false;
-    bool refused_redirect = false;
+    Ending ended = Ending::none;
+    const auto end = [&](Ending why) {
+        if (ended == Ending::none)
+            ended = why;
+        reply.abort();
+    };
     QTimer interruption_check;
     QObject::connect(&interruption_check, &QTimer::timeout, &loop, [&] {
-        if (QThread::currentThread()->isInterruptionRequested()) {
-            interrupted = true;
-            reply.abort();
-        }
+        if (QThread::currentThread()->isInterruptionRequested())
+            end(Ending::interrupted);
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] { end(Ending::past_deadline); });
+    // The announced size is judged as soon as the headers are in, and the body as it arrives,
+    // so no more than the limit (and one network read) is ever held.
+    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        if (announces_more_than(reply, limits_.max_bytes))
+            end(Ending::too_large);
+    });
+    QObject::connect(&reply, &QNetworkReply::readyRead, &loop, [&] {
+        if (received() > limits_.max_bytes)
+            end(Ending::too_large);
     });
     if (secure_only_)
         QObject::connect(&reply, &QNetworkReply::redirected, &loop, [&](const QUrl& target) {
-            if (is_secure_or_local(target)) {
+            if (is_secure_or_local(target))
                 emit reply.redirectAllowed();
-            } else {
-                refused_redirect = true;
-                reply.abort();
-            }
+            else
+                end(Ending::refused_redirect);
         });
     QObject::connect(&reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     interruption_check.start(interruption_poll_ms);
+    deadline.start(limits_.deadline);
     if (!reply.isFinished())
         loop.exec();
 
     if (halted_by_caller && *halted_by_caller)
         return 0;
-    if (interrupted)
+    switch (ended) {
+    case Ending::interrupted:
         throw HttpError(QStringLiteral("İstek durduruldu."));
-    if (refused_redirect)
+    case Ending::refused_redirect:
         throw HttpError(QStringLiteral("Güvenli olmayan yönlendirme reddedildi."));
+    case Ending::past_deadline:
+        throw HttpError(QStringLiteral("Süre sınırı aşıldı: yanıt ") +
+                        QString::number(limits_.deadline.count()) +
+                        QStringLiteral(" ms içinde tamamlanmadı."));
+    case Ending::too_large:
+        throw too_large(limits_.max_bytes);
+    case Ending::none:
+        break;
+    }
     const QNetworkReply::NetworkError error = reply.error();
     // The transfer time-out aborts the request as a cancellation.
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
         throw HttpError(QStringLiteral("Zaman aşımı: ") + QString::number(timeout_.count()) +
                         QStringLiteral(" ms içinde yanıt gelmedi."));
-    // Codes below 200 are failures of the connection, the TLS handshake or the proxy; above
-    // them Qt names an answer's error status, which the caller judges.
+    // Codes below 200 are failures of the connection, the TLS handshake or the proxy; above them
+    // Qt names an answer's error status, which the caller judges. A redirection that ends in an
+    // error was not followed (its target is no web address): its own empty answer is none.
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if ((error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) || !status.isValid())
+    const bool unfollowed_redirection =
+        error != QNetworkReply::NoError && status.toInt() >= 300 && status.toInt() < 400;
+    if ((error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+        unfollowed_redirection || !status.isValid())
         throw HttpError(QStringLiteral("Bağlantı hatası: ") + error_name(error));
     return status.toInt();
 }
@@ -123,7 +167,7 @@ Reply Client::send(const QString& address, const Headers& headers, const Sender&
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
     std::unique_ptr<QNetworkReply> reply(start(manager, request));
-    const int status = finish(*reply);
+    const int status = finish(*reply, [&reply] { return reply->bytesAvailable(); });
     return Reply{status, reply->readAll()};
 }
 
@@ -132,6 +176,7 @@ bool Client::download(const QString& address, const DownloadSink& sink) const {
     std::unique_ptr<QNetworkReply> reply(manager.get(request_for(address)));
     bool started = false;
     bool stopped = false;
+    qint64 delivered = 0;
     std::exception_ptr failure;
     bool halted = false;
     // Hands over what has arrived once the status is known to be a success; nothing may be
@@ -144,15 +189,24 @@ bool Client::download(const QString& address, const DownloadSink& sink) const {
                 const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
                 if (!status.isValid() || status.toInt() >= 400)
                     return;
+                const qint64 announced = announced_size(*reply);
+                if (announced > limits_.max_bytes)
+                    throw too_large(limits_.max_bytes);
                 started = true;
-                sink.started(announced_size(*reply));
+                sink.started(announced);
             }
-            while (reply->bytesAvailable() > 0)
-                if (!sink.piece(reply->read(piece_size))) {
+            while (reply->bytesAvailable() > 0) {
+                const QByteArray piece = reply->read(piece_size);
+                // Nothing past the limit reaches the sink.
+                if (delivered + piece.size() > limits_.max_bytes)
+                    throw too_large(limits_.max_bytes);
+                delivered += piece.size();
+                if (!sink.piece(piece)) {
                     stopped = halted = true;
                     reply->abort();
                     return;
                 }
+            }
         } catch (...) {
             failure = std::current_exception();
             halted = true;
@@ -160,7 +214,8 @@ bool Client::download(const QString& address, const DownloadSink& sink) const {
         }
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), pump);
-    const int status = finish(*reply, &halted);
+    const int status = finish(
+        *reply, [&] { return delivered + reply->bytesAvailable(); }, &halted);
     if (!halted) {
         raise_for_status(Reply{status, {}});
         pump(); // what arrived with the end, and the start of an empty body
@@ -175,8 +230,9 @@ bool is_secure_or_local(const QUrl& url) {
         return false;
     if (url.scheme() == QStringLiteral("https"))
         return true;
-    const bool local_host =
-        url.host() == QStringLiteral("localhost") || url.host() == QStringLiteral("127.0.0.1");
+    const QString host = url.host();
+    const bool local_host = host == QStringLiteral("localhost") || host == QStringLiteral("127.0.0.1") ||
+                            host == QStringLiteral("::1");
     return url.scheme() == QStringLiteral("http") && local_host && url.userInfo().isEmpty();
 }
 

@@ -30,9 +30,12 @@ QString InstalledKeySource::default_key_file() {
 
 QString InstalledKeySource::database_key(const QString& db_path) {
     if (qEnvironmentVariableIsSet(env_variable)) {
-        const QString key = qEnvironmentVariable(env_variable);
-        refuse_empty(key, QString::fromLatin1(env_variable));
-        return key;
+        environment_key_ = qEnvironmentVariable(env_variable);
+        qunsetenv(env_variable);
+    }
+    if (environment_key_) {
+        refuse_empty(*environment_key_, QString::fromLatin1(env_variable));
+        return *environment_key_;
     }
     if (QFileInfo::exists(key_file_))
         return read_key_file();
@@ -45,7 +48,7 @@ QString InstalledKeySource::database_key(const QString& db_path) {
 }
 
 QString InstalledKeySource::key_origin() const {
-    if (qEnvironmentVariableIsSet(env_variable))
+    if (environment_key_)
         return QString::fromLatin1(env_variable) + QStringLiteral(" ortam değişkeni");
     return QStringLiteral("anahtar dosyası ") + key_file_;
 }

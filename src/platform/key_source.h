@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform {
 
 // Supplies the secret that opens the database file, its backups and the export tool's source.
@@ -18,8 +20,9 @@ public:
     virtual QString created_key_file() const { return QString(); }
 };
 
-// The key of this installation: the environment variable SELVOR_DB_KEY when set; otherwise the
-// key file (readable by its owner only) in the per-user configuration folder. When neither
+// The key of this installation: the environment variable SELVOR_DB_KEY when set (taken out of the
+// process's environment once read, and kept here, so that no program started later inherits
+// it); otherwise the key file (readable by its owner only) in the per-user configuration folder. When neither
 // exists and there is no database yet, a random key is generated and stored in the key file.
 // A database without a findable key is refused and left untouched.
 class InstalledKeySource final : public KeySource {
@@ -38,6 +41,7 @@ private:
 
     QString key_file_;
     QString created_key_file_;
+    std::optional<QString> environment_key_;
 };
 
 // A key given directly (tests, tools that received it from the user).

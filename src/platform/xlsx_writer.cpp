@@ -1,6 +1,7 @@
 #include "platform/xlsx_writer.h"
 
 #include "core/app_error.h"
+#include "platform/owner_only.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -86,7 +87,9 @@ void save_whole(const QString& draft, const QString& path) {
     if (!source.open(QIODevice::ReadOnly))
         throw core::AppError(QStringLiteral("Dosya okunamadı: ") + source.errorString());
     QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly))
+    // Exports hold pupils' names, classes, loans and fines: their owner alone reads them, like
+    // the database they come from.
+    if (!target.open(QIODevice::WriteOnly) || !target.setPermissions(owner_only))
         throw core::AppError(QStringLiteral("Dosya oluşturulamadı: ") + path + QStringLiteral(" (") +
                              target.errorString() + u')');
     if (target.write(source.readAll()) < 0 || !target.commit())

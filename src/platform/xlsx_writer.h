@@ -23,9 +23,9 @@ struct Sheet {
 };
 
 // Writes the workbook at `path`, replacing a file there; throws core::AppError with the
-// writer's reason when it cannot. The workbook is finished aside and put in place in one step,
-// so a failure leaves no new file and the old one as it was. A workbook without sheets is
-// refused before anything is written.
+// writer's reason when it cannot. The file is readable by its owner only. The workbook is
+// finished aside and put in place in one step, so a failure leaves no new file and the old one
+// as it was. A workbook without sheets is refused before anything is written.
 void write_workbook(const QString& path, const QList<Sheet>& sheets);
 
 } // namespace platform::xlsx

@@ -1,5 +1,7 @@
 #include "services/feedback_message.h"
 
+#include "platform/owner_only.h"
+
 #include <QFile>
 #include <QUrl>
 
@@ -12,7 +14,10 @@ QString log_entry(const QDateTime& sent_at, const QString& message) {
 
 QString append_entry(const QString& path, const QString& entry) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+    // The suggestions may name pupils: their owner alone reads them, like the database, also
+    // when an earlier version left the file readable by others.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, platform::owner_only) ||
+        !file.setPermissions(platform::owner_only))
         return file.errorString();
     const QByteArray bytes = entry.toUtf8();
     // The bytes reach the file only at the flush: a full disk shows there, not at write().

@@ -896,6 +896,16 @@ void TestBookDesk::cover_download_data() {
     QTest::newRow("file address") << "file:///etc/passwd"
                                   << "Kapak indirilemedi."
                                   << "ImageDownloader hatası: Geçersiz URL";
+    // A picture followed by more than a cover may hold: its reader would still find the picture.
+    const QString too_large =
+        QStringLiteral("ImageDownloader hatası: Yanıt boyut sınırını aştı (en çok %1 bayt).")
+            .arg(platform::http::limits::cover_image.max_bytes);
+    QTest::newRow("beyond the size limit") << "/buyuk.png"
+                                           << "Kapak indirilemedi." << too_large;
+    QTest::newRow("beyond the size limit, chunked") << "/parcali.png"
+                                                    << "Kapak indirilemedi." << too_large;
+    QTest::newRow("announced as 3 GiB") << "/yalanci.png"
+                                        << "Kapak indirilemedi." << too_large;
 }
 
 void TestBookDesk::cover_download() {
@@ -905,6 +915,16 @@ void TestBookDesk::cover_download() {
     LocalHttpServer server;
     server.route(QStringLiteral("/kapak.png"), {200, "image/png", png(Qt::blue)});
     server.route(QStringLiteral("/sayfa.html"), {200, "text/html", "<html><body>Kapak</body></html>"});
+    const QByteArray padded =
+        png(Qt::blue) +
+        QByteArray(platform::http::limits::cover_image.max_bytes + 1 - png(Qt::blue).size(), '\0');
+    server.route(QStringLiteral("/buyuk.png"), {200, "image/png", padded});
+    LocalHttpServer::Answer chunked{200, "image/png", padded};
+    chunked.chunked = true;
+    server.route(QStringLiteral("/parcali.png"), chunked);
+    LocalHttpServer::Answer lying{200, "image/png", png(Qt::blue)};
+    lying.announced = 3LL << 30;
+    server.route(QStringLiteral("/yalanci.png"), lying);
     const QString url = path.contains(u':') ? path : server.url(path);
     raw_conn(db()).execute(QStringLiteral("UPDATE Kitaplar SET kapak_url = ? WHERE kitap_id = 'SLV0001'"),
                            {url});

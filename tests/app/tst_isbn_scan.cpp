@@ -1,5 +1,8 @@
+#include "app/books/barcode_scan.h"
+#include "platform/key_source.h"
 #include "support/barcode_images.h"
 #include "support/circulation_rows.h"
+#include "support/scoped_variable.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -58,6 +61,7 @@ private slots:
     void a_photo_without_an_isbn_is_a_warning_data();
     void a_photo_without_an_isbn_is_a_warning();
     void a_crashing_reader_costs_one_photo();
+    void the_reader_never_sees_the_key();
 };
 
 void TestIsbnScan::init() {
@@ -148,6 +152,23 @@ void TestIsbnScan::a_crashing_reader_costs_one_photo() {
     // The desk goes on: the next photo is read by a working reader.
     w().barcode_reader_program = QStringLiteral(SELVOR_BARCODE_READER);
     scan(saved(cover({code(Kind::ean13, isbn)}), QStringLiteral("arka2.png")));
+    QTRY_COMPARE_WITH_TIMEOUT(w().isbn_giris->text(), isbn, 20000);
+}
+
+void TestIsbnScan::the_reader_never_sees_the_key() {
+    // A reader that answers the key when it was handed one, else the ISBN.
+    const QString reader = folder_.filePath(QStringLiteral("key_reader"));
+    QFile script(reader);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s' \"${SELVOR_DB_KEY:-" + isbn.toLatin1() + "}\"\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // As if the key were still in this process's environment.
+    const ScopedVariable key(platform::InstalledKeySource::env_variable, QStringLiteral("9781234567897"));
+    const QString photo = saved(cover({code(Kind::ean13, isbn)}), QStringLiteral("arka.png"));
+    QCOMPARE(BarcodeScan::read_blocking(reader, photo, [] { return false; }), isbn);
+    w().barcode_reader_program = reader;
+    scan(photo);
     QTRY_COMPARE_WITH_TIMEOUT(w().isbn_giris->text(), isbn, 20000);
 }
 

@@ -50,6 +50,9 @@ struct Machine {
     QString template_path() const { return root.filePath(QStringLiteral("resources/selvor.db")); }
 
     int start(const StartupOptions& options = {}) {
+        // A start takes the key out of its environment; each start here is given it again, as
+        // each program is.
+        qputenv(platform::InstalledKeySource::env_variable, test::test_key.toUtf8());
         prompter->answers = {QMessageBox::Yes};
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         return run_startup(*qApp, options);
@@ -110,6 +113,8 @@ void TestStartup::first_start_without_template() {
     QCOMPARE(m.start(), 0);
     app_log::shutdown();
 
+    // Nothing the program started could have inherited the key.
+    QVERIFY(!qEnvironmentVariableIsSet(platform::InstalledKeySource::env_variable));
     QVERIFY(QFileInfo::exists(QDir(m.data_folder()).filePath(QStringLiteral("orvane_app.log"))));
     QFile file(m.db_path());
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -129,6 +129,10 @@ private slots:
             << 200 << QByteArray("{\"release_notes\": \"\xff\"}") << true << failed;
         QTest::newRow("newer without installer, by hand")
             << 200 << feed("\"latest_version\": \"1.7.0\"") << true << failed;
+        // A feed padded with blanks (still JSON) one byte beyond what a feed may hold.
+        const qint64 limit = platform::http::limits::update_feed.max_bytes;
+        QTest::newRow("newer beyond the size limit, by hand")
+            << 200 << newer + QByteArray(limit + 1 - newer.size(), ' ') << true << failed;
         QTest::newRow("newer with unsafe version text, by hand")
             << 200 << feed("\"latest_version\": \"1.7.0 \", \"download_url\": \"https://x.invalid/s.exe\"")
             << true << failed;
@@ -278,6 +282,12 @@ private slots:
                                               << "Güvenli olmayan adres reddedildi.";
         QTest::newRow("redirect to plain http elsewhere") << "local:/yonlendir"
                                                           << "Güvenli olmayan yönlendirme reddedildi.";
+        QTest::newRow("redirect to a file") << "local:/dosyaya"
+                                            << "Bağlantı hatası: ProtocolUnknownError";
+        QTest::newRow("announced beyond the size limit")
+            << "local:/yalanci.exe"
+            << QStringLiteral("Yanıt boyut sınırını aştı (en çok %1 bayt).")
+                   .arg(platform::http::limits::installer.max_bytes);
     }
     void failedDownloadIsReported() {
         QFETCH(QString, address);
@@ -286,6 +296,11 @@ private slots:
         test::LocalHttpServer::Answer redirect{302, "text/plain", ""};
         redirect.location = "http://guncelleme.selvor.invalid/k.exe";
         desk.server.route(QStringLiteral("/yonlendir"), redirect);
+        redirect.location = "file:///etc/hostname";
+        desk.server.route(QStringLiteral("/dosyaya"), redirect);
+        test::LocalHttpServer::Answer lying{200, "application/octet-stream", "MZ"};
+        lying.announced = 3LL << 30;
+        desk.server.route(QStringLiteral("/yalanci.exe"), lying);
         if (address.startsWith(u"local:"))
             address = desk.server.url(address.mid(6));
         desk.window.guncellemeyi_indir_ve_baslat(address, QStringLiteral("1.7.0"));
@@ -296,6 +311,29 @@ private slots:
                  qPrintable(text));
         QVERIFY(!desk.window.progress_dialog->isVisible());
         QCOMPARE(desk.downloads_left(), QStringList{});
+        QCOMPARE(desk.shell->started, QStringList{});
+    }
+
+    // A body growing beyond the limit without announcing its size: the download stops before
+    // the piece that would cross it, fails, and leaves no file.
+    void installerBeyondTheSizeLimitFails() {
+        test::LocalHttpServer server;
+        test::LocalHttpServer::Answer endless{200, "application/octet-stream", QByteArray(200000, 'x')};
+        endless.chunked = true;
+        server.route(QStringLiteral("/kurulum.exe"), endless);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("Selvor_Setup_1.7.0.exe"));
+        IndirmeAjan worker(server.url(QStringLiteral("/kurulum.exe")), target, nullptr,
+                           platform::http::AnswerLimits{10000, std::chrono::minutes(1)});
+        QSignalSpy failed(&worker, &IndirmeAjan::hata);
+        QSignalSpy completed(&worker, &IndirmeAjan::tamamlandi);
+        worker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 20000);
+        QCOMPARE(completed.size(), 0);
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(),
+                 QStringLiteral("Yanıt boyut sınırını aştı (en çok 10000 bayt)."));
+        QVERIFY(!QFileInfo::exists(target));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "catalogue/master_catalog_client.h"
+#include "platform/http.h"
 #include "support/local_http_server.h"
 
 #include <QJsonDocument>
@@ -107,6 +108,9 @@ void TestMasterCatalogClient::anything_but_a_master_hit_answers_nothing_data() {
     QTest::newRow("other source") << 200 << QByteArray(R"({"status":"success","source":"openlibrary"})");
     QTest::newRow("no source") << 200 << QByteArray(R"({"status":"success"})");
     QTest::newRow("not found") << 200 << QByteArray(R"({"status":"not_found","source":"master"})");
+    // A hit padded with blanks (still JSON) one byte beyond what a lookup answer may hold.
+    const qint64 limit = platform::http::limits::lookup_answer.max_bytes;
+    QTest::newRow("beyond the size limit") << 200 << hit + QByteArray(limit + 1 - hit.size(), ' ');
 }
 
 void TestMasterCatalogClient::anything_but_a_master_hit_answers_nothing() {

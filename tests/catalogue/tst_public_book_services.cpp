@@ -18,11 +18,20 @@ test::LocalHttpServer::Answer json(const QByteArray& body, int status = 200) {
     return {status, "application/json", body};
 }
 
+// The lookups' own size limit; the deadline is short, so a slow answer's failure is seen soon.
+constexpr platform::http::AnswerLimits test_limits{platform::http::limits::lookup_answer.max_bytes, 1000ms};
+
 PublicBookServices services_on(const test::LocalHttpServer& server,
                                std::chrono::milliseconds timeout = 3000ms) {
     const QString host = server.url(QString());
     return PublicBookServices(PublicServiceHosts{host, QStringLiteral("https://covers.example"), host},
-                              timeout);
+                              timeout, test_limits);
+}
+
+// A hit of all three endpoints, padded with blanks (still JSON) to `size` bytes.
+QByteArray padded_hit(qint64 size) {
+    QByteArray hit = R"({"ISBN:978":{"title":"T"},"docs":[{"title":"T"}],"totalItems":1,"items":[{}]})";
+    return hit + QByteArray(std::max<qint64>(0, size - hit.size()), ' ');
 }
 
 } // namespace
@@ -43,6 +52,7 @@ private slots:
     void volumes_key_only_when_given_and_values_encoded();
     void every_failure_is_nothing_data();
     void every_failure_is_nothing();
+    void the_key_never_travels_in_clear();
 };
 
 void TestPublicBookServices::books_endpoint_maps_the_book_under_its_isbn_key() {
@@ -169,6 +179,18 @@ void TestPublicBookServices::every_failure_is_nothing_data() {
         << test::LocalHttpServer::Answer{200, "application/json", books_hit, 1500};
     QTest::newRow("wrong shapes") << json(
         R"({"ISBN:978":[1],"docs":{"a":1},"totalItems":1,"items":[{"volumeInfo":{"authors":"x"}}]})");
+    const qint64 limit = platform::http::limits::lookup_answer.max_bytes;
+    QTest::newRow("one byte beyond the size limit") << json(padded_hit(limit + 1));
+    test::LocalHttpServer::Answer chunked = json(padded_hit(limit + 1));
+    chunked.chunked = true;
+    QTest::newRow("beyond the size limit, chunked") << chunked;
+    test::LocalHttpServer::Answer lying = json(padded_hit(0));
+    lying.announced = 3LL << 30;
+    QTest::newRow("announced as 3 GiB") << lying;
+    // Every byte comes within the time-out, the whole not within the deadline.
+    test::LocalHttpServer::Answer drip = json(padded_hit(0));
+    drip.drip_ms = 50;
+    QTest::newRow("slower than the deadline") << drip;
     QTest::newRow("null where a list is read") << json(
         R"({"ISBN:978":{"authors":[null]},"docs":[null],"totalItems":1,"items":[{"volumeInfo":{"categories":[{}]}}]})");
 }
@@ -182,6 +204,19 @@ void TestPublicBookServices::every_failure_is_nothing() {
     QVERIFY(!services.fetch_openlibrary_data("978").found);
     QVERIFY(!services.fetch_openlibrary_search_data("978").found);
     QVERIFY(!services.fetch_googlebooks_data("978", "key").found);
+}
+
+void TestPublicBookServices::the_key_never_travels_in_clear() {
+    // A volumes host of plain http on another machine (127.0.0.2 is not this machine's name).
+    test::LocalHttpServer elsewhere{QHostAddress(QStringLiteral("127.0.0.2"))};
+    elsewhere.route(volumes, json(R"({"totalItems":1,"items":[{"volumeInfo":{"title":"T"}}]})"));
+    const QString host = elsewhere.url(QString());
+    const PublicBookServices services(PublicServiceHosts{host, host, host}, 3000ms);
+    QVERIFY(!services.fetch_googlebooks_data("978", "GIZLI").found);
+    QCOMPARE(elsewhere.requests(), QStringList{});
+    // Without a key there is nothing to keep: the lookup is asked as before.
+    QVERIFY(services.fetch_googlebooks_data("978", QString()).found);
+    QCOMPARE(elsewhere.requests(), QStringList{QStringLiteral("/books/v1/volumes?q=isbn:978")});
 }
 
 QTEST_GUILESS_MAIN(TestPublicBookServices)

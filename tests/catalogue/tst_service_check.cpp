@@ -39,6 +39,7 @@ private slots:
     void google_books_line();
     void without_a_key_only_open_library_is_asked();
     void the_key_is_encoded_and_never_shown();
+    void the_key_is_never_sent_in_clear();
 };
 
 void TestServiceCheck::open_library_line_data() {
@@ -114,6 +115,17 @@ void TestServiceCheck::the_key_is_encoded_and_never_shown() {
              qPrintable(timed_out));
     QVERIFY(!timed_out.contains(QStringLiteral("a&b")) && !timed_out.contains(QStringLiteral("a%26b")));
     QVERIFY(!timed_out.contains(QStringLiteral("127.0.0.1")));
+}
+
+void TestServiceCheck::the_key_is_never_sent_in_clear() {
+    test::LocalHttpServer elsewhere{QHostAddress(QStringLiteral("127.0.0.2"))};
+    elsewhere.route(books, json(known_book));
+    elsewhere.route(volumes, json(R"({"totalItems":1})"));
+    QCOMPARE(
+        report_from(elsewhere, QStringLiteral("GIZLI")),
+        QStringLiteral("OpenLibrary: Başarılı\nGoogle Books: Başarısız (Güvenli olmayan adres reddedildi.)"));
+    QCOMPARE(elsewhere.requests().size(), 1);
+    QVERIFY(!elsewhere.requests().first().contains(QStringLiteral("GIZLI")));
 }
 
 QTEST_GUILESS_MAIN(TestServiceCheck)

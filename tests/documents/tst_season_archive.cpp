@@ -1,4 +1,5 @@
 #include "documents/season_archive.h"
+#include "support/file_modes.h"
 #include "support/raw_sql.h"
 #include "support/student_rows.h"
 #include "support/temp_database.h"
@@ -46,6 +47,7 @@ private slots:
 
         const QString first = season_archive::write(folder, QStringLiteral("2025-2026"), rows);
         QCOMPARE(first, QDir(folder).filePath(QStringLiteral("2025-2026_Sezon_Liderlik_Tablosu.xlsx")));
+        QVERIFY(test::is_owner_only(first));
         const test::Sheet sheet = test::read_first_sheet(first);
         QCOMPARE(sheet.name, QStringLiteral("Sheet1"));
         const QMap<QString, test::SheetCell> expected{{"A1", {"s", "Öğrenci Adı"}},

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 using namespace std::chrono_literals;
+using platform::http::AnswerLimits;
 using platform::http::Client;
 using platform::http::HttpError;
 
@@ -44,6 +45,14 @@ private slots:
     void no_answer_is_an_error_without_the_address_data();
     void no_answer_is_an_error_without_the_address();
     void works_on_a_worker_thread_and_stops_when_asked();
+    void answers_beyond_the_size_limit_are_cut_data();
+    void answers_beyond_the_size_limit_are_cut();
+    void a_slow_answer_fails_at_the_deadline_data();
+    void a_slow_answer_fails_at_the_deadline();
+    void a_redirection_to_another_scheme_is_no_answer_data();
+    void a_redirection_to_another_scheme_is_no_answer();
+    void only_https_or_this_machine_is_secure_data();
+    void only_https_or_this_machine_is_secure();
 };
 
 void TestHttp::answers_status_and_body_data() {
@@ -153,6 +162,152 @@ void TestHttp::works_on_a_worker_thread_and_stops_when_asked() {
     QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
     QCOMPARE(body, QByteArray("iş parçacığı"));
     QCOMPARE(stopped, QStringLiteral("İstek durduruldu."));
+}
+
+namespace {
+
+constexpr qint64 small_limit = 1000;
+
+// How a row's request is made: "get" reads the answer whole, "download" streams it.
+struct Fetched {
+    QString failure = QStringLiteral("no error");
+    qint64 bytes = 0;     // the body received (whole, or handed to the sink)
+    bool started = false; // the sink was told the download began
+};
+
+Fetched fetch(const QString& how, const Client& client, const QString& address) {
+    Fetched fetched;
+    fetched.failure = failure_of([&] {
+        if (how == QStringLiteral("get")) {
+            fetched.bytes = client.get(address).body.size();
+            return;
+        }
+        platform::http::DownloadSink sink;
+        sink.started = [&](qint64) {
+            fetched.started = true;
+        };
+        sink.piece = [&](const QByteArray& piece) {
+            fetched.bytes += piece.size();
+            return true;
+        };
+        client.download(address, sink);
+    });
+    return fetched;
+}
+
+void add_both_ways(const char* name, const QByteArray& body, bool chunked, qint64 announced,
+                   const QString& failure, bool starts) {
+    for (const char* how : {"get", "download"})
+        QTest::addRow("%s, %s", how, name) << QString::fromLatin1(how) << body << chunked << announced
+                                           << failure << (starts && QByteArray(how) == "download");
+}
+
+} // namespace
+
+void TestHttp::answers_beyond_the_size_limit_are_cut_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<qint64>("announced"); // -1: the body's own size
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("starts"); // a download is begun before the limit is crossed
+    const QString cut = QStringLiteral("Yanıt boyut sınırını aştı (en çok 1000 bayt).");
+    const QByteArray at_limit(small_limit, 'a');
+    const QByteArray beyond(50 * small_limit, 'b');
+    add_both_ways("exactly the limit", at_limit, false, -1, QStringLiteral("no error"), true);
+    add_both_ways("exactly the limit, chunked", at_limit, true, -1, QStringLiteral("no error"), true);
+    add_both_ways("announced honestly beyond the limit", beyond, false, -1, cut, false);
+    // A lying size is refused at once, before its body would be waited for.
+    add_both_ways("announced as 3 GiB", QByteArray("kısa"), false, 3LL << 30, cut, false);
+    add_both_ways("chunked, no size announced", beyond, true, -1, cut, true);
+}
+
+void TestHttp::answers_beyond_the_size_limit_are_cut() {
+    QFETCH(QString, how);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, chunked);
+    QFETCH(qint64, announced);
+    QFETCH(QString, failure);
+    QFETCH(bool, starts);
+    test::LocalHttpServer server;
+    test::LocalHttpServer::Answer answer{200, "application/octet-stream", body};
+    answer.chunked = chunked;
+    answer.announced = announced;
+    server.route(QStringLiteral("/big"), answer);
+    const Client client(QUrl(), 5s, AnswerLimits{small_limit, 60s});
+    const Fetched fetched = fetch(how, client, server.url(QStringLiteral("/big")));
+    QCOMPARE(fetched.failure, failure);
+    QCOMPARE(fetched.started, starts);
+    QVERIFY(fetched.bytes <= small_limit);
+    if (failure == QStringLiteral("no error"))
+        QCOMPARE(fetched.bytes, qint64(body.size()));
+}
+
+void TestHttp::a_slow_answer_fails_at_the_deadline_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("get") << "get";
+    QTest::newRow("download") << "download";
+}
+
+void TestHttp::a_slow_answer_fails_at_the_deadline() {
+    QFETCH(QString, how);
+    test::LocalHttpServer server;
+    // A byte every 20 ms never lets the time-out (a second without data) end the request.
+    test::LocalHttpServer::Answer drip{200, "text/plain", QByteArray(2000, 'x')};
+    drip.drip_ms = 20;
+    server.route(QStringLiteral("/slow"), drip);
+    const Client client(QUrl(), 1s, AnswerLimits{small_limit * 10, 300ms});
+    const Fetched fetched = fetch(how, client, server.url(QStringLiteral("/slow")));
+    QCOMPARE(fetched.failure, QStringLiteral("Süre sınırı aşıldı: yanıt 300 ms içinde tamamlanmadı."));
+}
+
+void TestHttp::a_redirection_to_another_scheme_is_no_answer_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("secure");
+    QTest::addColumn<QByteArray>("target");
+    // Qt follows web redirections only; any other target ends the request with an error that
+    // must not pass for the redirection's own (empty) answer.
+    for (const char* how : {"get", "download"}) {
+        QTest::addRow("%s, file", how) << how << false << QByteArray("file:///etc/hostname");
+        QTest::addRow("%s, ftp", how) << how << false << QByteArray("ftp://127.0.0.1/k.exe");
+        QTest::addRow("%s, secure, file", how) << how << true << QByteArray("file:///etc/hostname");
+        QTest::addRow("%s, secure, data", how) << how << true << QByteArray("data:,MZ");
+    }
+}
+
+void TestHttp::a_redirection_to_another_scheme_is_no_answer() {
+    QFETCH(QString, how);
+    QFETCH(bool, secure);
+    QFETCH(QByteArray, target);
+    test::LocalHttpServer server;
+    test::LocalHttpServer::Answer redirect{302, "text/plain", ""};
+    redirect.location = target;
+    server.route(QStringLiteral("/r"), redirect);
+    Client client(QUrl(), 5s);
+    if (secure)
+        client.require_secure_addresses();
+    const Fetched fetched = fetch(how, client, server.url(QStringLiteral("/r")));
+    QCOMPARE(fetched.failure, QStringLiteral("Bağlantı hatası: ProtocolUnknownError"));
+    QVERIFY(!fetched.started);
+}
+
+void TestHttp::only_https_or_this_machine_is_secure_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("secure");
+    QTest::newRow("https anywhere") << "https://www.googleapis.com/books" << true;
+    QTest::newRow("http 127.0.0.1") << "http://127.0.0.1:8080/x" << true;
+    QTest::newRow("http localhost") << "http://localhost/x" << true;
+    QTest::newRow("http ::1") << "http://[::1]:8080/x" << true;
+    QTest::newRow("http elsewhere") << "http://www.googleapis.com/books" << false;
+    QTest::newRow("http 127.0.0.2") << "http://127.0.0.2/x" << false;
+    QTest::newRow("http local user part") << "http://localhost@elsewhere.example/x" << false;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+}
+
+void TestHttp::only_https_or_this_machine_is_secure() {
+    QFETCH(QString, address);
+    QFETCH(bool, secure);
+    QCOMPARE(platform::http::is_secure_or_local(QUrl(address)), secure);
 }
 
 QTEST_GUILESS_MAIN(TestHttp)

@@ -14,6 +14,7 @@ private slots:
     void cleanup() { qunsetenv(platform::InstalledKeySource::env_variable); }
 
     void environment_wins();
+    void the_environment_key_is_taken_out_once_read();
     void empty_environment_key_is_refused();
     void first_run_generates_a_private_key_file();
     void existing_database_without_key_is_refused();
@@ -26,6 +27,20 @@ void TestKeySource::environment_wins() {
     platform::InstalledKeySource keys(dir.filePath(QStringLiteral("k/key")));
     QCOMPARE(keys.database_key(dir.filePath(QStringLiteral("selvor.db"))), QStringLiteral("gizli'anahtar"));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("k/key"))));
+}
+
+void TestKeySource::the_environment_key_is_taken_out_once_read() {
+    QTemporaryDir dir;
+    const QString db = dir.filePath(QStringLiteral("selvor.db"));
+    qputenv(platform::InstalledKeySource::env_variable, "okul-anahtari");
+    platform::InstalledKeySource keys(dir.filePath(QStringLiteral("key")));
+    QCOMPARE(keys.database_key(db), QStringLiteral("okul-anahtari"));
+    // No program started from now on can inherit it; the source still has it and says where it
+    // came from.
+    QVERIFY(!qEnvironmentVariableIsSet(platform::InstalledKeySource::env_variable));
+    QCOMPARE(keys.database_key(db), QStringLiteral("okul-anahtari"));
+    QCOMPARE(keys.key_origin(), QStringLiteral("SELVOR_DB_KEY ortam değişkeni"));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("key"))));
 }
 
 void TestKeySource::empty_environment_key_is_refused() {

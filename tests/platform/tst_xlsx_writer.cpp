@@ -1,5 +1,6 @@
 #include "platform/xlsx_writer.h"
 
+#include "support/file_modes.h"
 #include "support/xlsx_reader.h"
 
 #include <QFile>
@@ -44,6 +45,11 @@ void TestXlsxWriter::a_write_replaces_the_old_file_whole() {
     const QList<test::SheetCells> sheets = test::read_xlsx(path);
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets[0].rows, (QList<QStringList>{{"s:A"}, {"s:=1+1", "n:2"}}));
+    // The old file was readable by others; the new one, as every export, by its owner only.
+    QVERIFY(test::is_owner_only(path));
+    const QString fresh = dir.filePath(QStringLiteral("yeni.xlsx"));
+    xlsx::write_workbook(fresh, {{QStringLiteral("Sheet1"), {QStringLiteral("A")}, {}}});
+    QVERIFY(test::is_owner_only(fresh));
 }
 
 QTEST_GUILESS_MAIN(TestXlsxWriter)

@@ -1,6 +1,7 @@
 #include "services/report_service.h"
 
 #include "support/circulation_rows.h"
+#include "support/file_modes.h"
 #include "support/raw_sql.h"
 #include "support/temp_database.h"
 #include "support/xlsx_reader.h"
@@ -112,6 +113,8 @@ void TestReportService::each_report_reads_back_with_its_layout() {
     const ServiceResult result = ReportService(*db).write_spreadsheet(report, path, range);
     QVERIFY2(result.success, qPrintable(result.message));
     QCOMPARE(result.message, answer);
+    // The lists name pupils, their classes and loans: their owner alone reads them.
+    QVERIFY(is_owner_only(path));
     const QList<SheetCells> sheets = read_xlsx(path);
     QCOMPARE(sheets.size(), 1);
     QCOMPARE(sheets[0].name, "Sheet1");

@@ -25,8 +25,8 @@ QByteArray reason(int status) {
 
 } // namespace
 
-LocalHttpServer::LocalHttpServer() {
-    server_.listen(QHostAddress::LocalHost, 0);
+LocalHttpServer::LocalHttpServer(const QHostAddress& address) {
+    server_.listen(address, 0);
     connect(&server_, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = server_.nextPendingConnection())
             serve(socket);
@@ -46,7 +46,8 @@ void LocalHttpServer::release_held() {
 }
 
 QString LocalHttpServer::url(const QString& path) const {
-    return QStringLiteral("http://127.0.0.1:") + QString::number(server_.serverPort()) + path;
+    return QStringLiteral("http://") + server_.serverAddress().toString() + u':' +
+           QString::number(server_.serverPort()) + path;
 }
 
 void LocalHttpServer::serve(QTcpSocket* socket) {
@@ -93,8 +94,11 @@ void LocalHttpServer::answer(QTcpSocket* socket, const QString& target) {
             return;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(canned.status) + ' ' + reason(canned.status) +
                           "\r\nContent-Type: " + canned.content_type;
-        if (canned.announce_length)
-            head += "\r\nContent-Length: " + QByteArray::number(canned.body.size());
+        if (canned.chunked)
+            head += "\r\nTransfer-Encoding: chunked";
+        else if (canned.announce_length)
+            head += "\r\nContent-Length: " +
+                    QByteArray::number(canned.announced >= 0 ? canned.announced : canned.body.size());
         if (!canned.location.isEmpty())
             head += "\r\nLocation: " + canned.location;
         head += "\r\nConnection: close\r\n\r\n";
@@ -103,9 +107,36 @@ void LocalHttpServer::answer(QTcpSocket* socket, const QString& target) {
             held_.append({guarded, canned.body.mid(canned.held_after)});
             return;
         }
-        guarded->write(head + canned.body);
-        guarded->disconnectFromHost();
+        guarded->write(head);
+        send_body(guarded, canned);
     });
+}
+
+void LocalHttpServer::send_body(QTcpSocket* socket, const Answer& answer) {
+    const auto framed = [chunked = answer.chunked](const QByteArray& piece) {
+        return chunked ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n" : piece;
+    };
+    const QByteArray ending = answer.chunked ? QByteArray("0\r\n\r\n") : QByteArray();
+    if (answer.drip_ms <= 0) {
+        constexpr qsizetype chunk = 64 * 1024;
+        for (qsizetype at = 0; at < answer.body.size(); at += chunk)
+            socket->write(framed(answer.body.mid(at, chunk)));
+        socket->write(ending);
+        socket->disconnectFromHost();
+        return;
+    }
+    auto* drip = new QTimer(socket);
+    QObject::connect(drip, &QTimer::timeout, socket,
+                     [socket, drip, answer, framed, ending, sent = qsizetype(0)]() mutable {
+                         if (sent < answer.body.size()) {
+                             socket->write(framed(answer.body.mid(sent++, 1)));
+                             return;
+                         }
+                         drip->stop();
+                         socket->write(ending);
+                         socket->disconnectFromHost();
+                     });
+    drip->start(answer.drip_ms);
 }
 
 } // namespace test

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,9 +11,9 @@
 
 namespace test {
 
-// A small HTTP server on 127.0.0.1 with canned answers, served by the thread that made it (the
-// test's own, whose event loop must run while a request is waited for). Every answer closes its
-// connection. An unknown path is answered 404.
+// A small HTTP server on 127.0.0.1 (or another address of this machine) with canned answers,
+// served by the thread that made it (the test's own, whose event loop must run while a request
+// is waited for). Every answer closes its connection. An unknown path is answered 404.
 class LocalHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +26,9 @@ public:
         QByteArray location = QByteArray(); // a Location header (for redirections)
         bool announce_length = true;        // false: no Content-Length, the closed connection ends the body
         qsizetype held_after = -1;          // only this many body bytes go out until release_held()
+        qint64 announced = -1;              // a Content-Length other than the body's size (a lying server)
+        bool chunked = false;               // the body in chunked transfer coding, without Content-Length
+        int drip_ms = 0;                    // the body goes out one byte every this many milliseconds
     };
     // An answer that never comes.
     static Answer silence() {
@@ -33,13 +37,13 @@ public:
         return answer;
     }
 
-    LocalHttpServer();
+    explicit LocalHttpServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
 
     // Answers requests for `path` (with its query, if any) with `answer`.
     void route(const QString& path, const Answer& answer);
     // Sends the rest of every answer held back (Answer::held_after) and closes its connection.
     void release_held();
-    // "http://127.0.0.1:<port>" followed by the path.
+    // "http://<address>:<port>" followed by the path.
 
     QString url(const QString& path) const;
     // The request targets received so far, in order.
@@ -53,6 +57,7 @@ public:
 private:
     void serve(class QTcpSocket* socket);
     void answer(QTcpSocket* socket, const QString& target);
+    static void send_body(QTcpSocket* socket, const Answer& answer);
 
     QList<QPair<QPointer<QTcpSocket>, QByteArray>> held_;
     QTcpServer server_;

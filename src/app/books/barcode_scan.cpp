@@ -1,5 +1,7 @@
 #include "app/books/barcode_scan.h"
 
+#include "platform/child_environment.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -12,6 +14,7 @@ QString BarcodeScan::default_reader_program() {
 QString BarcodeScan::read_blocking(const QString& reader_program, const QString& photo_path,
                                    const std::function<bool()>& stop) {
     QProcess helper;
+    helper.setProcessEnvironment(platform::child_environment());
     helper.start(reader_program, {photo_path});
     QDeadlineTimer deadline(time_limit);
     // Short waits, so that a stop is seen while the helper works on a large photo.
@@ -31,6 +34,7 @@ QString BarcodeScan::read_blocking(const QString& reader_program, const QString&
 
 BarcodeScan::BarcodeScan(QString reader_program, QObject* parent)
     : QObject(parent), reader_program_(std::move(reader_program)) {
+    process_.setProcessEnvironment(platform::child_environment());
     connect(&process_, &QProcess::finished, this, [this](int exit_code, QProcess::ExitStatus status) {
         const QString isbn = QString::fromUtf8(process_.readAllStandardOutput()).trimmed();
         report(status == QProcess::NormalExit && exit_code == 0 ? isbn : QString());

@@ -13,15 +13,16 @@ bool is_web_address(const QString& url) {
 
 } // namespace
 
-ImageDownloader::ImageDownloader(QString address, QObject* parent, std::chrono::milliseconds timeout)
-    : QThread(parent), url(std::move(address)), timeout_(timeout) {}
+ImageDownloader::ImageDownloader(QString address, QObject* parent, std::chrono::milliseconds timeout,
+                                 platform::http::AnswerLimits limits)
+    : QThread(parent), url(std::move(address)), timeout_(timeout), limits_(limits) {}
 
 void ImageDownloader::run() {
     QImage image;
     try {
         if (!is_web_address(url))
             throw core::AppError(QStringLiteral("Geçersiz URL"));
-        const platform::http::Reply reply = platform::http::Client(QUrl(), timeout_).get(url);
+        const platform::http::Reply reply = platform::http::Client(QUrl(), timeout_, limits_).get(url);
         platform::http::raise_for_status(reply);
         // Bytes that are no picture (an error page sent as a success) simply give no image.
         image.loadFromData(reply.body);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http.h"
+
 #include <QImage>
 #include <QThread>
 
@@ -14,7 +16,8 @@ public:
     static constexpr std::chrono::milliseconds default_timeout{5000};
 
     explicit ImageDownloader(QString url, QObject* parent = nullptr,
-                             std::chrono::milliseconds timeout = default_timeout);
+                             std::chrono::milliseconds timeout = default_timeout,
+                             platform::http::AnswerLimits limits = platform::http::limits::cover_image);
 
     const QString url;
 
@@ -26,4 +29,5 @@ protected:
 
 private:
     std::chrono::milliseconds timeout_;
+    platform::http::AnswerLimits limits_;
 };

@@ -72,7 +72,7 @@ void GuncellemeAjan::run() {
 }
 
 void GuncellemeAjan::check_feed() {
-    platform::http::Client client(QUrl(), feed_timeout);
+    platform::http::Client client(QUrl(), feed_timeout, platform::http::limits::update_feed);
     client.require_secure_addresses();
     const platform::http::Reply reply = client.get(istihbarat_url, {{"User-Agent", user_agent}});
     platform::http::raise_for_status(reply);

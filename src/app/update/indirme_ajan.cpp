@@ -13,8 +13,8 @@ constexpr std::chrono::milliseconds download_timeout{10000};
 
 } // namespace
 
-IndirmeAjan::IndirmeAjan(QString address, QString path, QObject* parent)
-    : QThread(parent), url(std::move(address)), kayit_yolu(std::move(path)) {}
+IndirmeAjan::IndirmeAjan(QString address, QString path, QObject* parent, platform::http::AnswerLimits limits)
+    : QThread(parent), url(std::move(address)), kayit_yolu(std::move(path)), limits_(limits) {}
 
 void IndirmeAjan::run() {
     try {
@@ -30,7 +30,7 @@ void IndirmeAjan::run() {
 }
 
 bool IndirmeAjan::download() {
-    platform::http::Client client(QUrl(), download_timeout);
+    platform::http::Client client(QUrl(), download_timeout, limits_);
     client.require_secure_addresses();
     QFile file(kayit_yolu);
     qint64 announced = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http.h"
+
 #include <QString>
 #include <QThread>
 
@@ -11,7 +13,8 @@
 class IndirmeAjan : public QThread {
     Q_OBJECT
 public:
-    IndirmeAjan(QString url, QString kayit_yolu, QObject* parent = nullptr);
+    IndirmeAjan(QString url, QString kayit_yolu, QObject* parent = nullptr,
+                platform::http::AnswerLimits limits = platform::http::limits::installer);
 
     // Asks the download to stop before it writes its next piece; may be called from any thread.
     void iptal_et() { _iptal = true; }
@@ -32,4 +35,5 @@ private:
     bool download();
 
     std::atomic<bool> _iptal{false};
+    platform::http::AnswerLimits limits_;
 };
