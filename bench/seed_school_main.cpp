@@ -1,5 +1,7 @@
 // Writes a seeded school database for trying the program or a query by hand:
 //   seed_school [--scale N] [--out FOLDER] [--ready]
+// A folder that already holds a school is not seeded again: --ready then readies that school
+// (which is how a school seeded by one build is opened and written by another).
 // The database opens with the key "selvor-bench" (benchmark data, no secret). With --ready the
 // program opens it as it stands: the administrator password is "selvor-yonetici" and the loan
 // history is scored; the time that scoring takes is what a school's first start waits.
@@ -13,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -65,7 +68,8 @@ int main(int argc, char** argv) {
     }
     QDir().mkpath(folder);
     try {
-        seed(folder, parser.value(QStringLiteral("scale")).toInt());
+        if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("selvor.db"))))
+            seed(folder, parser.value(QStringLiteral("scale")).toInt());
         if (parser.isSet(QStringLiteral("ready")))
             make_ready(folder);
     } catch (const std::exception& e) {
