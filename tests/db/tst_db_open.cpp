@@ -73,11 +73,18 @@ void make_fixture(const test::TempDatabase& tdb, const QString& fixture) {
         write_file(tdb.db_path(), QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'Z'));
         return;
     }
-    { auto db = tdb.open(); }
+    int page_size = 0;
+    {
+        auto db = tdb.open();
+        // The engine's page size, which differs between SQLCipher versions: the damage starts
+        // after a whole first page.
+        page_size = test::raw_conn(*db).execute(QStringLiteral("PRAGMA page_size")).fetchone()->at(0).toInt();
+    }
+    QVERIFY(page_size > 0);
     if (fixture == u"cut short")
-        QVERIFY(QFile::resize(tdb.db_path(), 1500));
+        QVERIFY(QFile::resize(tdb.db_path(), page_size * 3 / 2));
     else if (fixture == u"later pages")
-        damage_pages(tdb.db_path(), 1024, 2, 200, 40);
+        damage_pages(tdb.db_path(), page_size, 2, 200, 40);
 }
 
 } // namespace
