@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build clang-format
+  # the formatting check lists the sources with git
+  git
   # The second build of the tests: clang with AddressSanitizer and UndefinedBehaviorSanitizer
   # (their runtimes, and libFuzzer's, are in compiler-rt), llvm-symbolizer for readable reports.
   clang libclang-rt-dev llvm
