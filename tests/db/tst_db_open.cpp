@@ -107,7 +107,7 @@ private slots:
 void TestDbOpen::new_file_is_encrypted_and_opens_only_with_its_key() {
     test::TempDatabase tdb;
     core::OutputCapture capture;
-    { auto db = tdb.open(); }
+    tdb.open().reset();
     QVERIFY(capture.printed().isEmpty());
     QVERIFY(test::is_owner_only(tdb.db_path()));
     QVERIFY(!tdb.file_bytes().startsWith("SQLite format 3"));
@@ -119,7 +119,7 @@ void TestDbOpen::new_file_is_encrypted_and_opens_only_with_its_key() {
 
 void TestDbOpen::wrong_key_fails_and_leaves_the_file_alone() {
     test::TempDatabase tdb;
-    { auto db = tdb.open(); }
+    tdb.open().reset();
     const QByteArray before = tdb.file_bytes();
     QVERIFY_THROWS_EXCEPTION(sql::Error, tdb.open(QStringLiteral("başka anahtar")));
     QCOMPARE(tdb.file_bytes(), before);
@@ -151,7 +151,7 @@ void TestDbOpen::plain_file_is_converted_once() {
     QCOMPARE(QFile::permissions(plain_copy) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     capture.clear();
-    { auto db = tdb.open(); }
+    tdb.open().reset();
     QVERIFY(capture.printed().isEmpty());
 }
 
@@ -164,7 +164,7 @@ void TestDbOpen::earlier_plain_copy_is_replaced() {
     old.close();
     write_plain_fixture(tdb);
     core::OutputCapture capture;
-    { auto db = tdb.open(); }
+    tdb.open().reset();
     QFile copy(plain_copy);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QVERIFY(copy.readAll().startsWith("SQLite format 3"));
@@ -262,7 +262,7 @@ void TestDbOpen::commits_go_through_a_private_log_that_closing_removes() {
     if (fixture == u"plain")
         write_plain_fixture(tdb);
     if (fixture == u"readable by all") {
-        { auto db = tdb.open(); }
+        tdb.open().reset();
         QVERIFY(QFile::setPermissions(tdb.db_path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                          QFile::ReadOther));
     }
