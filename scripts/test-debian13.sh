@@ -22,7 +22,7 @@ fi
 # The Debian archive among this machine's apt sources (apt's own reading of them: one-line and
 # deb822 files alike), so no address is written here.
 debian_mirror() {
-  apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Label: Debian' 2>/dev/null | head -n 1
+  apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Label: Debian' 2>/dev/null | awk 'NR == 1'
 }
 
 mirror_serves_suite() {
@@ -100,9 +100,13 @@ in_chroot() {
     SELVOR_JOBS="$jobs" chroot "$chroot_dir" /bin/bash -c "cd $inside && $1"
 }
 
-mirror=$(debian_mirror)
-if [ -z "$mirror" ] || ! mirror_serves_suite "$mirror"; then
-  echo "test-debian13: skipped, Debian's mirror${mirror:+ ($mirror)} cannot be reached for $suite"
+mirror=$(debian_mirror || true)
+if [ -z "$mirror" ]; then
+  echo "test-debian13: skipped, this machine's apt sources name no Debian mirror"
+  exit 0
+fi
+if ! mirror_serves_suite "$mirror"; then
+  echo "test-debian13: skipped, Debian's mirror ($mirror) cannot be reached for $suite"
   exit 0
 fi
 
