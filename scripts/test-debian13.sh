@@ -22,6 +22,7 @@ fi
 # The Debian archive among this machine's apt sources (apt's own reading of them: one-line and
 # deb822 files alike), so no address is written here.
 debian_mirror() {
+  # shellcheck disable=SC2016 # $(REPO_URI) is apt's field name, not the shell's
   apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Label: Debian' 2>/dev/null | awk 'NR == 1'
 }
 
