@@ -26,10 +26,12 @@ using bench::settle;
 
 namespace {
 
+// `before` (when given) runs untimed ahead of each timed `action`.
 double median_ms(int runs, const std::function<void()>& before, const std::function<void()>& action) {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
-        before();
+        if (before)
+            before();
         settle();
         QElapsedTimer clock;
         clock.start();
@@ -57,8 +59,7 @@ int main(int argc, char** argv) {
     const double open = median_ms(
         runs, [&] { window.menu_list->setCurrentRow(0); },
         [&] { window.menu_list->setCurrentRow(leaderboard_row); });
-    const double refresh = median_ms(
-        runs, [] {}, [&] { window.islem_liderlik_guncelle(); });
+    const double refresh = median_ms(runs, {}, [&] { window.islem_liderlik_guncelle(); });
 
     std::printf("Leaderboard, scale x%d, %d rows (medians of %d runs)\n", scale,
                 window.liderlik_tablo->rowCount(), runs);

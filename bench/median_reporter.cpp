@@ -1,8 +1,27 @@
 #include "median_reporter.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 namespace bench {
+
+namespace {
+
+// Why a run has no figure. Google Benchmark 1.8 and later (Debian 13) say it with `skipped` and
+// `skip_message`; 1.7 (Debian 12) with `error_occurred` and `error_message`.
+template <typename R> std::optional<std::string> failure_of(const R& run) {
+    if constexpr (requires { run.skip_message; }) {
+        if (run.skipped)
+            return run.skip_message;
+    } else {
+        if (run.error_occurred)
+            return run.error_message;
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 bool MedianReporter::ReportContext(const Context&) {
     std::printf("Selvor Revevariz desk benchmarks, scale x%d (medians)\n", scale_);
@@ -11,8 +30,8 @@ bool MedianReporter::ReportContext(const Context&) {
 
 void MedianReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
-        if (run.error_occurred) {
-            std::printf("%-34s failed: %s\n", run.run_name.function_name.c_str(), run.error_message.c_str());
+        if (const auto failure = failure_of(run)) {
+            std::printf("%-34s failed: %s\n", run.run_name.function_name.c_str(), failure->c_str());
             continue;
         }
         if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median")

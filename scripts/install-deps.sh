@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ninja-build clang-format
+  # the formatting check lists the sources with git
+  git
   # The second build of the tests: clang with AddressSanitizer and UndefinedBehaviorSanitizer
   # (their runtimes, and libFuzzer's, are in compiler-rt), llvm-symbolizer for readable reports.
   clang libclang-rt-dev llvm
@@ -36,10 +38,20 @@ comma_locale="tr_TR.UTF-8"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 
+# Installed itself, or a name an installed package provides (Debian 13's qt6-base-dev provides
+# libqt6opengl6-dev, a package of its own on Debian 12).
+is_present() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" && return 0
+  dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null | awk -F'|' -v name="$1" '
+    $1 ~ /^ii/ { n = split($2, provided, / *, */)
+                 for (i = 1; i <= n; i++) { sub(/ .*/, "", provided[i]); if (provided[i] == name) found = 1 } }
+    END { exit !found }'
+}
+
 install_missing_packages() {
   local missing=() p
   for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    is_present "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   export DEBIAN_FRONTEND=noninteractive

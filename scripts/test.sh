@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting and the direction of the layers, builds (warnings
 # are errors), and runs every test headless; then builds again with clang and the sanitizers and
-# runs every test there too.
+# runs every test there too (SELVOR_SKIP_SANITIZED=1 leaves that half out). SELVOR_JOBS sets how
+# many compilers and tests run at once (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -9,5 +10,5 @@ bash scripts/check_format.sh
 bash scripts/check_layers.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
-bash scripts/test_sanitized.sh
+ctest --test-dir build --output-on-failure --parallel "${SELVOR_JOBS:-$(nproc)}" --timeout 300
+[ "${SELVOR_SKIP_SANITIZED:-0}" = 1 ] || bash scripts/test_sanitized.sh

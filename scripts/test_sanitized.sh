@@ -4,9 +4,10 @@
 # test that meets it. Being clang, this build also keeps the project compiling with clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs="${SELVOR_JOBS:-$(nproc)}"
 cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DSELVOR_SANITIZE=ON \
   -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
-cmake --build build-asan --parallel "$(nproc)"
+cmake --build build-asan --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS=print_stacktrace=1
@@ -17,7 +18,7 @@ checks="detect_stack_use_after_return=1:check_initialization_order=1:strict_init
 # purpose leaves Qt's own objects behind, which the suppressions tell apart from ours only on full
 # stacks; those are slow to record, so only that test gets them.
 full_stacks='^tst_exception_hook$'
-ASAN_OPTIONS="$checks" ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)" --timeout 600 \
+ASAN_OPTIONS="$checks" ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 600 \
   -E "$full_stacks"
 ASAN_OPTIONS="$checks:fast_unwind_on_malloc=0" ctest --test-dir build-asan --output-on-failure --timeout 600 \
   --no-tests=error -R "$full_stacks"

@@ -46,8 +46,8 @@ LeaderboardTab::LeaderboardTab(LeaderboardPageHost* main_window) : QWidget(nullp
     _build_table();
     layout->addWidget(main->liderlik_tablo);
 
-    main->sezon_sifirla_buton = page_button(
-        QStringLiteral("⚠️ Eğitim Yılını Arşivle / Sezonu Sıfırla"), QStringLiteral("#e74c3c"));
+    const QString sifirla_metni = QStringLiteral("⚠️ Eğitim Yılını Arşivle / Sezonu Sıfırla");
+    main->sezon_sifirla_buton = page_button(sifirla_metni, QStringLiteral("#e74c3c"));
     main->sezon_sifirla_buton->setToolTip(QStringLiteral("Oyunlaştırma (Rozetler, Okunan Kitap, XP) "
                                                          "istatistiklerini sıfırlar ve liderlik tablosunu "
                                                          "Excel arşivi yapar."));

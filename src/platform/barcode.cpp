@@ -1,6 +1,6 @@
 #include "platform/barcode.h"
 
-#include <ZXing/ReadBarcode.h>
+#include "platform/zxing_options.h"
 
 #include <QImageReader>
 #include <QTransform>
@@ -83,8 +83,7 @@ std::optional<QString> isbn_among(const ZXing::Results& results) {
 }
 
 std::optional<QString> decode(const QImage& image) {
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::EAN13);
+    zxing::ReaderOptions hints = zxing::reader_options(ZXing::BarcodeFormat::EAN13);
     hints.setTryDownscale(false);
     if (image.format() == QImage::Format_Grayscale8)
         return isbn_among(ZXing::ReadBarcodes({image.constBits(), image.width(), image.height(),
@@ -92,8 +91,7 @@ std::optional<QString> decode(const QImage& image) {
                                               hints));
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     return isbn_among(ZXing::ReadBarcodes(
-        {rgb.constBits(), rgb.width(), rgb.height(), ZXing::ImageFormat::BGRX, int(rgb.bytesPerLine())},
-        hints));
+        {rgb.constBits(), rgb.width(), rgb.height(), zxing::bgr32, int(rgb.bytesPerLine())}, hints));
 }
 
 } // namespace

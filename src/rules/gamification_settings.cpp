@@ -19,12 +19,12 @@ qint64 read_setting(core::SettingsReader& db, const QString& key, const QString&
 } // namespace
 
 const std::array<GamificationSettings::Badge, 4>& GamificationSettings::badges() {
+    using Settings = GamificationSettings;
     static const std::array<Badge, 4> table = {{
-        {&GamificationSettings::diamond_threshold, QStringLiteral("Elmas"), QStringLiteral("💎 Elmas Okur")},
-        {&GamificationSettings::gold_threshold, QStringLiteral("Altın"), QStringLiteral("🥇 Altın Okur")},
-        {&GamificationSettings::silver_threshold, QStringLiteral("Gümüş"),
-         QStringLiteral("🥈 Gümüş Okur")},
-        {&GamificationSettings::bronze_threshold, QStringLiteral("Bronz"), QStringLiteral("🥉 Bronz Okur")},
+        {&Settings::diamond_threshold, QStringLiteral("Elmas"), QStringLiteral("💎 Elmas Okur")},
+        {&Settings::gold_threshold, QStringLiteral("Altın"), QStringLiteral("🥇 Altın Okur")},
+        {&Settings::silver_threshold, QStringLiteral("Gümüş"), QStringLiteral("🥈 Gümüş Okur")},
+        {&Settings::bronze_threshold, QStringLiteral("Bronz"), QStringLiteral("🥉 Bronz Okur")},
     }};
     return table;
 }

@@ -22,8 +22,9 @@ struct GamificationSettings {
 
     // One badge: the threshold that wins it, the word that marks it as held in a student's
     // badge text, and its label.
+    using Threshold = const qint64 GamificationSettings::*;
     struct Badge {
-        const qint64 GamificationSettings::*threshold;
+        Threshold threshold;
         QString marker;
         QString label;
     };

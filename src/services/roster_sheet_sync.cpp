@@ -51,10 +51,10 @@ QString summary(const RosterSheetPlan& plan, const QString& kaynak) {
     text += plan.filter ? QStringLiteral("(Filtre Uygulandı: Sadece '") + *plan.filter +
                               QStringLiteral("' sınıfı işlendi)\n\n")
                         : QStringLiteral("(Tüm Okul Güncellendi)\n\n");
-    text +=
-        QStringLiteral("📥 Toplam Okunan Satır (") + kaynak + QStringLiteral("): ") + number(plan.rows.size());
-    text +=
-        QStringLiteral("\n⏭️ Filtre Dışı (Atlanan): ") + number(plan.count(RosterRowAction::skipped));
+    text += QStringLiteral("📥 Toplam Okunan Satır (") + kaynak + QStringLiteral("): ");
+    text += number(plan.rows.size());
+    const qint64 skipped = plan.count(RosterRowAction::skipped);
+    text += QStringLiteral("\n⏭️ Filtre Dışı (Atlanan): ") + number(skipped);
     text += QStringLiteral("\n\n✨ Yeni Eklenen: ") + number(plan.count(RosterRowAction::create));
     text += QStringLiteral("\n🔄 Bilgileri Güncellenen: ") + number(plan.count(RosterRowAction::update));
     text += QStringLiteral("\n🎓 Mezun/Ayrılan (Arşivlenen): ") + number(plan.to_archive.size());

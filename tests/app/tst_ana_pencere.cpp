@@ -177,9 +177,12 @@ void TestAnaPencere::shell_after_construction() {
     QStringList rows;
     for (int i = 0; i < w.menu_list->count(); ++i)
         rows << w.menu_list->item(i)->text();
-    QCOMPARE(rows, (QStringList{"🏠 Anasayfa (Dashboard)", "📚 Kitap İşlemleri", "👥 Öğrenci İşlemleri",
-                                "🔄 Ödünç / İade", "📊 İstatistik Metrikleri", "📥 Toplu İşlemler", "💬 WhatsApp",
-                                "⚙️ Ayarlar", "🏆 Liderlik Tablosu", "📈 Grafiksel Analiz"}));
+    const QStringList menu{
+        "🏠 Anasayfa (Dashboard)",  "📚 Kitap İşlemleri",  "👥 Öğrenci İşlemleri", "🔄 Ödünç / İade",
+        "📊 İstatistik Metrikleri", "📥 Toplu İşlemler",   "💬 WhatsApp",          "⚙️ Ayarlar",
+        "🏆 Liderlik Tablosu",      "📈 Grafiksel Analiz",
+    };
+    QCOMPARE(rows, menu);
     QCOMPARE(w.menu_list->currentRow(), 0);
 
     const QList<QWidget*> pages{w.page_dashboard,     w.page_kitaplar,   w.page_ogrenciler,

@@ -346,6 +346,8 @@ void TestStartup::password_text_is_masked_from_the_start() {
     });
     Machine m;
     QCOMPARE(m.start(), 0);
+    // Some Qt versions (6.8) hand the start-up's own text events to the handler as well.
+    delivered.clear();
 
     // Qt calls the handler only while assistive technology is active (never on a headless
     // display), so the installed one is taken out and given a password field's typed text.

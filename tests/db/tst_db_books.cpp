@@ -405,8 +405,10 @@ void TestDbBooks::a_read_in_steps_answers_the_rows_of_one_read() {
     QFETCH(int, rows_per_step);
     add_tied_titles(*db);
     const sql::Rows whole = db->search_books(title, author);
-    const sql::Rows stepped = db->search_books_in_steps(
-        title, author, [] { return true; }, rows_per_step);
+    const auto every_step = [] {
+        return true;
+    };
+    const sql::Rows stepped = db->search_books_in_steps(title, author, every_step, rows_per_step);
     QCOMPARE(stepped.isEmpty() ? QStringList() : stepped.first().names(),
              whole.isEmpty() ? QStringList() : whole.first().names());
     QCOMPARE(maps_of(stepped), maps_of(whole));
@@ -424,8 +426,10 @@ void TestDbBooks::a_read_in_steps_answers_the_rows_of_one_read() {
 void TestDbBooks::a_read_in_steps_stops_when_told() {
     add_tied_titles(*db);
     int steps_allowed = 2;
-    const sql::Rows rows = db->search_books_in_steps(
-        QString(), QString(), [&] { return steps_allowed-- > 1; }, 3);
+    const auto two_steps = [&] {
+        return steps_allowed-- > 1;
+    };
+    const sql::Rows rows = db->search_books_in_steps(QString(), QString(), two_steps, 3);
     QCOMPARE(maps_of(rows), maps_of(db->search_books(QString(), QString())).mid(0, 6));
 }
 

@@ -278,7 +278,7 @@ void TestDbIdentity::safety_copy_holds_the_latest_write() {
     earlier.execute(
         QStringLiteral("INSERT INTO Ogrenciler (okul_no, ad, soyad) VALUES ('101', 'Ali', 'Kaya')"));
     earlier.commit();
-    { auto db = tdb.open(); }
+    tdb.open().reset();
 
     sql::Connection copy = sql::Connection::open(QDir(tdb.backup_dir()).filePath(backups_in(tdb).value(0)));
     cipher_format::apply_key(copy, test::test_key);

@@ -73,11 +73,18 @@ void make_fixture(const test::TempDatabase& tdb, const QString& fixture) {
         write_file(tdb.db_path(), QByteArray("SQLite format 3\0", 16) + QByteArray(4080, 'Z'));
         return;
     }
-    { auto db = tdb.open(); }
+    int page_size = 0;
+    {
+        auto db = tdb.open();
+        // The engine's page size, which differs between SQLCipher versions: the damage starts
+        // after a whole first page.
+        page_size = test::raw_conn(*db).execute(QStringLiteral("PRAGMA page_size")).fetchone()->at(0).toInt();
+    }
+    QVERIFY(page_size > 0);
     if (fixture == u"cut short")
-        QVERIFY(QFile::resize(tdb.db_path(), 1500));
+        QVERIFY(QFile::resize(tdb.db_path(), page_size * 3 / 2));
     else if (fixture == u"later pages")
-        damage_pages(tdb.db_path(), 1024, 2, 200, 40);
+        damage_pages(tdb.db_path(), page_size, 2, 200, 40);
 }
 
 } // namespace
@@ -100,7 +107,7 @@ private slots:
 void TestDbOpen::new_file_is_encrypted_and_opens_only_with_its_key() {
     test::TempDatabase tdb;
     core::OutputCapture capture;
-    { auto db = tdb.open(); }
+    tdb.open().reset();
     QVERIFY(capture.printed().isEmpty());
     QVERIFY(test::is_owner_only(tdb.db_path()));
     QVERIFY(!tdb.file_bytes().startsWith("SQLite format 3"));
@@ -113,7 +120,7 @@ void TestDbOpen::new_file_is_encrypted_and_opens_only_with_its_key() {
 
 void TestDbOpen::wrong_key_fails_and_leaves_the_file_alone() {
     test::TempDatabase tdb;
-    { auto db = tdb.open(); }
+    tdb.open().reset();
     const QByteArray before = tdb.file_bytes();
     QVERIFY_THROWS_EXCEPTION(sql::Error, tdb.open(QStringLiteral("başka anahtar")));
     QCOMPARE(tdb.file_bytes(), before);
@@ -149,7 +156,7 @@ void TestDbOpen::plain_file_is_converted_once() {
     QCOMPARE(QFile::permissions(plain_copy) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     capture.clear();
-    { auto db = tdb.open(); }
+    tdb.open().reset();
     QVERIFY(capture.printed().isEmpty());
 }
 
@@ -162,7 +169,7 @@ void TestDbOpen::earlier_plain_copy_is_replaced() {
     old.close();
     write_plain_fixture(tdb);
     core::OutputCapture capture;
-    { auto db = tdb.open(); }
+    tdb.open().reset();
     QFile copy(plain_copy);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QVERIFY(copy.readAll().startsWith("SQLite format 3"));
@@ -260,7 +267,7 @@ void TestDbOpen::commits_go_through_a_private_log_that_closing_removes() {
     if (fixture == u"plain")
         write_plain_fixture(tdb);
     if (fixture == u"readable by all") {
-        { auto db = tdb.open(); }
+        tdb.open().reset();
         QVERIFY(QFile::setPermissions(tdb.db_path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                                          QFile::ReadOther));
     }

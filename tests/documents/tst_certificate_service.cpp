@@ -49,17 +49,14 @@ private slots:
         QTest::addColumn<QVariant>("basilan");
         QTest::addColumn<QStringList>("certificates");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("one certified") << QVariant(QStringLiteral("🥉 Bronz Okur, 🥈 Gümüş Okur"))
-                                       << QVariant(QStringLiteral("🥉 Bronz Okur"))
-                                       << QStringList{QStringLiteral("🥈 Gümüş Okur")}
-                                       << QStringLiteral("🥉 Bronz Okur, 🥈 Gümüş Okur");
-        QTest::newRow("messy commas")
-            << QVariant(QStringLiteral("  🥉 Bronz Okur ,, 🥈 Gümüş Okur,")) << QVariant()
-            << QStringList{QStringLiteral("🥉 Bronz Okur"), QStringLiteral("🥈 Gümüş Okur")}
-            << QStringLiteral("🥉 Bronz Okur, 🥈 Gümüş Okur");
+        const QString bronze = QStringLiteral("🥉 Bronz Okur");
+        const QString silver = QStringLiteral("🥈 Gümüş Okur");
+        const QString both = bronze + QStringLiteral(", ") + silver;
+        QTest::newRow("one certified") << QVariant(both) << QVariant(bronze) << QStringList{silver} << both;
+        QTest::newRow("messy commas") << QVariant(QStringLiteral("  🥉 Bronz Okur ,, 🥈 Gümüş Okur,"))
+                                      << QVariant() << QStringList{bronze, silver} << both;
         QTest::newRow("gone badge stays first")
-            << QVariant(QStringLiteral("🥈 Gümüş Okur")) << QVariant(QStringLiteral("Eski Rozet"))
-            << QStringList{QStringLiteral("🥈 Gümüş Okur")}
+            << QVariant(silver) << QVariant(QStringLiteral("Eski Rozet")) << QStringList{silver}
             << QStringLiteral("Eski Rozet, 🥈 Gümüş Okur");
         QTest::newRow("case differs")
             << QVariant(QStringLiteral("Kitap Kurdu")) << QVariant(QStringLiteral("kitap kurdu"))

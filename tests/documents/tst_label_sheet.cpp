@@ -8,9 +8,8 @@
 #include "documents/label_folder.h"
 #include "documents/label_sheet.h"
 #include "label_sheet_reader.h"
+#include "platform/zxing_options.h"
 #include "support/scoped_variable.h"
-
-#include <ZXing/ReadBarcode.h>
 
 #include <QDir>
 #include <QFile>
@@ -27,8 +26,7 @@ constexpr double tolerance_mm = 0.5;
 
 std::optional<QString> decode_code128(const QImage& picture) {
     const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::Code128);
+    const auto hints = platform::zxing::reader_options(ZXing::BarcodeFormat::Code128);
     const ZXing::Result result = ZXing::ReadBarcode(
         {grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine())},
         hints);

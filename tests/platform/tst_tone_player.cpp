@@ -1,6 +1,7 @@
 #include "platform/sine_tone_player.h"
 #include "platform/tone_samples.h"
 
+#include <QMediaDevices>
 #include <QtTest>
 
 #include <cstdint>
@@ -104,11 +105,14 @@ void TestTonePlayer::no_output_device_rings_the_bell() {
 
 void TestTonePlayer::desk_tones_use_the_audio_output() {
     QVERIFY(dynamic_cast<platform::SineTonePlayer*>(&platform::tone_player()));
-    // This test machine has no audio device: the desk's tone falls back without failing or waiting.
-    QElapsedTimer timer;
-    timer.start();
-    platform::tone_player().play(300, 400);
-    QVERIFY(timer.elapsed() < 400);
+    QVERIFY_THROWS_NO_EXCEPTION(platform::tone_player().play(300, 400));
+    // The desktop's output as the desk finds it: a machine without one (a headless test machine)
+    // rings the bell instead.
+    auto bell = std::make_shared<RecordingPlayer>();
+    platform::SineTonePlayer player(&QMediaDevices::defaultAudioOutput, bell);
+    player.play(300, 400);
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        QCOMPARE(bell->played, (QList<QPair<int, int>>{{300, 400}}));
 }
 
 QTEST_MAIN(TestTonePlayer)

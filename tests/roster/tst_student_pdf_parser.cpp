@@ -238,8 +238,8 @@ private slots:
                                    << "-";
         QTest::newRow("description") << "9. Sınıf - Sayısal Bölüm / B"
                                      << "9/B";
-        QTest::newRow("description too long") << "9. Sınıf - " + QString(61, u'x') + " / B"
-                                              << "-";
+        const QString too_long = "9. Sınıf - " + QString(61, u'x') + " / B";
+        QTest::newRow("description too long") << too_long << "-";
         QTest::newRow("snf") << "11. S.n.f / e"
                              << "11/E";
         QTest::newRow("dotted capitals") << "10. SİNİF / B"

@@ -429,16 +429,14 @@ private slots:
         QCOMPARE(all_students(*f.db), before);
         QVERIFY(plan.archives_most());
         const QString text = RosterSheetSync::confirmation_text(plan, QStringLiteral("Excel"));
-        QVERIFY2(
-            text.startsWith(QStringLiteral(
-                "DİKKAT: Aktif öğrencilerin yarısından fazlası (13 öğrenciden 11) arşivlenecek!\n\n"
-                "Excel listesi (2 satır) öğrenci kayıtlarına şöyle uygulanacak:\n\n"
-                "✨ Yeni eklenecek: 1\n🔄 Bilgileri güncellenecek: 1\n"
-                "🔁 Numarası yeni öğrenciye geçecek (eski kaydı arşivlenir): 0\n"
-                "🎓 Arşivlenecek (listede olmayan): 11\n🔒 Korunacak (kitabı veya borcu olan): 1\n"
-                "⚠️ Hatalı satır: 0\n\nArşivlenecek öğrenciler: Öğr2 Su (2, 9/A), Öğr3 Su (3, "
-                "9/A)")),
-            qPrintable(text));
+        const QString opening = QStringLiteral(
+            "DİKKAT: Aktif öğrencilerin yarısından fazlası (13 öğrenciden 11) arşivlenecek!\n\n"
+            "Excel listesi (2 satır) öğrenci kayıtlarına şöyle uygulanacak:\n\n"
+            "✨ Yeni eklenecek: 1\n🔄 Bilgileri güncellenecek: 1\n"
+            "🔁 Numarası yeni öğrenciye geçecek (eski kaydı arşivlenir): 0\n"
+            "🎓 Arşivlenecek (listede olmayan): 11\n🔒 Korunacak (kitabı veya borcu olan): 1\n"
+            "⚠️ Hatalı satır: 0\n\nArşivlenecek öğrenciler: Öğr2 Su (2, 9/A), Öğr3 Su (3, 9/A)");
+        QVERIFY2(text.startsWith(opening), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Öğr11 Su (11, 9/A) ve 1 öğrenci daha.")));
         QVERIFY(text.endsWith(QStringLiteral("Devam edilsin mi? \"Hayır\" hiçbir kaydı değiştirmez.")));
 

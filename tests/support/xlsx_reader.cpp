@@ -68,9 +68,9 @@ QList<QStringList> sheet_rows(const QByteArray& xml, const QStringList& strings)
             QStringList& row = rows.last();
             while (row.size() < column)
                 row << QString();
-            row << (type == u"s"           ? QStringLiteral("s:") + strings.value(value.toInt())
-                    : type == u"inlineStr" ? QStringLiteral("s:") + value
-                                           : QStringLiteral("n:") + value);
+            const bool text = type == u"s" || type == u"inlineStr";
+            row << (text ? QStringLiteral("s:") : QStringLiteral("n:")) +
+                       (type == u"s" ? strings.value(value.toInt()) : value);
         }
     }
     return rows;

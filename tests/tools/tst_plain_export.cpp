@@ -5,6 +5,8 @@
 #include "support/file_modes.h"
 #include "tools/plain_export.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -107,18 +109,23 @@ private slots:
         QTest::addColumn<bool>("dest_exists");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("message_start");
-        QTest::newRow("missing source") << false << false << test::test_key << "Source database not found: ";
+        // The engine's own refusals are told by their code: its words differ between versions.
+        QTest::addColumn<int>("engine_code");
+        QTest::newRow("missing source")
+            << false << false << test::test_key << "Source database not found: " << 0;
         QTest::newRow("both wrong: the source is named")
-            << false << true << test::test_key << "Source database not found: ";
+            << false << true << test::test_key << "Source database not found: " << 0;
         QTest::newRow("existing destination")
-            << true << true << test::test_key << "Destination file already exists: ";
-        QTest::newRow("wrong key") << true << false << QStringLiteral("başka anahtar") << "file is encrypted";
+            << true << true << test::test_key << "Destination file already exists: " << 0;
+        QTest::newRow("wrong key") << true << false << QStringLiteral("başka anahtar") << QString()
+                                   << SQLITE_NOTADB;
     }
     void refusesWithoutTouchingAnything() {
         QFETCH(bool, source_exists);
         QFETCH(bool, dest_exists);
         QFETCH(QString, key);
         QFETCH(QString, message_start);
+        QFETCH(int, engine_code);
         test::TempDatabase temp;
         if (source_exists)
             temp.open();
@@ -134,6 +141,8 @@ private slots:
             QFAIL("the export went through");
         } catch (const core::AppError& e) {
             QVERIFY2(e.message().contains(message_start), qPrintable(e.message()));
+            const auto* engine_error = dynamic_cast<const sql::Error*>(&e);
+            QCOMPARE(engine_error ? engine_error->extended_code() : 0, engine_code);
         }
         QCOMPARE(QFileInfo::exists(dest), dest_exists);
         if (dest_exists) {
