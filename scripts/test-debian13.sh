@@ -101,6 +101,33 @@ in_chroot() {
     SELVOR_JOBS="$jobs" chroot "$chroot_dir" /bin/bash -c "cd $inside && $1"
 }
 
+# The school's file crosses the system upgrade both ways: made by one system's build, opened and
+# written by the other's (administrator password stored, loan history scored: seed_school --ready
+# on a folder that already holds a school), then read back by the first, whose plain export
+# compares every table's row count and runs the engine's integrity check; the write must be in it.
+# The school lies inside the chroot, where both systems reach it, each by its own path.
+roundtrip_inside=/work/roundtrip
+# A command run in ./build of one system, "@" standing for the school's folder as that system sees it.
+on_debian12() { (cd build && SELVOR_DB_KEY=selvor-bench bash -c "${1//@/$chroot_dir$roundtrip_inside}"); }
+on_debian13() { in_chroot "cd build && SELVOR_DB_KEY=selvor-bench ${1//@/$roundtrip_inside}"; }
+school_crosses() {
+  local first=$1 second=$2
+  local here=$chroot_dir$roundtrip_inside
+  rm -rf "$here"
+  mkdir -p "$here"
+  "$first" "bench/seed_school --out @ >/dev/null"
+  "$second" "bench/seed_school --ready --out @ >/dev/null"
+  "$first" "src/tools/export_plaintext_db --source @/selvor.db --dest @/plain.db >/dev/null"
+  local scored
+  scored=$(sqlite3 "$here/plain.db" "SELECT ayar_degeri FROM SistemAyarlari WHERE ayar_adi = 'gecmis_senkronize'")
+  rm -rf "$here"
+  if [ "$scored" != True ]; then
+    echo "test-debian13: a school made by $first lost what $second wrote into it" >&2
+    exit 1
+  fi
+  echo "test-debian13: a school made by $first, opened and written by $second, read back by $first"
+}
+
 mirror=$(debian_mirror || true)
 if [ -z "$mirror" ]; then
   echo "test-debian13: skipped, this machine's apt sources name no Debian mirror"
@@ -131,4 +158,7 @@ in_chroot "bash scripts/install-deps.sh"
 # The formatting check reads the file list from git: the copy becomes a repository of its files.
 in_chroot "rm -rf .git && git init -q && git add -A"
 in_chroot "SELVOR_SKIP_SANITIZED=1 bash scripts/test.sh"
+bash scripts/build.sh
+school_crosses on_debian12 on_debian13
+school_crosses on_debian13 on_debian12
 echo "test-debian13: green on Debian $(cat "$chroot_dir/etc/debian_version")"

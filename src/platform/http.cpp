@@ -214,8 +214,10 @@ bool Client::download(const QString& address, const DownloadSink& sink) const {
         }
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), pump);
-    const int status = finish(
-        *reply, [&] { return delivered + reply->bytesAvailable(); }, &halted);
+    const auto received = [&] {
+        return delivered + reply->bytesAvailable();
+    };
+    const int status = finish(*reply, received, &halted);
     if (!halted) {
         raise_for_status(Reply{status, {}});
         pump(); // what arrived with the end, and the start of an empty body
