@@ -1,5 +1,6 @@
 #include "support/barcode_images.h"
 #include "support/circulation_rows.h"
+#include "support/patience.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -46,7 +47,8 @@ private:
         w().isbn_tara_buton->click();
     }
     void wait_for_the_scan() {
-        QTRY_COMPARE_WITH_TIMEOUT(w().isbn_tara_buton->text(), QStringLiteral("📷 Foto Tara"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w().isbn_tara_buton->text(), QStringLiteral("📷 Foto Tara"),
+                                  test::patience_ms);
     }
 
 private slots:
@@ -148,7 +150,7 @@ void TestIsbnScan::a_crashing_reader_costs_one_photo() {
     // The desk goes on: the next photo is read by a working reader.
     w().barcode_reader_program = QStringLiteral(SELVOR_BARCODE_READER);
     scan(saved(cover({code(Kind::ean13, isbn)}), QStringLiteral("arka2.png")));
-    QTRY_COMPARE_WITH_TIMEOUT(w().isbn_giris->text(), isbn, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w().isbn_giris->text(), isbn, test::patience_ms);
 }
 
 QTEST_MAIN(TestIsbnScan)

@@ -5,6 +5,7 @@
 #include "platform/installer_verifier.h"
 #include "recording_shell.h"
 #include "support/local_http_server.h"
+#include "support/patience.h"
 #include "support/scoped_variable.h"
 #include "window_fixture.h"
 
@@ -52,9 +53,9 @@ class TstUpdate : public QObject {
 
         void check(bool manual) {
             window.otomatik_guncelleme_denetle(manual);
-            QTRY_VERIFY_WITH_TIMEOUT(!window.guncelleme_ajan, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!window.guncelleme_ajan, test::patience_ms);
         }
-        void wait_for_download() { QTRY_VERIFY_WITH_TIMEOUT(!window.indirme_ajani, 20000); }
+        void wait_for_download() { QTRY_VERIFY_WITH_TIMEOUT(!window.indirme_ajani, test::patience_ms); }
         QStringList downloads_left() const {
             return QDir(system_temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         }
@@ -259,7 +260,7 @@ private slots:
                                                  QStringLiteral("1.7.0"));
         QPointer<QProgressDialog> dialog = desk.window.progress_dialog;
         QVERIFY(dialog && dialog->isVisible());
-        QTRY_VERIFY(dialog->value() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->value() > 0, test::patience_ms);
         QCOMPARE_LT(dialog->value(), 100);
         dialog->findChild<QPushButton*>()->click();
         desk.server.release_held();

@@ -1,5 +1,6 @@
 #include "catalogue/public_book_services.h"
 #include "support/local_http_server.h"
+#include "support/patience.h"
 
 #include <QtTest>
 
@@ -18,8 +19,9 @@ test::LocalHttpServer::Answer json(const QByteArray& body, int status = 200) {
     return {status, "application/json", body};
 }
 
+// An answering server is given all the time it needs; only a test of the time-out shortens it.
 PublicBookServices services_on(const test::LocalHttpServer& server,
-                               std::chrono::milliseconds timeout = 3000ms) {
+                               std::chrono::milliseconds timeout = test::patience) {
     const QString host = server.url(QString());
     return PublicBookServices(PublicServiceHosts{host, QStringLiteral("https://covers.example"), host},
                               timeout);
@@ -178,7 +180,8 @@ void TestPublicBookServices::every_failure_is_nothing() {
     test::LocalHttpServer server;
     for (const QString& path : {books, search, volumes})
         server.route(path, answer);
-    const PublicBookServices services = services_on(server, 300ms);
+    const PublicBookServices services =
+        answer.delay_ms > 0 ? services_on(server, 300ms) : services_on(server);
     QVERIFY(!services.fetch_openlibrary_data("978").found);
     QVERIFY(!services.fetch_openlibrary_search_data("978").found);
     QVERIFY(!services.fetch_googlebooks_data("978", "key").found);

@@ -1,5 +1,6 @@
 #include "platform/http.h"
 #include "support/local_http_server.h"
+#include "support/patience.h"
 
 #include <QTcpServer>
 #include <QThread>
@@ -148,9 +149,9 @@ void TestHttp::works_on_a_worker_thread_and_stops_when_asked() {
         stopped = failure_of([&] { client.get(QStringLiteral("silent")); });
     }));
     worker->start();
-    QTRY_COMPARE(server.requests().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 2, test::patience_ms);
     worker->requestInterruption();
-    QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, test::patience_ms));
     QCOMPARE(body, QByteArray("iş parçacığı"));
     QCOMPARE(stopped, QStringLiteral("İstek durduruldu."));
 }

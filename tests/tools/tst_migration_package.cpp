@@ -3,6 +3,7 @@
 #include "library_fixture.h"
 #include "plain_copy_reader.h"
 #include "support/file_modes.h"
+#include "support/patience.h"
 #include "tools/migration_package.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ namespace {
 QByteArray run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(30000);
+    process.waitForFinished(test::patience_ms);
     return process.readAllStandardOutput();
 }
 
