@@ -9,5 +9,6 @@ bash scripts/check_format.sh
 bash scripts/check_layers.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300
+# Each test's time limit is set where it is registered (tests/CMakeLists.txt).
+ctest --test-dir build --output-on-failure --parallel "$(nproc)"
 bash scripts/test_sanitized.sh
