@@ -10,5 +10,6 @@ bash scripts/check_format.sh
 bash scripts/check_layers.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --parallel "${SELVOR_JOBS:-$(nproc)}" --timeout 300
+# Each test's time limit is set where it is registered (tests/CMakeLists.txt).
+ctest --test-dir build --output-on-failure --parallel "${SELVOR_JOBS:-$(nproc)}"
 [ "${SELVOR_SKIP_SANITIZED:-0}" = 1 ] || bash scripts/test_sanitized.sh

@@ -18,7 +18,7 @@ checks="detect_stack_use_after_return=1:check_initialization_order=1:strict_init
 # purpose leaves Qt's own objects behind, which the suppressions tell apart from ours only on full
 # stacks; those are slow to record, so only that test gets them.
 full_stacks='^tst_exception_hook$'
-ASAN_OPTIONS="$checks" ctest --test-dir build-asan --output-on-failure --parallel "$jobs" --timeout 600 \
+ASAN_OPTIONS="$checks" ctest --test-dir build-asan --output-on-failure --parallel "$jobs" \
   -E "$full_stacks"
-ASAN_OPTIONS="$checks:fast_unwind_on_malloc=0" ctest --test-dir build-asan --output-on-failure --timeout 600 \
+ASAN_OPTIONS="$checks:fast_unwind_on_malloc=0" ctest --test-dir build-asan --output-on-failure \
   --no-tests=error -R "$full_stacks"

@@ -7,6 +7,8 @@
 #include "services/book_service.h"
 #include "support/circulation_rows.h"
 #include "support/local_http_server.h"
+#include "support/patience.h"
+#include "support/reseeded_database.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -68,6 +70,7 @@ class TestBookDesk : public QObject {
 
 private:
     std::unique_ptr<core::ScopedClock> clock_;
+    std::unique_ptr<ReseededDatabase> catalogue_;
     std::unique_ptr<WindowFixture> fixture_;
     qint64 ayse_ = 0;
 
@@ -138,6 +141,7 @@ private:
     }
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -176,29 +180,34 @@ private slots:
     void closing_stops_a_running_download();
 };
 
-void TestBookDesk::init() {
+void TestBookDesk::initTestCase() {
     clock_ = std::make_unique<core::ScopedClock>(std::make_shared<core::FixedClock>(friday));
-    fixture_ = std::make_unique<WindowFixture>();
-    ayse_ = add_student(db(), {.okul_no = "100", .ad = "Ayşe", .soyad = "Yılmaz"});
-    for (const Copy& c : catalogue_copies)
-        QVERIFY(db().add_book(c.id, c.isbn, c.title, c.author, QStringLiteral("Can"), QStringLiteral("2015"),
-                              c.category, QString(), QStringLiteral("96"), QStringLiteral("Türkçe"), c.shelf,
-                              c.cover)
-                    .startsWith(QStringLiteral("BASARILI")));
-    raw_conn(db()).execute(
-        QStringLiteral("UPDATE Kitaplar SET durum = 'OduncVerildi' WHERE kitap_id = 'SLV0005'"));
-    raw_conn(db()).commit();
-    insert(db(), LoanRow{1, QStringLiteral("SLV0005"), ayse_, QStringLiteral("2025-03-01"),
-                         QStringLiteral("2025-03-15")});
-    insert(db(), LoanRow{2, QStringLiteral("SLV0007"), ayse_, QStringLiteral("2025-01-01"),
-                         QStringLiteral("2025-01-15"), QStringLiteral("2025-01-10")});
+    catalogue_ = std::make_unique<ReseededDatabase>([this](DatabaseManager& db) {
+        WindowFixture::set_admin_password(db);
+        ayse_ = add_student(db, {.okul_no = "100", .ad = "Ayşe", .soyad = "Yılmaz"});
+        for (const Copy& c : catalogue_copies)
+            QVERIFY(db.add_book(c.id, c.isbn, c.title, c.author, QStringLiteral("Can"),
+                                QStringLiteral("2015"), c.category, QString(), QStringLiteral("96"),
+                                QStringLiteral("Türkçe"), c.shelf, c.cover)
+                        .startsWith(QStringLiteral("BASARILI")));
+        raw_conn(db).execute(
+            QStringLiteral("UPDATE Kitaplar SET durum = 'OduncVerildi' WHERE kitap_id = 'SLV0005'"));
+        raw_conn(db).commit();
+        insert(db, LoanRow{1, QStringLiteral("SLV0005"), ayse_, QStringLiteral("2025-03-01"),
+                           QStringLiteral("2025-03-15")});
+        insert(db, LoanRow{2, QStringLiteral("SLV0007"), ayse_, QStringLiteral("2025-01-01"),
+                           QStringLiteral("2025-01-15"), QStringLiteral("2025-01-10")});
+    });
+}
+
+void TestBookDesk::init() {
+    fixture_ = std::make_unique<WindowFixture>(catalogue_->reset());
     fixture_->build();
     prompter().shown.clear();
 }
 
 void TestBookDesk::cleanup() {
     fixture_.reset();
-    clock_.reset();
 }
 
 void TestBookDesk::page_is_built_empty_and_connected() {
@@ -859,7 +868,7 @@ void TestBookDesk::book_list_follows_lending_and_returns() {
     w().odunc_kitap_id_giris->setText(QStringLiteral("SLV0005"));
     w().islem_iade_al();
     QCOMPARE(w().kitap_listesi_tablo->rowCount(), 0);
-    QTRY_COMPARE(w().kitap_listesi_tablo->rowCount(), 7);
+    QTRY_COMPARE_WITH_TIMEOUT(w().kitap_listesi_tablo->rowCount(), 7, test::patience_ms);
     const int row = int(listed_ids().indexOf(QStringLiteral("SLV0005")));
     QCOMPARE(w().kitap_listesi_tablo->item(row, 6)->text(), QString("Rafta"));
 
@@ -867,16 +876,20 @@ void TestBookDesk::book_list_follows_lending_and_returns() {
     w().odunc_ogrenci_no_giris->setText(QStringLiteral("100"));
     w().odunc_kitap_id_giris->setText(QStringLiteral("SLV0005"));
     w().islem_odunc_ver();
-    QTRY_COMPARE(w().kitap_listesi_tablo->item(row, 6)->text(), QString("OduncVerildi"));
+    QTRY_COMPARE_WITH_TIMEOUT(w().kitap_listesi_tablo->item(row, 6)->text(), QString("OduncVerildi"),
+                              test::patience_ms);
 
     // With the page hidden, the list waits until the page is shown again.
     w().content_area->setCurrentWidget(w().page_odunc);
     w().odunc_kitap_id_giris->setText(QStringLiteral("SLV0005"));
+    QVERIFY(!w()._book_list_outdated);
     w().islem_iade_al();
-    QTest::qWait(200);
+    QTRY_VERIFY_WITH_TIMEOUT(w()._book_list_outdated,
+                             test::patience_ms); // the delayed refresh came and found the page hidden
     QCOMPARE(w().kitap_listesi_tablo->item(row, 6)->text(), QString("OduncVerildi"));
     w().content_area->setCurrentWidget(w().page_kitaplar);
-    QTRY_COMPARE(w().kitap_listesi_tablo->item(row, 6)->text(), QString("Rafta"));
+    QTRY_COMPARE_WITH_TIMEOUT(w().kitap_listesi_tablo->item(row, 6)->text(), QString("Rafta"),
+                              test::patience_ms);
 }
 
 void TestBookDesk::cover_download_data() {
@@ -934,8 +947,8 @@ void TestBookDesk::cover_download() {
     find(QStringLiteral("SLV0001"));
     QCOMPARE(w().kapak_url, std::optional<QString>(url));
     QCOMPARE(w().kapak_resmi_etiketi->text(), QString("Kapak yükleniyor..."));
-    QTRY_COMPARE(cover_shown(), shown);
-    QTRY_VERIFY(w().image_thread.isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(cover_shown(), shown, test::patience_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(w().image_thread.isNull(), test::patience_ms);
     QCOMPARE(log.messages(), logged == none ? QStringList() : QStringList{logged});
     if (shown.startsWith(u'#')) {
         // Scaled to the label with its shape kept; a small picture is enlarged.
@@ -963,7 +976,7 @@ void TestBookDesk::only_the_last_cover_is_shown() {
     w().islem_kapak_yukle(server.url(QStringLiteral("/ikinci.png")));
     QCOMPARE(w().kapak_resmi_etiketi->text(), QString("Kapak yükleniyor..."));
     // Both workers gone: whatever either delivered has been handled.
-    QTRY_VERIFY(first.isNull() && w().image_thread.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull() && w().image_thread.isNull(), test::patience_ms);
     QCOMPARE(cover_shown(), QString("#0000ff"));
 }
 
@@ -972,7 +985,7 @@ void TestBookDesk::closing_stops_a_running_download() {
     server.route(QStringLiteral("/sessiz.png"), LocalHttpServer::silence());
     w().islem_kapak_yukle(server.url(QStringLiteral("/sessiz.png")));
     const QPointer<ImageDownloader> worker = w().image_thread;
-    QTRY_COMPARE(server.requests().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, test::patience_ms);
     QVERIFY(worker->isRunning());
     // Closing with Yes waits for the worker; destroying a running thread would end the process.
     prompter().answers = {QMessageBox::Yes};

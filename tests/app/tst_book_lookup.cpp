@@ -2,6 +2,7 @@
 #include "core/py_text.h"
 #include "support/circulation_rows.h"
 #include "support/local_http_server.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "window_fixture.h"
 
@@ -50,7 +51,7 @@ private:
         w().isbn_giris->setText(isbn);
         w().ol_getir_buton->click();
     }
-    void wait_until_idle() { QTRY_VERIFY_WITH_TIMEOUT(w().book_info_thread.isNull(), 10000); }
+    void wait_until_idle() { QTRY_VERIFY_WITH_TIMEOUT(w().book_info_thread.isNull(), test::patience_ms); }
 
 private slots:
     void init();

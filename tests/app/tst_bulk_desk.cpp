@@ -4,6 +4,7 @@
 #include "pages/bulk_ops_tab.h"
 #include "platform/xlsx_writer.h"
 #include "support/circulation_rows.h"
+#include "support/patience.h"
 #include "window_fixture.h"
 
 #include <QLabel>
@@ -234,7 +235,7 @@ void TestBulkDesk::station_moves_the_queue_after_yes_and_refreshes_the_list() {
     QCOMPARE(f.prompter->shown.at(2).text, moved);
     QCOMPARE(announced, QStringList{moved});
     // The station's parent, the window, speaks the same text to screen readers.
-    QTRY_COMPARE(w._erisebilir_anons_label->text(), moved);
+    QTRY_COMPARE_WITH_TIMEOUT(w._erisebilir_anons_label->text(), moved, test::patience_ms);
     QCOMPARE(shelf_of(*f.db, "SLV0001"), QStringLiteral("B-2"));
     QCOMPARE(shelf_of(*f.db, "SLV0003"), QStringLiteral("B-2"));
     QCOMPARE(shelf_of(*f.db, "SLVI2"), QStringLiteral("A-2"));

@@ -3,6 +3,7 @@
 #include "pages/dashboard_tab.h"
 #include "rules/date_text.h"
 #include "support/circulation_rows.h"
+#include "support/patience.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -241,7 +242,7 @@ void TestDashboard::quick_actions() {
     QCOMPARE(w.menu_list->currentRow(), row);
     QCOMPARE(w.content_area->currentIndex(), row);
     QVERIFY(!target->hasFocus());
-    QTRY_VERIFY(target->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(target->hasFocus(), test::patience_ms);
 }
 
 void TestDashboard::desk_actions_refresh_the_home_page() {

@@ -4,6 +4,7 @@
 #include "core/app_error.h"
 #include "core/output.h"
 #include "scripted_prompter.h"
+#include "support/patience.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -40,7 +41,7 @@ void TestExceptionHook::throw_in_a_slot_is_logged_shown_and_the_loop_goes_on() {
     QTimer::singleShot(5, [&] { later_timer_ran = true; });
 
     QTest::mouseClick(&button, Qt::LeftButton);
-    QTRY_VERIFY(later_timer_ran);
+    QTRY_VERIFY_WITH_TIMEOUT(later_timer_ran, test::patience_ms);
 
     const QString text = read(log);
     QCOMPARE(text.count(QStringLiteral("[CRITICAL] orvane_app: Beklenmeyen yakalanmamış hata\n")), 2);

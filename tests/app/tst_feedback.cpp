@@ -6,6 +6,7 @@
 #include "core/output.h"
 #include "db/database_manager.h"
 #include "platform/screen_reader_announcer.h"
+#include "support/patience.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -298,7 +299,7 @@ void TestFeedback::toast_shows_and_announces() {
     QVERIFY(!toast->timer->isActive());
     QCOMPARE(toast->animation->endValue().toPoint().y() - toast->animation->startValue().toPoint().y(),
              toast->height() + 20);
-    QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(toast.isNull(), test::patience_ms);
 }
 
 QTEST_MAIN(TestFeedback)

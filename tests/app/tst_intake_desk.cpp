@@ -7,6 +7,7 @@
 #include "support/barcode_images.h"
 #include "support/circulation_rows.h"
 #include "support/local_http_server.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "window_fixture.h"
 
@@ -411,7 +412,8 @@ void TestIntakeDesk::serial_mode_numbers_every_copy_under_the_stored_prefix() {
         return confirm_review(dialog, QStringLiteral("A-1"));
     };
     w().seri_ekle_buton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(shown().contains("information|Tamamlandı|3 kitap başarıyla kaydedildi."), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown().contains("information|Tamamlandı|3 kitap başarıyla kaydedildi."),
+                             test::patience_ms);
 
     const QString madonna = "Seri Giriş|" + madonna_isbn + "|Kürk Mantolu Madonna|Sabahattin Ali|";
     QCOMPARE(reviewed,
@@ -450,7 +452,7 @@ void TestIntakeDesk::serial_lookups_report_their_progress() {
     QSignalSpy progress(&worker, &SerialLookupThread::progressUpdated);
     QSignalSpy finished(&worker, &SerialLookupThread::lookupFinished);
     worker.start();
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(test::patience_ms));
     QStringList reports;
     for (const QList<QVariant>& report : progress)
         reports << report.at(0).toString() + u' ' + report.at(1).toString();
@@ -478,7 +480,7 @@ void TestIntakeDesk::photo_batch_reviews_every_photo_and_adds_the_approved() {
     w().toplu_foto_buton->click();
     QVERIFY(QApplication::overrideCursor());
     QVERIFY(w().progress->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(shown().contains("information|Tamamlandı|2 kitap eklendi."), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown().contains("information|Tamamlandı|2 kitap eklendi."), test::patience_ms);
 
     QCOMPARE(reviewed,
              (QStringList{"b.jpg||||||Barkod okunamadı (Netlik/Işık Kontrol Edin)",
@@ -501,7 +503,7 @@ void TestIntakeDesk::photo_worker_reports_its_progress() {
     QSignalSpy progress(&worker, &BulkImageProcessor::progressUpdated);
     QSignalSpy finished(&worker, &BulkImageProcessor::processingFinished);
     worker.start();
-    QVERIFY(finished.wait(30000));
+    QVERIFY(finished.wait(test::patience_ms));
     QStringList reports;
     for (const QList<QVariant>& report : progress)
         reports << report.at(0).toString() + u' ' + report.at(1).toString();
@@ -530,7 +532,7 @@ void TestIntakeDesk::a_reader_that_crashes_costs_one_photo() {
                               InventoryNumbers::starting_at(QStringLiteral("SLV"), 1));
     QSignalSpy finished(&worker, &BulkImageProcessor::processingFinished);
     worker.start();
-    QVERIFY(finished.wait(30000));
+    QVERIFY(finished.wait(test::patience_ms));
     QStringList rows;
     for (const BulkReviewRow& row : finished.at(0).at(0).value<QList<BulkReviewRow>>())
         rows << *row.foto_adi + u'|' + row.kitap_id.value_or("-") + u'|' + row.durum_mesaji;
@@ -544,9 +546,9 @@ void TestIntakeDesk::cancelling_the_photo_batch_drops_every_row() {
     prompter().files_answers = {{photo("a.png", madonna_isbn), photo("c.png", dune_isbn)},
                                 {photo("a.png", madonna_isbn)}};
     w().islem_toplu_foto_yukle();
-    QTRY_VERIFY_WITH_TIMEOUT(server_->requests().size() >= 2, 15000); // the first lookup runs
-    w().progress->findChild<QPushButton*>()->click();                 // "İptal"
-    QTRY_VERIFY_WITH_TIMEOUT(w().bulk_process_thread.isNull(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(server_->requests().size() >= 2, test::patience_ms); // the first lookup runs
+    w().progress->findChild<QPushButton*>()->click();                             // "İptal"
+    QTRY_VERIFY_WITH_TIMEOUT(w().bulk_process_thread.isNull(), test::patience_ms);
 
     QCOMPARE(shown().mid(1), QStringList{"critical|Hata|Hata: İşlem iptal edildi."});
     QCOMPARE(stored_copies(), QStringList{"SLV0041|Önceki|"});
@@ -573,7 +575,7 @@ void TestIntakeDesk::an_unreadable_next_id_refuses_before_the_review() {
     start_intake(photos);
     const QString refusal = QStringLiteral(
         "critical|Hata|Sıradaki demirbaş numarası okunamadı: okuma bozuk\nHiçbir kitap eklenmedi.");
-    QTRY_VERIFY_WITH_TIMEOUT(shown().contains(refusal), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown().contains(refusal), test::patience_ms);
 
     QCOMPARE(shown(), (QStringList{started_by, refusal}));
     QVERIFY(reviewed.isEmpty());
@@ -606,7 +608,7 @@ void TestIntakeDesk::a_copy_the_database_refuses_is_named() {
         return confirm_review(dialog, QStringLiteral("A-1"));
     });
     start_intake(photos);
-    QTRY_VERIFY_WITH_TIMEOUT(!shown().filter(QStringLiteral("|Tamamlandı|")).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown().filter(QStringLiteral("|Tamamlandı|")).isEmpty(), test::patience_ms);
 
     QCOMPARE(shown().last(), "warning|Tamamlandı|" + count_line +
                                  "\n\nEklenemeyen kitaplar:\n"
@@ -636,7 +638,7 @@ void TestIntakeDesk::closing_the_window_stops_a_running_intake() {
         w().islem_seri_isbn_modu();
     const QPointer<QThread> worker =
         photos ? static_cast<QThread*>(w().bulk_process_thread) : static_cast<QThread*>(w().serial_thread);
-    QTRY_VERIFY_WITH_TIMEOUT(server_->requests().size() == 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(server_->requests().size() == 1, test::patience_ms);
     QVERIFY(worker->isRunning());
     prompter().answers = {QMessageBox::Yes};
     QVERIFY(w().close());

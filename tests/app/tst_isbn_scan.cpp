@@ -2,6 +2,7 @@
 #include "platform/key_source.h"
 #include "support/barcode_images.h"
 #include "support/circulation_rows.h"
+#include "support/patience.h"
 #include "support/scoped_variable.h"
 #include "window_fixture.h"
 
@@ -49,7 +50,8 @@ private:
         w().isbn_tara_buton->click();
     }
     void wait_for_the_scan() {
-        QTRY_COMPARE_WITH_TIMEOUT(w().isbn_tara_buton->text(), QStringLiteral("📷 Foto Tara"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w().isbn_tara_buton->text(), QStringLiteral("📷 Foto Tara"),
+                                  test::patience_ms);
     }
 
 private slots:
@@ -152,7 +154,7 @@ void TestIsbnScan::a_crashing_reader_costs_one_photo() {
     // The desk goes on: the next photo is read by a working reader.
     w().barcode_reader_program = QStringLiteral(SELVOR_BARCODE_READER);
     scan(saved(cover({code(Kind::ean13, isbn)}), QStringLiteral("arka2.png")));
-    QTRY_COMPARE_WITH_TIMEOUT(w().isbn_giris->text(), isbn, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w().isbn_giris->text(), isbn, test::patience_ms);
 }
 
 void TestIsbnScan::the_reader_never_sees_the_key() {
@@ -169,7 +171,7 @@ void TestIsbnScan::the_reader_never_sees_the_key() {
     QCOMPARE(BarcodeScan::read_blocking(reader, photo, [] { return false; }), isbn);
     w().barcode_reader_program = reader;
     scan(photo);
-    QTRY_COMPARE_WITH_TIMEOUT(w().isbn_giris->text(), isbn, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w().isbn_giris->text(), isbn, test::patience_ms);
 }
 
 QTEST_MAIN(TestIsbnScan)

@@ -6,6 +6,7 @@
 #include "fake_opener.h"
 #include "label_sheet_reader.h"
 #include "recording_shell.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "window_fixture.h"
 
@@ -66,7 +67,7 @@ class TestLabels : public QObject {
         const auto ended = [&shown] {
             return !shown.isEmpty() && shown.last().kind != QStringLiteral("dialog");
         };
-        return QTest::qWaitFor(ended, 20000) ? shown.last() : ScriptedPrompter::Shown{};
+        return QTest::qWaitFor(ended, test::patience_ms) ? shown.last() : ScriptedPrompter::Shown{};
     }
 
 private slots:

@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "db/database_manager.h"
 #include "pages/loans_tab.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "support/student_rows.h"
 #include "window_fixture.h"
@@ -329,16 +330,19 @@ void TestLoanDesk::alt_v_acts_only_on_the_loan_page() {
     QVERIFY(QTest::qWaitForWindowActive(window_));
     type_desk("100", "SLV-1");
     window_->menu_list->setFocus();
+    // A shortcut presses its button at once and clicks it after a short animation: a button not
+    // pressed by the key will not be clicked.
     QTest::keyClick(window_->menu_list, Qt::Key_V, Qt::AltModifier);
-    QTest::qWait(300); // a shortcut clicks its button after a short animation
+    QVERIFY(!window_->odunc_ver_buton->isDown());
     QVERIFY(borrowers("SLV-1").isEmpty());
 
     window_->menu_list->setCurrentRow(3);
     QTest::keyClick(window_->menu_list, Qt::Key_V, Qt::AltModifier);
-    QTRY_COMPARE(borrowers("SLV-1"), QList<qint64>{ayse_});
+    QVERIFY(window_->odunc_ver_buton->isDown());
+    QTRY_COMPARE_WITH_TIMEOUT(borrowers("SLV-1"), QList<qint64>{ayse_}, test::patience_ms);
     type_desk("", "SLV-1");
     QTest::keyClick(window_->menu_list, Qt::Key_I, Qt::AltModifier);
-    QTRY_VERIFY(borrowers("SLV-1").isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(borrowers("SLV-1").isEmpty(), test::patience_ms);
 }
 
 void TestLoanDesk::unexpected_error_is_reported_data() {
@@ -397,7 +401,7 @@ void TestLoanDesk::preset_due_date_follows_the_day() {
     // Past midnight the desk offers the new day's preset by itself: from Friday 7 March fifteen
     // days is a Saturday, so Monday 24 March.
     time_->set(QDateTime(QDate(2025, 3, 7), QTime(0, 0, 0, 100)));
-    QTRY_COMPARE(window_->son_tarih_giris->date(), QDate(2025, 3, 24));
+    QTRY_COMPARE_WITH_TIMEOUT(window_->son_tarih_giris->date(), QDate(2025, 3, 24), test::patience_ms);
 
     // Weeks later, before the next midnight is seen, a lending works the preset out for its own
     // day: no loan is born overdue.

@@ -1,6 +1,7 @@
 #include "app/shell/menu_rows.h"
 #include "pages/leaderboard_tab.h"
 #include "recording_shell.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "support/scoped_variable.h"
 #include "support/student_rows.h"
@@ -127,7 +128,7 @@ private slots:
         w.sayfa_degistir(0);
         w.refresh_after_circulation_change();
         QCOMPARE(w.liderlik_tablo->rowCount(), 0);
-        QTRY_COMPARE(w.liderlik_tablo->rowCount(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w.liderlik_tablo->rowCount(), 1, test::patience_ms);
     }
 
     // The administrator password as the login takes it: surrounding blanks do not matter.

@@ -1,6 +1,7 @@
 #include "core/clock.h"
 #include "pages/reports_tab.h"
 #include "support/circulation_rows.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "support/xlsx_reader.h"
 #include "window_fixture.h"
@@ -336,7 +337,7 @@ void TstReportsDesk::an_export_button_asks_where_then_saves() {
     button_named(desk.window().page_istatistik, button)->click();
     const auto& shown = desk.prompts().shown;
     // The workbook is written on a worker; its box comes once it is done.
-    QTRY_COMPARE(shown.size(), box.isEmpty() ? 1 : 2);
+    QTRY_COMPARE_WITH_TIMEOUT(shown.size(), box.isEmpty() ? 1 : 2, test::patience_ms);
     QCOMPARE(shown.value(0).kind + u' ' + shown.value(0).title + u' ' + shown.value(0).text,
              QStringLiteral("save Kaydet ") + proposed);
     QStringList after;
@@ -360,13 +361,13 @@ void TstReportsDesk::the_loan_history_takes_the_pickers_range() {
     QCOMPARE(desk.prompts().shown.value(0).text, "OduncGecmisi_2025-02-05_2025-03-05.xlsx");
     // The click returns while the worker writes: the window's event loop brings the box.
     QCOMPARE(desk.prompts().shown.size(), 1);
-    QTRY_COMPARE(desk.prompts().shown.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(desk.prompts().shown.size(), 2, test::patience_ms);
     // Loans borrowed on either picked day are in; the one before and the ones after are not.
     w.date_baslangic->setDate(QDate(2025, 2, 25));
     w.date_bitis->setDate(QDate(2025, 3, 1));
     w.rapor_excel_odunc_buton->click();
     QCOMPARE(desk.prompts().shown.value(2).text, "OduncGecmisi_2025-02-25_2025-03-01.xlsx");
-    QTRY_COMPARE(desk.prompts().shown.size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(desk.prompts().shown.size(), 4, test::patience_ms);
     QCOMPARE(desk.prompts().shown.value(3).text, "Seçili tarih aralığındaki veriler başarıyla kaydedildi.");
     QStringList loan_ids;
     for (const QStringList& row : read_xlsx(desk.prompts().save_path).value(0).rows.mid(1))

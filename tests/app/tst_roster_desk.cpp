@@ -5,6 +5,7 @@
 #include "pages/bulk_ops_tab.h"
 #include "roster/student_pdf_parser.h"
 #include "support/circulation_rows.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "sync_fixtures.h"
 #include "window_fixture.h"
@@ -25,8 +26,6 @@ using test::WindowFixture;
 namespace {
 
 const QString class_lists = QStringLiteral(CLASS_LIST_FIXTURES);
-// Long enough for the worker to read the class lists under the sanitizers; no timing is measured.
-constexpr int worker_time_ms = 60000;
 const QString three_classes = class_lists + u"/eokul_three_classes.pdf"_s;
 
 // Answers the filter box with `filter`, and the preview dialog with `preview_answer` after
@@ -122,7 +121,7 @@ void TestRosterDesk::class_list_import_previews_then_applies() {
     w.islem_pdf_yukle();
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(w.pdf_secili_sinif, std::optional<QString>(u"10/B"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(f.prompter->titles().contains(u"Senkronizasyon Sonucu"_s), worker_time_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(f.prompter->titles().contains(u"Senkronizasyon Sonucu"_s), test::patience_ms);
 
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(script.summaries,
@@ -150,12 +149,12 @@ void TestRosterDesk::each_import_keeps_the_filter_it_was_started_with() {
 
     w.islem_pdf_yukle();
     QPointer<PDFImportThread> first = w.pdf_thread;
-    QVERIFY(first->wait(worker_time_ms)); // its rows wait in the event queue
+    QVERIFY(first->wait(test::patience_ms)); // its rows wait in the event queue
     script.filter = u"11/e"_s;
     w.islem_pdf_yukle(); // a second import, started before the first one's rows are handled
     QCOMPARE(w.pdf_secili_sinif, std::optional<QString>(u"11/E"_s));
 
-    QTRY_COMPARE_WITH_TIMEOUT(script.previews.size(), 2, worker_time_ms);
+    QTRY_COMPARE_WITH_TIMEOUT(script.previews.size(), 2, test::patience_ms);
     QCOMPARE(classes_of(script.previews[0]), QStringList{u"10/B"_s});
     QCOMPARE(classes_of(script.previews[1]), QStringList{u"11/E"_s});
     QVERIFY(!QApplication::overrideCursor());
@@ -177,7 +176,7 @@ void TestRosterDesk::unreadable_file_or_cancel_writes_nothing() {
     script.filter = u"10/B"_s;
     f.prompter->files_answers = {{three_classes, garbage_pdf(f.temp.folder())}};
     w.islem_pdf_yukle();
-    QTRY_COMPARE_WITH_TIMEOUT(script.details.size(), 1, worker_time_ms);
+    QTRY_COMPARE_WITH_TIMEOUT(script.details.size(), 1, test::patience_ms);
     QVERIFY(script.summaries[0].startsWith(u"Durum: Uygulanamaz. Toplam öğrenci: 17."_s));
     QVERIFY2(
         script.details[0].contains(u"KRİTİK HATALAR\n- PDF dosyasından geçerli öğrenci satırı okunamadı."_s),
@@ -216,7 +215,7 @@ void TestRosterDesk::filter_of_no_listed_class_says_so() {
     f.prompter->files_answers = {{three_classes}};
 
     w.islem_pdf_yukle();
-    QTRY_COMPARE_WITH_TIMEOUT(script.details.size(), 1, worker_time_ms);
+    QTRY_COMPARE_WITH_TIMEOUT(script.details.size(), 1, test::patience_ms);
 
     // The file was read: the preview names the class, not an unreadable file.
     const QString no_pupil = u"Seçilen sınıfa ait öğrenci bulunamadı: 9-A"_s;
@@ -235,7 +234,7 @@ void TestRosterDesk::worker_reports_each_file_then_the_rows() {
     QSignalSpy progress(&worker, &PDFImportThread::progressUpdated);
     QSignalSpy finished(&worker, &PDFImportThread::importFinished);
     worker.start();
-    QVERIFY(worker.wait(worker_time_ms));
+    QVERIFY(worker.wait(test::patience_ms));
     QCOMPARE(finished.size(), 1);
 
     QStringList texts;
@@ -339,7 +338,8 @@ void TestRosterDesk::preview_dialog_keys() {
     StudentSyncPreviewDialog dialog(preview);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.summary));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(dialog.summary),
+                              test::patience_ms);
 
     QTest::keyClick(dialog.summary, Qt::Key(key));
     QCOMPARE(dialog.result(), expected_result);

@@ -6,6 +6,7 @@
 #include "platform/data_folders.h"
 #include "support/circulation_rows.h"
 #include "support/local_http_server.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "support/scoped_variable.h"
 #include "support/student_rows.h"
@@ -186,7 +187,8 @@ void TestSettingsDesk::connection_test_runs_off_the_window_and_reports() {
     // The dialog waits without blocking: the button stands disabled and a second click is ignored.
     QVERIFY(!dialog.api_test_buton->isEnabled());
     dialog.test_api_connection();
-    QTRY_COMPARE(f.prompter->titles(), QStringList{QStringLiteral("API Test Sonucu")});
+    QTRY_COMPARE_WITH_TIMEOUT(f.prompter->titles(), QStringList{QStringLiteral("API Test Sonucu")},
+                              test::patience_ms);
     QCOMPARE(f.prompter->shown.first().text,
              QStringLiteral("OpenLibrary: Başarılı\nGoogle Books: Başarısız (HTTP 403)"));
     QVERIFY(dialog.api_test_buton->isEnabled());
@@ -203,7 +205,7 @@ void TestSettingsDesk::closing_during_a_connection_test_stops_it() {
     {
         AyarDialog dialog(*f.db);
         dialog.api_test_buton->click();
-        QTRY_VERIFY(!server.requests().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), test::patience_ms);
     }
     QCoreApplication::processEvents();
     QVERIFY(f.prompter->shown.isEmpty());

@@ -1,5 +1,6 @@
 #include "app/loans/student_selection_dialog.h"
 #include "app/shell/accessibility_events.h"
+#include "support/patience.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -183,7 +184,7 @@ void TestStudentChoiceDialog::readers_hear_the_current_candidate() {
 
     dialog.show();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
-    QTRY_VERIFY(!presented.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!presented.isEmpty(), test::patience_ms);
     for (const int key : keys)
         QTest::keyClick(dialog.list_widget, Qt::Key(key));
     QCoreApplication::processEvents();

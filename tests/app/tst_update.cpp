@@ -5,6 +5,7 @@
 #include "platform/installer_verifier.h"
 #include "recording_shell.h"
 #include "support/local_http_server.h"
+#include "support/patience.h"
 #include "support/scoped_variable.h"
 #include "window_fixture.h"
 
@@ -52,9 +53,9 @@ class TstUpdate : public QObject {
 
         void check(bool manual) {
             window.otomatik_guncelleme_denetle(manual);
-            QTRY_VERIFY_WITH_TIMEOUT(!window.guncelleme_ajan, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!window.guncelleme_ajan, test::patience_ms);
         }
-        void wait_for_download() { QTRY_VERIFY_WITH_TIMEOUT(!window.indirme_ajani, 20000); }
+        void wait_for_download() { QTRY_VERIFY_WITH_TIMEOUT(!window.indirme_ajani, test::patience_ms); }
         QStringList downloads_left() const {
             return QDir(system_temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
         }
@@ -263,7 +264,7 @@ private slots:
                                                  QStringLiteral("1.7.0"));
         QPointer<QProgressDialog> dialog = desk.window.progress_dialog;
         QVERIFY(dialog && dialog->isVisible());
-        QTRY_VERIFY(dialog->value() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->value() > 0, test::patience_ms);
         QCOMPARE_LT(dialog->value(), 100);
         dialog->findChild<QPushButton*>()->click();
         desk.server.release_held();
@@ -324,11 +325,11 @@ private slots:
         QTemporaryDir folder;
         const QString target = folder.filePath(QStringLiteral("Selvor_Setup_1.7.0.exe"));
         IndirmeAjan worker(server.url(QStringLiteral("/kurulum.exe")), target, nullptr,
-                           platform::http::AnswerLimits{10000, std::chrono::minutes(1)});
+                           platform::http::AnswerLimits{10000, test::patience});
         QSignalSpy failed(&worker, &IndirmeAjan::hata);
         QSignalSpy completed(&worker, &IndirmeAjan::tamamlandi);
         worker.start();
-        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(worker.isFinished(), test::patience_ms);
         QCOMPARE(completed.size(), 0);
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed.first().first().toString(),

@@ -12,11 +12,17 @@
 namespace test {
 
 // A fresh database with an administrator password ("abcd"), a scripted prompter, a tone
-// recorder, and a main window built on them with its update timer stopped.
+// recorder, and a main window built on them with its update timer stopped. A test class that
+// seeds one database for all its functions (ReseededDatabase) lends it instead.
 struct WindowFixture {
-    explicit WindowFixture(bool with_password = true) {
+    explicit WindowFixture(bool with_password = true) : owned_db(temp.open()), db(owned_db.get()) {
         if (with_password)
-            db->set_ayar(QStringLiteral("admin_sifre"), admin_password::digest(QStringLiteral("abcd")));
+            set_admin_password(*db);
+    }
+    explicit WindowFixture(DatabaseManager& shared) : db(&shared) {}
+
+    static void set_admin_password(DatabaseManager& database) {
+        database.set_ayar(QStringLiteral("admin_sifre"), admin_password::digest(QStringLiteral("abcd")));
     }
 
     AnaPencere& build() {
@@ -31,8 +37,9 @@ struct WindowFixture {
         return timer && timer->isActive() ? timer->interval() : 0;
     }
 
-    TempDatabase temp;
-    std::unique_ptr<DatabaseManager> db = temp.open();
+    TempDatabase temp; // the fresh database's folder
+    std::unique_ptr<DatabaseManager> owned_db;
+    DatabaseManager* db;
     std::shared_ptr<ScriptedPrompter> prompter = std::make_shared<ScriptedPrompter>();
     ScopedPrompter scoped_prompter{prompter};
     ScopedTonePlayer tones;

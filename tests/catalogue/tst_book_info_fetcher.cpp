@@ -2,6 +2,7 @@
 #include "core/app_error.h"
 #include "core/app_log_channel.h"
 #include "support/local_http_server.h"
+#include "support/patience.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -38,7 +39,7 @@ struct Services {
         const QString host = server.url(QString());
         auto master = with_master ? std::make_shared<MasterCatalogClient>(server.url(master_path)) : nullptr;
         return BookInfoFetcher(isbn, QStringLiteral("k"), nullptr, master,
-                               PublicBookServices(PublicServiceHosts{host, host, host}, 500ms));
+                               PublicBookServices(PublicServiceHosts{host, host, host}, test::patience));
     }
     QStringList asked() const {
         QStringList paths;
@@ -124,8 +125,8 @@ void TestBookInfoFetcher::nothing_found_is_reported_by_the_thread() {
     QSignalSpy fetched(&fetcher, &BookInfoFetcher::infoFetched);
     QSignalSpy error(&fetcher, &BookInfoFetcher::infoError);
     fetcher.start();
-    QTRY_VERIFY_WITH_TIMEOUT(fetcher.isFinished(), 10000);
-    QTRY_COMPARE(error.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(fetcher.isFinished(), test::patience_ms);
+    QTRY_COMPARE_WITH_TIMEOUT(error.size(), 1, test::patience_ms);
     QCOMPARE(error.first().first().toString(), QStringLiteral("Kitap bulunamadı."));
     QVERIFY(fetched.isEmpty());
 }
@@ -137,8 +138,8 @@ void TestBookInfoFetcher::a_throwing_client_is_logged_and_reported() {
         PublicBookServices(PublicServiceHosts{"http://127.0.0.1:1", "", "http://127.0.0.1:1"}));
     QSignalSpy error(&fetcher, &BookInfoFetcher::infoError);
     fetcher.start();
-    QVERIFY(fetcher.wait(10000));
-    QTRY_COMPARE(error.size(), 1);
+    QVERIFY(fetcher.wait(test::patience_ms));
+    QTRY_COMPARE_WITH_TIMEOUT(error.size(), 1, test::patience_ms);
     QCOMPARE(error.first().first().toString(), QStringLiteral("Hata: katalog çöktü"));
     QCOMPARE(log.messages(), QStringList{QStringLiteral("BookInfoFetcher hatası: katalog çöktü")});
 }

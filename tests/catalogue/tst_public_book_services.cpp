@@ -1,5 +1,6 @@
 #include "catalogue/public_book_services.h"
 #include "support/local_http_server.h"
+#include "support/patience.h"
 
 #include <QtTest>
 
@@ -18,14 +19,16 @@ test::LocalHttpServer::Answer json(const QByteArray& body, int status = 200) {
     return {status, "application/json", body};
 }
 
-// The lookups' own size limit; the deadline is short, so a slow answer's failure is seen soon.
-constexpr platform::http::AnswerLimits test_limits{platform::http::limits::lookup_answer.max_bytes, 1000ms};
-
+// An answering server is given all the time it needs; only a test of the time-out or of the
+// deadline shortens it.
 PublicBookServices services_on(const test::LocalHttpServer& server,
-                               std::chrono::milliseconds timeout = 3000ms) {
+                               std::chrono::milliseconds timeout = test::patience,
+                               std::chrono::milliseconds deadline = test::patience) {
     const QString host = server.url(QString());
+    // The lookups' own size limit.
+    const platform::http::AnswerLimits limits{platform::http::limits::lookup_answer.max_bytes, deadline};
     return PublicBookServices(PublicServiceHosts{host, QStringLiteral("https://covers.example"), host},
-                              timeout, test_limits);
+                              timeout, limits);
 }
 
 // A hit of all three endpoints, padded with blanks (still JSON) to `size` bytes.
@@ -200,7 +203,10 @@ void TestPublicBookServices::every_failure_is_nothing() {
     test::LocalHttpServer server;
     for (const QString& path : {books, search, volumes})
         server.route(path, answer);
-    const PublicBookServices services = services_on(server, 300ms);
+    // The slow answers take seconds as a whole, far beyond the shortened limits.
+    const PublicBookServices services = answer.delay_ms > 0  ? services_on(server, 300ms)
+                                        : answer.drip_ms > 0 ? services_on(server, test::patience, 1000ms)
+                                                             : services_on(server);
     QVERIFY(!services.fetch_openlibrary_data("978").found);
     QVERIFY(!services.fetch_openlibrary_search_data("978").found);
     QVERIFY(!services.fetch_googlebooks_data("978", "key").found);
@@ -211,7 +217,7 @@ void TestPublicBookServices::the_key_never_travels_in_clear() {
     test::LocalHttpServer elsewhere{QHostAddress(QStringLiteral("127.0.0.2"))};
     elsewhere.route(volumes, json(R"({"totalItems":1,"items":[{"volumeInfo":{"title":"T"}}]})"));
     const QString host = elsewhere.url(QString());
-    const PublicBookServices services(PublicServiceHosts{host, host, host}, 3000ms);
+    const PublicBookServices services(PublicServiceHosts{host, host, host}, test::patience);
     QVERIFY(!services.fetch_googlebooks_data("978", "GIZLI").found);
     QCOMPARE(elsewhere.requests(), QStringList{});
     // Without a key there is nothing to keep: the lookup is asked as before.

@@ -2,6 +2,7 @@
 // that the key travels encoded and never comes back in a failure text.
 #include "catalogue/service_check.h"
 #include "support/local_http_server.h"
+#include "support/patience.h"
 
 #include <QtTest>
 
@@ -19,10 +20,12 @@ Answer json(const QByteArray& body, int status = 200) {
     return {status, "application/json", body};
 }
 
-QString report_from(test::LocalHttpServer& server, const QString& key) {
+// A server that answers is given all the time it needs; a silent one only the short time-out.
+QString report_from(test::LocalHttpServer& server, const QString& key, bool silent = false) {
     const QString host = server.url(QString());
     const PublicServiceHosts hosts{host, host, host};
-    return catalogue::service_check_report(catalogue::check_public_services(hosts, key, 500ms));
+    const std::chrono::milliseconds timeout = silent ? 500ms : test::patience;
+    return catalogue::service_check_report(catalogue::check_public_services(hosts, key, timeout));
 }
 
 } // namespace
@@ -57,7 +60,8 @@ void TestServiceCheck::open_library_line() {
     QFETCH(QString, line);
     test::LocalHttpServer server;
     server.route(books, answer);
-    QCOMPARE(report_from(server, QString()), line + QStringLiteral("\nGoogle Books: Anahtar Yok"));
+    QCOMPARE(report_from(server, QString(), answer.never),
+             line + QStringLiteral("\nGoogle Books: Anahtar Yok"));
 }
 
 void TestServiceCheck::google_books_line_data() {
@@ -110,7 +114,7 @@ void TestServiceCheck::the_key_is_encoded_and_never_shown() {
     // With no answer at all the failure names the time-out, not the address that holds the key.
     test::LocalHttpServer silent;
     silent.route(volumes, test::LocalHttpServer::silence());
-    const QString timed_out = report_from(silent, key).section(u'\n', 1);
+    const QString timed_out = report_from(silent, key, true).section(u'\n', 1);
     QVERIFY2(timed_out.startsWith(QStringLiteral("Google Books: Başarısız (")) && timed_out.size() > 27,
              qPrintable(timed_out));
     QVERIFY(!timed_out.contains(QStringLiteral("a&b")) && !timed_out.contains(QStringLiteral("a%26b")));

@@ -1,5 +1,6 @@
 #include "db/sql.h"
 #include "db/statement_cache.h"
+#include "support/patience.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -211,7 +212,7 @@ void TestSql::use_from_another_thread_throws() {
         }
     });
     worker->start();
-    QVERIFY(worker->wait(5000));
+    QVERIFY(worker->wait(test::patience_ms));
     delete worker;
     QVERIFY(conn_refused);
     QVERIFY(cursor_refused);

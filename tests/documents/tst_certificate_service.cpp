@@ -1,5 +1,6 @@
 #include "documents/certificate_page.h"
 #include "documents/certificate_service.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "support/student_rows.h"
 #include "support/temp_database.h"
@@ -180,7 +181,7 @@ private slots:
         browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
                                  "--user-data-dir=" + folder.filePath("profile"), "--print-to-pdf=" + pdf,
                                  QUrl::fromLocalFile(html.fileName()).toString()});
-        QVERIFY(browser.waitForFinished(120000));
+        QVERIFY(browser.waitForFinished(test::patience_ms));
         QVERIFY2(QFileInfo::exists(pdf), browser.readAllStandardError().constData());
 
         const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);

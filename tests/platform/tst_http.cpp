@@ -1,5 +1,6 @@
 #include "platform/http.h"
 #include "support/local_http_server.h"
+#include "support/patience.h"
 
 #include <QTcpServer>
 #include <QThread>
@@ -157,9 +158,9 @@ void TestHttp::works_on_a_worker_thread_and_stops_when_asked() {
         stopped = failure_of([&] { client.get(QStringLiteral("silent")); });
     }));
     worker->start();
-    QTRY_COMPARE(server.requests().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 2, test::patience_ms);
     worker->requestInterruption();
-    QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return worker->isFinished(); }, test::patience_ms));
     QCOMPARE(body, QByteArray("iş parçacığı"));
     QCOMPARE(stopped, QStringLiteral("İstek durduruldu."));
 }
@@ -252,11 +253,11 @@ void TestHttp::a_slow_answer_fails_at_the_deadline_data() {
 void TestHttp::a_slow_answer_fails_at_the_deadline() {
     QFETCH(QString, how);
     test::LocalHttpServer server;
-    // A byte every 20 ms never lets the time-out (a second without data) end the request.
+    // A byte every 20 ms (40 s in all) never lets the time-out without data end the request.
     test::LocalHttpServer::Answer drip{200, "text/plain", QByteArray(2000, 'x')};
     drip.drip_ms = 20;
     server.route(QStringLiteral("/slow"), drip);
-    const Client client(QUrl(), 1s, AnswerLimits{small_limit * 10, 300ms});
+    const Client client(QUrl(), test::patience, AnswerLimits{small_limit * 10, 300ms});
     const Fetched fetched = fetch(how, client, server.url(QStringLiteral("/slow")));
     QCOMPARE(fetched.failure, QStringLiteral("Süre sınırı aşıldı: yanıt 300 ms içinde tamamlanmadı."));
 }

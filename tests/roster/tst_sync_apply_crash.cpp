@@ -1,5 +1,6 @@
 #include "roster/student_sync_service.h"
 #include "support/circulation_rows.h"
+#include "support/patience.h"
 #include "support/temp_database.h"
 #include "sync_apply_school.h"
 #include "sync_fixtures.h"
@@ -31,10 +32,10 @@ void TestSyncApplyCrash::killed_apply_leaves_register_as_before() {
                 {temp.db_path()});
     QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
     while (!child.canReadLine())
-        QVERIFY2(child.waitForReadyRead(), qPrintable(child.readAllStandardError()));
+        QVERIFY2(child.waitForReadyRead(test::patience_ms), qPrintable(child.readAllStandardError()));
     QCOMPARE(child.readLine().trimmed(), QByteArray("applying"));
     child.kill();
-    QVERIFY(child.waitForFinished());
+    QVERIFY(child.waitForFinished(test::patience_ms));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
     auto db = temp.open();

@@ -2,7 +2,8 @@
 // each return late enough to be fined and to earn the reading-game award, until it is killed.
 //   circulation_loop <database file> <copies> <students>
 // Copies K1.. go round students 1.. (school numbers 101..), each time to another student, so
-// that returns keep earning awards. Prints "ready" once the database is open.
+// that returns keep earning awards. Prints "ready" once the database is open and "done" after each
+// lending or return it has committed, so the test kills it by its progress, not by the clock.
 #include "core/clock.h"
 #include "platform/key_source.h"
 #include "services/loan_service.h"
@@ -58,5 +59,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", result.message.toUtf8().constData());
             return 1;
         }
+        std::puts("done");
+        std::fflush(stdout);
     }
 }

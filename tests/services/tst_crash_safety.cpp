@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
-#include <QThread>
 
 using namespace test;
 
@@ -41,10 +40,26 @@ const QString broken_rules = QStringLiteral(
     "FROM Odunc_Islemleri I WHERE I.ogrenci_id = O.ogrenci_id AND I.teslim_tarihi IS NOT NULL) "
     "OR O.xp != 50 * O.okunan_kitap_sayisi");
 
+// The lendings and returns the file holds: a lending adds a loan, a return closes one.
+int operations_stored(DatabaseManager& db) {
+    return query(db, QStringLiteral("SELECT count(*) + count(teslim_tarihi) FROM Odunc_Islemleri"))
+        .value(0)
+        .toInt();
+}
+
+// The child's next line, or an empty one once it has ended without writing one. However slow the
+// machine, the child is waited for: the test's own time limit ends a child that hangs.
+QByteArray next_line(QProcess& loop) {
+    while (!loop.canReadLine())
+        if (!loop.waitForReadyRead(-1))
+            return {};
+    return loop.readLine().trimmed();
+}
+
 } // namespace
 
 // A process killed anywhere in a lend/return loop leaves a sound database: every commit is whole
-// or absent, whatever moment the kill comes at.
+// or absent, and none it reported finished is lost, whatever moment the kill comes at.
 class TestCrashSafety : public QObject {
     Q_OBJECT
 
@@ -67,23 +82,32 @@ void TestCrashSafety::killed_circulation_leaves_every_rule_kept() {
     const QString child =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("circulation_loop"));
     QRandomGenerator kill_points(20240515);
+    int stored_before = 0;
 
     for (int kill = 1; kill <= kills; ++kill) {
         QProcess loop;
         loop.start(child, {temp.db_path(), QString::number(copies), QString::number(students)});
         QVERIFY2(loop.waitForStarted(), qPrintable(loop.errorString()));
-        while (!loop.canReadLine())
-            QVERIFY2(loop.waitForReadyRead(), qPrintable(loop.readAllStandardError()));
-        QCOMPARE(loop.readLine().trimmed(), QByteArray("ready"));
-        // Where in the loop the kill lands is what varies; nothing here measures time.
-        QThread::msleep(kill_points.bounded(1, 60));
+        QVERIFY2(next_line(loop) == "ready", qPrintable(loop.readAllStandardError()));
+        // The kill lands in whatever step follows a random number of finished operations: what
+        // varies is where in the loop it lands, never how long the loop was given.
+        const int wanted = kill_points.bounded(1, copies + 1);
+        for (int finished = 0; finished < wanted; ++finished)
+            QVERIFY2(next_line(loop) == "done", qPrintable(loop.readAllStandardError()));
         loop.kill();
-        QVERIFY(loop.waitForFinished());
+        QVERIFY(loop.waitForFinished(-1));
         QVERIFY2(loop.exitStatus() == QProcess::CrashExit, qPrintable(loop.readAllStandardError()));
+        const int reported = wanted + int(loop.readAllStandardOutput().count("done\n"));
 
         auto db = temp.open();
         QCOMPARE(query(*db, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
         QCOMPARE(query(*db, broken_rules), QStringList());
+        // Every operation reported finished was kept; beyond them at most the one under way when
+        // the kill came was committed.
+        const int stored = operations_stored(*db) - stored_before;
+        QVERIFY2(stored >= reported && stored <= reported + 1,
+                 qPrintable(QStringLiteral("%1 reported, %2 stored").arg(reported).arg(stored)));
+        stored_before += stored;
     }
     // The loop got far: the kills fell among returns with their fines and awards.
     auto db = temp.open();

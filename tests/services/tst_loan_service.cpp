@@ -3,7 +3,7 @@
 #include "services/loan_service.h"
 #include "support/circulation_rows.h"
 #include "support/raw_sql.h"
-#include "support/temp_database.h"
+#include "support/reseeded_database.h"
 
 #include <QTest>
 
@@ -30,8 +30,8 @@ class TestLoanService : public QObject {
     Q_OBJECT
 
     std::unique_ptr<core::ScopedClock> clock_;
-    std::unique_ptr<TempDatabase> temp_;
-    std::unique_ptr<DatabaseManager> db_;
+    std::unique_ptr<ReseededDatabase> school_;
+    DatabaseManager* db_ = nullptr;
     std::unique_ptr<LoanService> service_;
     qint64 shared_lise_ = 0;
 
@@ -73,36 +73,35 @@ private slots:
     void initTestCase() {
         clock_ = std::make_unique<core::ScopedClock>(
             std::make_shared<core::FixedClock>(QDateTime(today, QTime(10, 0))));
+        school_ = std::make_unique<ReseededDatabase>([this](DatabaseManager& db) {
+            insert(db, StudentRow{1, QStringLiteral("Ali"), QStringLiteral("Yılmaz"), QStringLiteral("9-A")});
+            insert(db, StudentRow{2, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), QStringLiteral("10-A")});
+            add_student(db, {.okul_no = "15", .okul_birimi = "Ortaokul", .ad = "Can", .soyad = "Ortak"});
+            shared_lise_ =
+                add_student(db, {.okul_no = "15", .okul_birimi = "Lise", .ad = "Ece", .soyad = "Ortak"});
+            insert(db, CopyRow{QStringLiteral("K1"), QStringLiteral("978-1"), QStringLiteral("Sefiller")});
+            insert(db, CopyRow{QStringLiteral("K2"),
+                               QStringLiteral("978-2"),
+                               QStringLiteral("Kayıp Kitap"),
+                               {},
+                               {},
+                               STATUS_KAYIP});
+            insert(db, CopyRow{lent_book,
+                               QStringLiteral("978-3"),
+                               QStringLiteral("Nutuk"),
+                               {},
+                               {},
+                               STATUS_ODUNC_VERILDI});
+            insert(db, LoanRow{1, lent_book, 1, QStringLiteral("2024-04-29"), QStringLiteral("2024-05-13")});
+        });
     }
 
     void init() {
-        temp_ = std::make_unique<TempDatabase>();
-        db_ = temp_->open();
+        db_ = &school_->reset();
         service_ = std::make_unique<LoanService>(*db_);
-        insert(*db_, StudentRow{1, QStringLiteral("Ali"), QStringLiteral("Yılmaz"), QStringLiteral("9-A")});
-        insert(*db_, StudentRow{2, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), QStringLiteral("10-A")});
-        add_student(*db_, {.okul_no = "15", .okul_birimi = "Ortaokul", .ad = "Can", .soyad = "Ortak"});
-        shared_lise_ =
-            add_student(*db_, {.okul_no = "15", .okul_birimi = "Lise", .ad = "Ece", .soyad = "Ortak"});
-        insert(*db_, CopyRow{QStringLiteral("K1"), QStringLiteral("978-1"), QStringLiteral("Sefiller")});
-        insert(*db_, CopyRow{QStringLiteral("K2"),
-                             QStringLiteral("978-2"),
-                             QStringLiteral("Kayıp Kitap"),
-                             {},
-                             {},
-                             STATUS_KAYIP});
-        insert(
-            *db_,
-            CopyRow{
-                lent_book, QStringLiteral("978-3"), QStringLiteral("Nutuk"), {}, {}, STATUS_ODUNC_VERILDI});
-        insert(*db_, LoanRow{1, lent_book, 1, QStringLiteral("2024-04-29"), QStringLiteral("2024-05-13")});
     }
 
-    void cleanup() {
-        service_.reset();
-        db_.reset();
-        temp_.reset();
-    }
+    void cleanup() { service_.reset(); }
 
     // ---- Lending
 

@@ -2,6 +2,7 @@
 
 // Reads a plain copy of the database with the sqlite3 command-line tool, an engine of its own
 // with no key, and compares it with the encrypted source row by row.
+#include "support/patience.h"
 #include "support/raw_sql.h"
 
 #include <QProcess>
@@ -21,7 +22,7 @@ inline bool sqlite3_available() {
 inline QStringList sqlite3_lines(const QString& path, const QString& statement) {
     QProcess tool;
     tool.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, statement});
-    if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
+    if (!tool.waitForFinished(test::patience_ms) || tool.exitCode() != 0) {
         qWarning("sqlite3: %s", tool.readAllStandardError().constData());
         return {QStringLiteral("<sqlite3 failed>")};
     }

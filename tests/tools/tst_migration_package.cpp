@@ -4,6 +4,7 @@
 #include "plain_copy_reader.h"
 #include "platform/owner_only.h"
 #include "support/file_modes.h"
+#include "support/patience.h"
 #include "tools/file_placement.h"
 #include "tools/migration_package.h"
 #include "tools/migration_work_folder.h"
@@ -23,7 +24,7 @@ namespace {
 QByteArray run(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(30000);
+    process.waitForFinished(test::patience_ms);
     return process.readAllStandardOutput();
 }
 

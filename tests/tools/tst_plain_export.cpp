@@ -3,6 +3,7 @@
 #include "plain_copy_reader.h"
 #include "platform/key_source.h"
 #include "support/file_modes.h"
+#include "support/patience.h"
 #include "tools/plain_export.h"
 
 #include <sqlite3.h>
@@ -36,7 +37,7 @@ class TstPlainExport : public QObject {
                    QStringList{QStringLiteral("-c"), shell + QStringLiteral(" exec \"$@\""),
                                QStringLiteral("bash"), QStringLiteral(EXPORT_TOOL)} +
                        arguments);
-        if (!tool.waitForFinished(60000))
+        if (!tool.waitForFinished(test::patience_ms))
             return {};
         const QString out = QString::fromUtf8(tool.readAllStandardOutput());
         return {tool.exitStatus() == QProcess::CrashExit, tool.exitCode(),
