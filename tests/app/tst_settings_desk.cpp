@@ -34,6 +34,14 @@ QString stored(DatabaseManager& db, const QString& key) {
     return rows.isEmpty() ? QStringLiteral("<yok>") : rows.first();
 }
 
+// Answers the settings dialog by making 11.03.2026 a closed day and saving.
+int close_11_march(QDialog& d) {
+    auto& dialog = dynamic_cast<AyarDialog&>(d);
+    dialog.ceza_tatiller_giris->setText(QStringLiteral("11.03.2026"));
+    dialog.on_accept();
+    return dialog.result();
+}
+
 void write_file(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -224,12 +232,7 @@ void TestSettingsDesk::save_moves_open_loans_off_closed_days_and_reports() {
                                       QStringLiteral("2026-03-07")});
     test::insert(*f.db, test::LoanRow{2, QStringLiteral("K2"), 1, QStringLiteral("2026-03-01"),
                                       QStringLiteral("2026-03-11")});
-    f.prompter->on_dialog = [](QDialog& d) {
-        auto& dialog = dynamic_cast<AyarDialog&>(d);
-        dialog.ceza_tatiller_giris->setText(QStringLiteral("11.03.2026"));
-        dialog.on_accept();
-        return dialog.result();
-    };
+    f.prompter->on_dialog = close_11_march;
     w.ac_ayarlar();
     QCOMPARE(
         test::query(*f.db, QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri ORDER BY islem_id")),
@@ -299,12 +302,7 @@ void TestSettingsDesk::save_refreshes_the_home_page_and_the_due_date_lists() {
     QCOMPARE(w.ogr_aktif_odunc_tablo->item(0, 2)->text(), QStringLiteral("2026-03-11"));
     QCOMPARE(w.rapor_tablo->rowCount(), 1);
 
-    f.prompter->on_dialog = [](QDialog& d) {
-        auto& dialog = dynamic_cast<AyarDialog&>(d);
-        dialog.ceza_tatiller_giris->setText(QStringLiteral("11.03.2026"));
-        dialog.on_accept();
-        return dialog.result();
-    };
+    f.prompter->on_dialog = close_11_march;
     w.ac_ayarlar();
     // With no page shown again, the home page and both lists already show the moved day.
     QCOMPARE(f.prompter->shown.last().title, QStringLiteral("Ayarlar"));

@@ -40,4 +40,16 @@ inline void seed_small_library(DatabaseManager& db) {
     db.set_ayar(QStringLiteral("odunc_gun_sayisi"), QStringLiteral("21"));
 }
 
+// The settings table, rows kept, made to refuse an empty password digest: blanking the secrets
+// in a copy of it fails, as a full disk or a damaged copy would.
+inline void refuse_blank_password_digest(DatabaseManager& db) {
+    sql::Connection& conn = raw_conn(db);
+    conn.execute(QStringLiteral("ALTER TABLE SistemAyarlari RENAME TO eski_ayarlar"));
+    conn.execute(QStringLiteral("CREATE TABLE SistemAyarlari (ayar_adi TEXT PRIMARY KEY, ayar_degeri TEXT "
+                                "CHECK (ayar_adi <> 'admin_sifre' OR ayar_degeri <> ''))"));
+    conn.execute(QStringLiteral("INSERT INTO SistemAyarlari SELECT * FROM eski_ayarlar"));
+    conn.execute(QStringLiteral("DROP TABLE eski_ayarlar"));
+    conn.commit();
+}
+
 } // namespace test

@@ -82,14 +82,7 @@ private slots:
         test::TempDatabase temp;
         auto db = temp.open();
         test::seed_small_library(*db);
-        sql::Connection& conn = test::raw_conn(*db);
-        conn.execute(QStringLiteral("ALTER TABLE SistemAyarlari RENAME TO eski_ayarlar"));
-        conn.execute(
-            QStringLiteral("CREATE TABLE SistemAyarlari (ayar_adi TEXT PRIMARY KEY, ayar_degeri TEXT "
-                           "CHECK (ayar_adi <> 'admin_sifre' OR ayar_degeri <> ''))"));
-        conn.execute(QStringLiteral("INSERT INTO SistemAyarlari SELECT * FROM eski_ayarlar"));
-        conn.execute(QStringLiteral("DROP TABLE eski_ayarlar"));
-        conn.commit();
+        test::refuse_blank_password_digest(*db);
         const QString dest = QDir(temp.folder()).filePath(QStringLiteral("plain.db"));
 
         platform::FixedKeySource keys(test::test_key);
