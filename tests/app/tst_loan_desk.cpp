@@ -3,6 +3,7 @@
 #include "pages/loans_tab.h"
 #include "support/patience.h"
 #include "support/raw_sql.h"
+#include "support/reseeded_database.h"
 #include "support/student_rows.h"
 #include "window_fixture.h"
 
@@ -25,6 +26,7 @@ class TestLoanDesk : public QObject {
 private:
     std::shared_ptr<core::FixedClock> time_;
     std::unique_ptr<core::ScopedClock> clock_;
+    std::unique_ptr<test::ReseededDatabase> desk_;
     std::unique_ptr<test::WindowFixture> fixture_;
     AnaPencere* window_ = nullptr;
     qint64 ayse_ = 0;
@@ -32,10 +34,9 @@ private:
     DatabaseManager& db() { return *fixture_->db; }
     test::ScriptedPrompter& prompter() { return *fixture_->prompter; }
 
-    void add_copy(const QString& kitap_id, const QVariant& isbn) {
-        QVERIFY(
-            db().add_book(kitap_id, isbn, QStringLiteral("Küçük Prens"), {}, {}, {}, {}, {}, {}, {}, {}, {})
-                .startsWith(QStringLiteral("BASARILI")));
+    static void add_copy(DatabaseManager& db, const QString& kitap_id, const QVariant& isbn) {
+        QVERIFY(db.add_book(kitap_id, isbn, QStringLiteral("Küçük Prens"), {}, {}, {}, {}, {}, {}, {}, {}, {})
+                    .startsWith(QStringLiteral("BASARILI")));
     }
     // ogrenci_id of every open loan of the copy.
     QList<qint64> borrowers(const QString& kitap_id) {
@@ -72,6 +73,7 @@ private:
     }
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -100,14 +102,21 @@ private slots:
     void preset_past_the_calendar_lends_nothing();
 };
 
+void TestLoanDesk::initTestCase() {
+    const core::ScopedClock seeding_day(std::make_shared<core::FixedClock>(friday));
+    desk_ = std::make_unique<test::ReseededDatabase>([this](DatabaseManager& db) {
+        test::WindowFixture::set_admin_password(db);
+        ayse_ =
+            test::add_student(db, {.okul_no = "100", .okul_birimi = "Lise", .ad = "Ayşe", .soyad = "Yılmaz"});
+        add_copy(db, "SLV-1", "9789750719387");
+        add_copy(db, "SLV-2", "9789750719387");
+    });
+}
+
 void TestLoanDesk::init() {
     time_ = std::make_shared<core::FixedClock>(friday);
     clock_ = std::make_unique<core::ScopedClock>(time_);
-    fixture_ = std::make_unique<test::WindowFixture>();
-    ayse_ =
-        test::add_student(db(), {.okul_no = "100", .okul_birimi = "Lise", .ad = "Ayşe", .soyad = "Yılmaz"});
-    add_copy("SLV-1", "9789750719387");
-    add_copy("SLV-2", "9789750719387");
+    fixture_ = std::make_unique<test::WindowFixture>(desk_->reset());
     window_ = &fixture_->build();
     prompter().shown.clear();
 }

@@ -3,6 +3,7 @@
 #include "support/circulation_rows.h"
 #include "support/patience.h"
 #include "support/raw_sql.h"
+#include "support/reseeded_database.h"
 #include "support/xlsx_reader.h"
 #include "window_fixture.h"
 
@@ -76,15 +77,15 @@ QPushButton* button_named(QWidget* page, const QString& text) {
     return nullptr;
 }
 
+// The seeded school with the administrator's password, made once for the class.
+ReseededDatabase* seeded_school = nullptr;
+
 // The window on the seeded school with "today" fixed.
 struct ReportsDesk {
-    ReportsDesk() {
-        seed_school(*fixture.db);
-        fixture.build();
-    }
+    ReportsDesk() { fixture.build(); }
     std::shared_ptr<core::FixedClock> clock = std::make_shared<core::FixedClock>(today.startOfDay());
     core::ScopedClock scoped_clock{clock};
-    WindowFixture fixture;
+    WindowFixture fixture{seeded_school->reset()};
     AnaPencere& window() { return *fixture.window; }
     ScriptedPrompter& prompts() { return *fixture.prompter; }
 };
@@ -93,7 +94,22 @@ struct ReportsDesk {
 
 class TstReportsDesk : public QObject {
     Q_OBJECT
+
+    std::unique_ptr<ReseededDatabase> school_;
+
 private slots:
+    void initTestCase() {
+        const core::ScopedClock seeding_day(std::make_shared<core::FixedClock>(today.startOfDay()));
+        school_ = std::make_unique<ReseededDatabase>([](DatabaseManager& db) {
+            WindowFixture::set_admin_password(db);
+            seed_school(db);
+        });
+        seeded_school = school_.get();
+    }
+    void cleanupTestCase() {
+        seeded_school = nullptr;
+        school_.reset();
+    }
     void the_page_offers_every_command_in_order();
     void a_list_button_shows_its_list_data();
     void a_list_button_shows_its_list();

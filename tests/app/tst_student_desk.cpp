@@ -7,6 +7,7 @@
 #include "services/student_card.h"
 #include "support/circulation_rows.h"
 #include "support/raw_sql.h"
+#include "support/reseeded_database.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -27,33 +28,36 @@ const QDate today(2025, 3, 5);
 
 // Ayşe (101, 10/A) holds Çalıkuşu (K1, due yesterday) and Nutuk (K2, due today); Ali (102, 9/B)
 // holds nothing; Can (103, 10/B) is archived.
-struct DeskFixture {
-    DeskFixture() {
-        insert(*fixture.db,
-               StudentRow{1, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), QStringLiteral("10/A"),
+void seed_desk(DatabaseManager& db) {
+    WindowFixture::set_admin_password(db);
+    insert(db, StudentRow{1, QStringLiteral("Ayşe"), QStringLiteral("Kaya"), QStringLiteral("10/A"),
                           QStringLiteral("Aktif"), QStringLiteral("5551112233")});
-        insert(*fixture.db,
-               StudentRow{2, QStringLiteral("Ali"), QStringLiteral("Yılmaz"), QStringLiteral("9/B")});
-        insert(*fixture.db, StudentRow{3, QStringLiteral("Can"), QStringLiteral("Ak"), QStringLiteral("10/B"),
-                                       QStringLiteral("Arsiv")});
-        insert(*fixture.db, CopyRow{QStringLiteral("K1"),
-                                    QStringLiteral("978-1"),
-                                    QStringLiteral("Çalıkuşu"),
-                                    {},
-                                    {},
-                                    STATUS_ODUNC_VERILDI});
-        insert(*fixture.db, CopyRow{QStringLiteral("K2"),
-                                    QStringLiteral("978-2"),
-                                    QStringLiteral("Nutuk"),
-                                    {},
-                                    {},
-                                    STATUS_ODUNC_VERILDI});
-        insert(*fixture.db, LoanRow{1, QStringLiteral("K1"), 1, QStringLiteral("2025-02-18"),
-                                    QStringLiteral("2025-03-04")});
-        insert(*fixture.db, LoanRow{2, QStringLiteral("K2"), 1, QStringLiteral("2025-02-19"),
-                                    QStringLiteral("2025-03-05")});
-        fixture.build();
-    }
+    insert(db, StudentRow{2, QStringLiteral("Ali"), QStringLiteral("Yılmaz"), QStringLiteral("9/B")});
+    insert(db, StudentRow{3, QStringLiteral("Can"), QStringLiteral("Ak"), QStringLiteral("10/B"),
+                          QStringLiteral("Arsiv")});
+    insert(db, CopyRow{QStringLiteral("K1"),
+                       QStringLiteral("978-1"),
+                       QStringLiteral("Çalıkuşu"),
+                       {},
+                       {},
+                       STATUS_ODUNC_VERILDI});
+    insert(db, CopyRow{QStringLiteral("K2"),
+                       QStringLiteral("978-2"),
+                       QStringLiteral("Nutuk"),
+                       {},
+                       {},
+                       STATUS_ODUNC_VERILDI});
+    insert(db,
+           LoanRow{1, QStringLiteral("K1"), 1, QStringLiteral("2025-02-18"), QStringLiteral("2025-03-04")});
+    insert(db,
+           LoanRow{2, QStringLiteral("K2"), 1, QStringLiteral("2025-02-19"), QStringLiteral("2025-03-05")});
+}
+
+// The desk's database, seeded once for the class and put back for each fixture.
+ReseededDatabase* desk_school = nullptr;
+
+struct DeskFixture {
+    DeskFixture() { fixture.build(); }
 
     AnaPencere& w() { return *fixture.window; }
     void admin() {
@@ -79,7 +83,7 @@ struct DeskFixture {
     void set(const QString& key, const QString& value) { QVERIFY(fixture.db->set_ayar(key, value)); }
 
     core::ScopedClock clock{std::make_shared<core::FixedClock>(QDateTime(today, QTime(10, 0)))};
-    WindowFixture fixture;
+    WindowFixture fixture{desk_school->reset()};
 };
 
 } // namespace
@@ -87,7 +91,19 @@ struct DeskFixture {
 class TestStudentDesk : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<ReseededDatabase> school_;
+
 private slots:
+    void initTestCase() {
+        const core::ScopedClock seeding_day(
+            std::make_shared<core::FixedClock>(QDateTime(today, QTime(10, 0))));
+        school_ = std::make_unique<ReseededDatabase>(seed_desk);
+        desk_school = school_.get();
+    }
+    void cleanupTestCase() {
+        desk_school = nullptr;
+        school_.reset();
+    }
     void page_is_built_and_published();
     void result_list_keys_pass_the_current_row();
     void card_notes_data();

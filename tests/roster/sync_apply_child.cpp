@@ -11,19 +11,22 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-void announce_and_wait(sqlite3_context* context, int, sqlite3_value**) {
+// Waits to be killed however long the test takes to do it. A test that ends first closes this
+// input: the child then leaves without finishing the transaction.
+[[noreturn]] void announce_and_wait(sqlite3_context*, int, sqlite3_value**) {
     std::puts("applying");
     std::fflush(stdout);
-    QThread::sleep(60);
-    sqlite3_result_null(context);
+    while (std::getchar() != EOF) {
+    }
+    std::_Exit(3);
 }
 
 } // namespace

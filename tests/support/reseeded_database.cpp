@@ -66,8 +66,9 @@ DatabaseManager& ReseededDatabase::reset() {
         create();
         return *db_;
     }
-    conn.rollback();
+    // An authorizer left in place would refuse the very statements that put things back.
     sqlite3_set_authorizer(conn.handle(), nullptr, nullptr);
+    conn.rollback();
     drop_added_triggers();
     if (schema() != schema_) {
         create();
