@@ -85,7 +85,7 @@ struct ReportsDesk {
     ReportsDesk() { fixture.build(); }
     std::shared_ptr<core::FixedClock> clock = std::make_shared<core::FixedClock>(today.startOfDay());
     core::ScopedClock scoped_clock{clock};
-    WindowFixture fixture{seeded_school->reset()};
+    WindowFixture fixture{reset_shared(seeded_school)};
     AnaPencere& window() { return *fixture.window; }
     ScriptedPrompter& prompts() { return *fixture.prompter; }
 };

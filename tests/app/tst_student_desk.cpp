@@ -83,7 +83,7 @@ struct DeskFixture {
     void set(const QString& key, const QString& value) { QVERIFY(fixture.db->set_ayar(key, value)); }
 
     core::ScopedClock clock{std::make_shared<core::FixedClock>(QDateTime(today, QTime(10, 0)))};
-    WindowFixture fixture{desk_school->reset()};
+    WindowFixture fixture{reset_shared(desk_school)};
 };
 
 } // namespace

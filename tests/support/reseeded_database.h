@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace test {
 
@@ -50,5 +51,13 @@ private:
     QStringList schema_;  // every schema object as seeded: type, name and statement
     QList<Table> tables_; // the engine's autoincrement counters last
 };
+
+// The class's shared database put back, for a fixture a test function builds; the class seeds it in
+// initTestCase, and a fixture built without it is a fault of the test.
+inline DatabaseManager& reset_shared(ReseededDatabase* shared) {
+    if (shared == nullptr)
+        throw std::logic_error("the shared database is seeded in initTestCase");
+    return shared->reset();
+}
 
 } // namespace test

@@ -224,8 +224,8 @@ private slots:
     }
     void placement() {
         QFETCH(QString, from_folder);
-        const QTemporaryDir from(from_folder.isEmpty() ? QDir::tempPath() + QStringLiteral("/yer_XXXXXX")
-                                                       : from_folder + QStringLiteral("/yer_XXXXXX"));
+        const QString parent = from_folder.isEmpty() ? QDir::tempPath() : from_folder;
+        const QTemporaryDir from(parent + QStringLiteral("/yer_XXXXXX"));
         QVERIFY(from.isValid());
         if (!from_folder.isEmpty() &&
             QStorageInfo(from.path()).device() == QStorageInfo(temp_.folder()).device())
