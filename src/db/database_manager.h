@@ -2,6 +2,7 @@
 
 #include "core/domain_words.h"
 #include "core/settings_reader.h"
+#include "core/work_runner.h"
 #include "db/cipher_format.h"
 #include "db/kept_students.h"
 #include "db/roster_sheet_values.h"
@@ -95,7 +96,9 @@ public:
     // the copy could not be written.
     bool close_and_backup();
     // Copies the file into the backup folder, then compacts it: (true, report) or (false, error).
-    std::pair<bool, QString> vacuum_database();
+    // Both run through `run` on a connection of their own, touching no member of the manager:
+    // the window runs them on a thread while this connection stays idle.
+    std::pair<bool, QString> vacuum_database(const core::WorkRunner& run = core::run_in_place);
     // The three-line report of a compaction from the file sizes before and after it.
     static QString _vacuum_report(qint64 ilk_boyut, qint64 son_boyut);
     // Writes every committed change still in the write-ahead log into the database file, so that

@@ -43,27 +43,53 @@ QString copy_into_backup_folder(const QString& db_path, const QString& backup_di
     return target;
 }
 
-} // namespace
+[[noreturn]] void log_not_written(const sql::Error& e) {
+    throw core::AppError(
+        QStringLiteral("Veritabanının son değişiklikleri dosyaya yazılamadı (başka bir program "
+                       "veritabanını kullanıyor olabilir); eksik bir kopya alınmadı.\n") +
+            e.message(),
+        e.message());
+}
 
-void DatabaseManager::_write_log_into_file() {
+// Writes the log into the file through `conn`; throws core::AppError when some change would stay
+// behind.
+void write_log_through(sql::Connection& conn) {
     try {
-        if (conn.is_open() && !conn.in_transaction()) {
-            conn.checkpoint();
-            return;
-        }
-        // A transaction left open keeps the connection from writing the log itself; a connection
-        // of its own writes what was committed.
-        sql::Connection writer = sql::Connection::open(db_path);
-        cipher_format::apply_key(writer, db_key, file_format_);
+        conn.checkpoint();
+    } catch (const sql::Error& e) {
+        log_not_written(e);
+    }
+}
+
+// A connection of the calling thread's own to the file, keyed as the program keys it.
+sql::Connection keyed_connection(const QString& db_path, const QString& key, cipher_format::Format format) {
+    sql::Connection own = sql::Connection::open(db_path);
+    cipher_format::apply_key(own, key, format);
+    // A first read opens the file and its log: before it a checkpoint finds no log to write.
+    own.execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).fetchall();
+    return own;
+}
+
+void write_log_into_file(const QString& db_path, const QString& key, cipher_format::Format format) {
+    try {
+        sql::Connection writer = keyed_connection(db_path, key, format);
         writer.checkpoint();
         writer.close();
     } catch (const sql::Error& e) {
-        throw core::AppError(
-            QStringLiteral("Veritabanının son değişiklikleri dosyaya yazılamadı (başka bir program "
-                           "veritabanını kullanıyor olabilir); eksik bir kopya alınmadı.\n") +
-                e.message(),
-            e.message());
+        log_not_written(e);
     }
+}
+
+} // namespace
+
+void DatabaseManager::_write_log_into_file() {
+    if (conn.is_open() && !conn.in_transaction()) {
+        write_log_through(conn);
+        return;
+    }
+    // A transaction left open keeps the connection from writing the log itself; a connection
+    // of its own writes what was committed.
+    write_log_into_file(db_path, db_key, file_format_);
 }
 
 bool DatabaseManager::close_and_backup() {
@@ -91,16 +117,31 @@ bool DatabaseManager::close_and_backup() {
     }
 }
 
-std::pair<bool, QString> DatabaseManager::vacuum_database() {
+std::pair<bool, QString> DatabaseManager::vacuum_database(const core::WorkRunner& run) {
+    // The compaction runs on a connection of its own, which the runner may take to a thread of
+    // its own; this connection stays idle meanwhile. A transaction open here keeps the compaction
+    // from running at all: the engine refuses it on this connection, after the safety copy.
+    const bool compaction_refused = conn.in_transaction();
     try {
-        _write_log_into_file();
-        copy_into_backup_folder(db_path, backup_dir, QStringLiteral("VACUUM_"));
-        const qint64 ilk_boyut = file_size(db_path);
-        conn.execute(QStringLiteral("VACUUM"));
-        conn.commit();
-        // The compacted pages reach the file, and it shrinks, only once the log is written into it.
-        _write_log_into_file();
-        const qint64 son_boyut = file_size(db_path);
+        qint64 ilk_boyut = 0;
+        qint64 son_boyut = 0;
+        run([&, path = db_path, backups = backup_dir, key = db_key, format = file_format_] {
+            sql::Connection own = keyed_connection(path, key, format);
+            write_log_through(own);
+            copy_into_backup_folder(path, backups, QStringLiteral("VACUUM_"));
+            ilk_boyut = file_size(path);
+            if (compaction_refused)
+                return;
+            own.execute(QStringLiteral("VACUUM"));
+            own.commit();
+            // The compacted pages reach the file, and it shrinks, only once the log is written
+            // into it.
+            write_log_through(own);
+            own.close();
+            son_boyut = file_size(path);
+        });
+        if (compaction_refused)
+            conn.execute(QStringLiteral("VACUUM"));
         return {true, _vacuum_report(ilk_boyut, son_boyut)};
     } catch (const std::exception& e) {
         // An error of the rollback itself leaves the operation.

@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
+#include "platform/key_source.h"
 #include "platform/owner_only.h"
 #include "tools/file_placement.h"
 #include "tools/migration_work_folder.h"
@@ -58,7 +59,8 @@ QString suggested_package_name(const QString& slug_source) {
 }
 
 MigrationPackage prepare_cloud_migration_package(DatabaseManager& db, const QString& output_zip_path,
-                                                 const MigrationForm& form, const ArchiveProgress& progress) {
+                                                 const MigrationForm& form, const ArchiveProgress& progress,
+                                                 const core::WorkRunner& run) {
     const QString destination = absolute_destination(output_zip_path);
     const QFileInfo target(destination);
     if (target.exists() || target.isSymLink())
@@ -69,20 +71,26 @@ MigrationPackage prepare_cloud_migration_package(DatabaseManager& db, const QStr
     const QTemporaryDir work(work_folder_template());
     if (!work.isValid())
         throw core::AppError(work.errorString());
-    const QString plain_copy = work.filePath(plain_copy_name);
-    export_plaintext_database(QFileInfo(db.db_path).absoluteFilePath(), plain_copy, *db.key_source());
+    // The manifest's counts come from the program's connection, here; the copying and the packing
+    // open connections and files of their own and take the runner's thread.
     const OrderedJson manifest = build_cloud_migration_manifest(db, form);
-    write_file(work.filePath(manifest_name), manifest_text(manifest));
-    write_file(work.filePath(readme_name), readme_text);
+    const QString source = QFileInfo(db.db_path).absoluteFilePath();
+    platform::FixedKeySource key(db.key_source()->database_key(source));
+    run([&] {
+        const QString plain_copy = work.filePath(plain_copy_name);
+        export_plaintext_database(source, plain_copy, key);
+        write_file(work.filePath(manifest_name), manifest_text(manifest));
+        write_file(work.filePath(readme_name), readme_text);
 
-    if (!QDir().mkpath(target.absolutePath()))
-        throw core::AppError(QStringLiteral("Klasör oluşturulamadı: ") + target.absolutePath());
-    write_zip_archive(work.filePath(archive_name),
-                      {{plain_copy_name, plain_copy},
-                       {manifest_name, work.filePath(manifest_name)},
-                       {readme_name, work.filePath(readme_name)}},
-                      progress);
-    place_new_file(work.filePath(archive_name), destination);
+        if (!QDir().mkpath(target.absolutePath()))
+            throw core::AppError(QStringLiteral("Klasör oluşturulamadı: ") + target.absolutePath());
+        write_zip_archive(work.filePath(archive_name),
+                          {{plain_copy_name, plain_copy},
+                           {manifest_name, work.filePath(manifest_name)},
+                           {readme_name, work.filePath(readme_name)}},
+                          progress);
+        place_new_file(work.filePath(archive_name), destination);
+    });
     const QString code = form.kurum_kodu;
     return MigrationPackage{destination, manifest,
                             suggested_package_name(code.isEmpty() ? form.okul_adi : code)};

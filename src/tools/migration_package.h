@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/work_runner.h"
 #include "tools/migration_manifest.h"
 #include "tools/zip_archive.h"
 
@@ -22,10 +23,14 @@ struct MigrationPackage {
 // every other failure is passed on with its own text. The plain copy and the archive are made in
 // a private working folder (migration_work_folder.h), removed in every outcome; the archive takes
 // the destination's name only when complete, so nothing is left there after a failure.
-// `progress` follows the writing of the archive.
+// `progress` follows the writing of the archive. The manifest is read through `db` by the caller's
+// thread; the plain copy, the archive and its placing, which take seconds for a whole school, go
+// through `run` (with connections of their own, keyed from the program's key source), so `progress`
+// is called wherever `run` runs them.
 MigrationPackage prepare_cloud_migration_package(DatabaseManager& db, const QString& output_zip_path,
                                                  const MigrationForm& form,
-                                                 const ArchiveProgress& progress = {});
+                                                 const ArchiveProgress& progress = {},
+                                                 const core::WorkRunner& run = core::run_in_place);
 
 // The file name the dialog suggests for a package of this institution code at the clock's now.
 QString suggested_package_name(const QString& slug_source);

@@ -1,5 +1,6 @@
 #include "app/migration/bulut_goc_hazirlik_dialog.h"
 
+#include "app/shell/long_work.h"
 #include "app/shell/prompter.h"
 #include "core/py_text.h"
 #include "core/text_rules.h"
@@ -15,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -148,9 +151,15 @@ void BulutGocHazirlikDialog::hazirla() {
 
     WaitCursor wait;
     tools::MigrationPackage package;
+    // Until the form's values are stored: a window closing meanwhile waits for them.
+    std::optional<LongWork> work(std::in_place, *this, QStringLiteral("Buluta Göç Hazırla"),
+                                 QStringLiteral("Bulut göç paketi hazırlanıyor..."));
     try {
-        package = tools::prepare_cloud_migration_package(db, path, form);
+        package = tools::prepare_cloud_migration_package(
+            db, path, form, {}, [&work](const std::function<void()>& step) { work->run_on_worker(step); });
     } catch (const std::exception& e) {
+        work.reset();
+        wait.release();
         prompter().critical(this, QStringLiteral("Paket Hazırlanamadı"),
                             QStringLiteral("Bulut göç paketi hazırlanırken hata oluştu:\n") +
                                 core::error_text(e));
@@ -160,6 +169,7 @@ void BulutGocHazirlikDialog::hazirla() {
     db.set_ayar(kurum_key, form.kurum_kodu);
     db.set_ayar(yetkili_key, form.yetkili_ad_soyad);
     db.set_ayar(eposta_key, form.yetkili_eposta);
+    work.reset();
     wait.release();
 
     const tools::OrderedJson& ozet = package.manifest["ozet"];

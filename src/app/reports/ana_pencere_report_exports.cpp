@@ -4,6 +4,7 @@
 // dialog does nothing.
 #include "app/reports/spreadsheet_worker.h"
 #include "app/shell/ana_pencere.h"
+#include "app/shell/long_work.h"
 #include "app/shell/prompter.h"
 #include "pages/result_table.h"
 
@@ -16,13 +17,8 @@ namespace {
 // Shown from half a second on, until the workbook is written; window-modal, so once shown no
 // second export or desk action starts meanwhile.
 QProgressDialog* writing_progress(QWidget& window) {
-    auto* progress =
-        new QProgressDialog(QStringLiteral("Excel dosyası hazırlanıyor..."), QString(), 0, 0, &window);
-    progress->setWindowTitle(QStringLiteral("Dışa Aktarım"));
-    progress->setCancelButton(nullptr);
-    progress->setWindowModality(Qt::WindowModal);
-    progress->setAutoClose(false);
-    progress->setAutoReset(false);
+    QProgressDialog* progress =
+        busy_dialog(window, QStringLiteral("Dışa Aktarım"), QStringLiteral("Excel dosyası hazırlanıyor..."));
     QTimer::singleShot(500, progress, &QWidget::show);
     return progress;
 }

@@ -2,6 +2,7 @@
 
 #include "app/admin/sifre_belirle_dialog.h"
 #include "app/shell/key_notice.h"
+#include "app/shell/long_work.h"
 #include "app/shell/menu_rows.h"
 #include "app/shell/prompter.h"
 #include "app/shell/side_menu_list.h"
@@ -232,6 +233,13 @@ void AnaPencere::goster_karsilama_mesaji() {
 }
 
 void AnaPencere::closeEvent(QCloseEvent* event) {
+    // Long work (a compaction, a package, certificates being recorded) finishes first: the
+    // connection closes with the exit backup, and its steps would find it closed.
+    if (LongWork::running()) {
+        LongWork::close_when_done(*this);
+        event->ignore();
+        return;
+    }
     if (_guncelleme_kapanisi) {
         event->accept();
         return;

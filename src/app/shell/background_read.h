@@ -7,9 +7,10 @@
 #include <optional>
 #include <type_traits>
 
-// Reads a file on a thread of its own while the window keeps handling its events, so that a
-// large or hostile workbook never freezes the window. The reading touches neither the database
-// nor a widget; its result or its error comes back on the window's thread.
+// Reads a file (or does other long work) on a thread of its own while the window keeps handling
+// its events, so that a large or hostile workbook never freezes the window. The reading touches
+// neither the database connection of the window nor a widget; its result or its error comes back
+// on the window's thread.
 class BackgroundRead : public QThread {
     Q_OBJECT
 public:
