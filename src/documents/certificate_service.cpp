@@ -25,14 +25,22 @@ QStringList CertificateService::badge_list(const QString& text) {
 
 CertificateBuildResult CertificateService::build_new_certificates(const QString& school_name,
                                                                   std::optional<QDate> issue_date) {
+    return compose(candidates(), school_name, issue_date.value_or(core::clock().today()));
+}
+
+sql::Rows CertificateService::candidates() {
+    return db.get_sertifika_adaylari();
+}
+
+CertificateBuildResult CertificateService::compose(const sql::Rows& candidates, const QString& school_name,
+                                                   const QDate& date) {
     const QString school = core::py_strip(school_name);
     if (school.isEmpty())
         throw std::invalid_argument(QStringLiteral("Sertifika için okul adı zorunludur.").toStdString());
-    const QDate date = issue_date.value_or(core::clock().today());
 
     CertificateBuildResult result;
     QStringList sections;
-    for (const sql::Row& candidate : db.get_sertifika_adaylari()) {
+    for (const sql::Row& candidate : candidates) {
         QStringList certified = badge_list(candidate[u"basilan_sertifikalar"].toString());
         QStringList fresh;
         for (const QString& badge : badge_list(candidate[u"rozetler"].toString()))
@@ -58,7 +66,11 @@ CertificateBuildResult CertificateService::build_new_certificates(const QString&
     return result;
 }
 
-void CertificateService::mark_as_printed(const QList<std::pair<qint64, QString>>& updates) {
-    for (const auto& [ogrenci_id, text] : updates)
+void CertificateService::mark_as_printed(const QList<std::pair<qint64, QString>>& updates,
+                                         const std::function<void()>& between) {
+    for (const auto& [ogrenci_id, text] : updates) {
         db.update_basilan_sertifikalar(ogrenci_id, text);
+        if (between)
+            between();
+    }
 }

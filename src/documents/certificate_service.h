@@ -1,9 +1,12 @@
 #pragma once
 
+#include "db/sql.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -29,8 +32,16 @@ public:
     // Throws std::invalid_argument when the school name is blank. The date defaults to today.
     CertificateBuildResult build_new_certificates(const QString& school_name,
                                                   std::optional<QDate> issue_date = std::nullopt);
-    // Stores each student's certified list, each on its own commit.
-    void mark_as_printed(const QList<std::pair<qint64, QString>>& updates);
+    // The students who may have badges to certify, read through the program's connection.
+    sql::Rows candidates();
+    // The certificates of `candidates` (as candidates() reads them), built on any thread: it
+    // reads neither the database nor the clock. Throws as build_new_certificates does.
+    static CertificateBuildResult compose(const sql::Rows& candidates, const QString& school_name,
+                                          const QDate& issue_date);
+    // Stores each student's certified list, each on its own commit; `between` runs after each
+    // one (the window handles its events there).
+    void mark_as_printed(const QList<std::pair<qint64, QString>>& updates,
+                         const std::function<void()>& between = {});
 
     // A badge column as a list: split at commas, each entry trimmed, empty ones dropped.
     static QStringList badge_list(const QString& text);

@@ -1,12 +1,16 @@
 // Certificate printing: the certificates of every badge not certified yet, as one HTML file
 // beside the other documents the program writes, opened in the browser, and the badges recorded
-// as certified.
+// as certified. A whole school's certificates take seconds: the document is built and written on
+// a thread of its own behind a busy dialog.
 #include "app/shell/ana_pencere.h"
+#include "app/shell/long_work.h"
 #include "app/shell/prompter.h"
+#include "core/clock.h"
 #include "core/text_rules.h"
 #include "db/database_manager.h"
 #include "documents/certificate_service.h"
 #include "documents/label_folder.h"
+#include "pages/result_table.h"
 #include "platform/desktop_shell.h"
 
 #include <QDir>
@@ -29,6 +33,28 @@ QString write_certificate_file(const QString& html) {
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw std::runtime_error(file.errorString().toStdString());
     return QFileInfo(file.fileName()).absoluteFilePath();
+}
+
+struct WrittenCertificates {
+    CertificateBuildResult result;
+    QString path; // empty when no certificate was due
+};
+
+// The candidates are read here; the document of a whole school's badges is built and written on
+// a thread of its own, then its badges recorded one student a commit with the window's events
+// handled between them, all behind a busy dialog.
+WrittenCertificates write_and_record(QWidget& window, CertificateService& service, const QString& school) {
+    const sql::Rows candidates = service.candidates();
+    const QDate today = core::clock().today();
+    LongWork work(window, QStringLiteral("Sertifikalar"), QStringLiteral("Sertifikalar hazırlanıyor..."));
+    WrittenCertificates written;
+    work.run_on_worker([&] {
+        written.result = CertificateService::compose(candidates, school, today);
+        if (!written.result.html_content.isEmpty())
+            written.path = write_certificate_file(written.result.html_content);
+    });
+    service.mark_as_printed(written.result.printed_updates, &result_table::pump_events);
+    return written;
 }
 
 } // namespace
@@ -59,20 +85,19 @@ void AnaPencere::islem_sertifikalari_bas() {
         if (!school)
             return;
         CertificateService service(db);
-        const CertificateBuildResult result = service.build_new_certificates(*school);
-        if (result.html_content.isEmpty()) {
+        const WrittenCertificates written = write_and_record(*this, service, *school);
+        const QString path = written.path;
+        if (path.isEmpty()) {
             const QString nothing = QStringLiteral("Basılacak yeni sertifika bulunmuyor.");
             prompter().information(this, QStringLiteral("Bilgi"), nothing);
             _islem_sonucunu_duyur(nothing);
             return;
         }
-        const QString path = write_certificate_file(result.html_content);
-        service.mark_as_printed(result.printed_updates);
         const QString ready =
             QStringLiteral("%1 öğrenci için %2 yeni sertifika A4 yatay basıma hazırlandı. Yazdırırken "
                            "ölçeği 'Sayfaya sığdır' olarak seçin.")
-                .arg(result.student_count)
-                .arg(result.certificate_count);
+                .arg(written.result.student_count)
+                .arg(written.result.certificate_count);
         // The badges are certified now, so the message names the file whatever the browser did:
         // without it the certificates could never be printed.
         platform::desktop_shell().open_url(QUrl::fromLocalFile(path), this, [this, ready, path](bool opened) {
