@@ -1,6 +1,8 @@
 #include "app/shell/menu_rows.h"
+#include "close_on_busy_dialog.h"
 #include "pages/leaderboard_tab.h"
 #include "recording_shell.h"
+#include "support/circulation_rows.h"
 #include "support/patience.h"
 #include "support/raw_sql.h"
 #include "support/scoped_variable.h"
@@ -265,6 +267,61 @@ private slots:
         QCOMPARE(f.prompter->shown[0].text, ready);
         QCOMPARE(f.prompter->shown[1].text, QStringLiteral("Basılacak yeni sertifika bulunmuyor."));
         QCOMPARE(f.db->get_ayar(QStringLiteral("okul_adi")).toString(), QStringLiteral("  Gökçeada Lisesi "));
+    }
+
+    // The window asked to close while the certificates are made closes after their badges are
+    // recorded, and its exit backup holds them.
+    void certificates_closing_window_waits_for_the_badges() {
+        test::WindowFixture f;
+        QTemporaryDir documents;
+        const QString previous_cwd = QDir::currentPath();
+        QDir::setCurrent(documents.path());
+        const auto previous = platform::set_desktop_shell(std::make_shared<test::RecordingShell>());
+        add_readers(*f.db, {{"Ece", "6-A", 3, 30, QStringLiteral("🥉 Bronz Okur, 🥈 Gümüş Okur")},
+                            {"Şule", "7-B", 1, 10, QStringLiteral("🥉 Bronz Okur")}});
+        f.db->set_ayar(QStringLiteral("okul_adi"), QStringLiteral("Lise"));
+        AnaPencere& w = f.build();
+        f.prompter->answers = {QMessageBox::Yes};
+        test::CloseOnBusyDialog closing(w);
+        w.islem_sertifikalari_bas();
+        QTRY_VERIFY_WITH_TIMEOUT(f.prompter->titles().contains(QStringLiteral("Çıkış")), test::patience_ms);
+        QTRY_VERIFY_WITH_TIMEOUT(f.prompter->titles().contains(QStringLiteral("Sertifikalar Hazır")),
+                                 test::patience_ms);
+        platform::set_desktop_shell(previous);
+        QDir::setCurrent(previous_cwd);
+
+        QVERIFY(closing.asked && !closing.closed_at_once);
+        QCOMPARE(QDir(documents.path()).entryList({"selvor_sertifikalar_*.html"}, QDir::Files).size(), 1);
+        sql::Connection file = f.temp.open_raw();
+        QCOMPARE(test::render(
+                     file.execute(QStringLiteral("SELECT basilan_sertifikalar FROM Ogrenciler ORDER BY ad"))
+                         .fetchall()),
+                 (QStringList{"🥉 Bronz Okur, 🥈 Gümüş Okur", "🥉 Bronz Okur"}));
+    }
+
+    // A document that cannot be written on the worker is reported as before, and no badge counts
+    // as certified.
+    void certificates_unwritable_document_records_nothing() {
+        test::WindowFixture f;
+        const QString previous_cwd = QDir::currentPath();
+        {
+            // A working folder that is gone: no file can be made in it, whoever runs the test.
+            QTemporaryDir gone;
+            QDir::setCurrent(gone.path());
+        }
+        add_readers(*f.db, {{"Ece", "6-A", 3, 30, QStringLiteral("🥉 Bronz Okur")}});
+        f.db->set_ayar(QStringLiteral("okul_adi"), QStringLiteral("Lise"));
+        AnaPencere& w = f.build();
+        w.islem_sertifikalari_bas();
+        QDir::setCurrent(previous_cwd);
+        QCOMPARE(f.prompter->titles(), QStringList{"Sertifika Hatası"});
+        QCOMPARE(f.prompter->shown.last().text, QStringLiteral("Sertifika üretimi sırasında hata oluştu."));
+        QCOMPARE(test::render(
+                     test::raw_conn(*f.db)
+                         .execute(QStringLiteral("SELECT COALESCE(basilan_sertifikalar, '') FROM Ogrenciler"))
+                         .fetchall()),
+                 QStringList{""});
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     // Where the school name comes from when okul_adi is blank.

@@ -2,6 +2,7 @@
 // help viewer and the database maintenance command.
 #include "app/settings/ayar_dialog.h"
 #include "app/settings/yardim_dialog.h"
+#include "close_on_busy_dialog.h"
 #include "core/clock.h"
 #include "platform/data_folders.h"
 #include "support/circulation_rows.h"
@@ -79,6 +80,7 @@ private slots:
     void help_viewer_shows_the_resource_text();
     void maintenance_asks_compacts_and_reports();
     void maintenance_with_unwritable_backup_folder_changes_nothing();
+    void closing_during_maintenance_waits_for_it();
 };
 
 void TestSettingsDesk::save_stores_each_field_as_text_data() {
@@ -386,6 +388,25 @@ void TestSettingsDesk::maintenance_with_unwritable_backup_folder_changes_nothing
     QVERIFY(database.open(QIODevice::ReadOnly));
     QCOMPARE(database.readAll(), before);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// The window asked to close while the compaction runs closes only after it, with its exit backup
+// of the compacted file.
+void TestSettingsDesk::closing_during_maintenance_waits_for_it() {
+    WindowFixture f;
+    AnaPencere& w = f.build();
+    const QDir backups(f.db->backup_dir);
+    f.prompter->answers = {QMessageBox::Yes, QMessageBox::Yes};
+    test::CloseOnBusyDialog closing(w);
+    w.islem_veritabani_bakim();
+    QVERIFY(closing.asked && !closing.closed_at_once);
+    QTRY_COMPARE_WITH_TIMEOUT(f.prompter->titles(),
+                              (QStringList{"Veritabanı Bakımı", "Bakım Tamamlandı", "Çıkış"}),
+                              test::patience_ms);
+    QCOMPARE(backups.entryList({QStringLiteral("VACUUM_selvor.db_*.backup")}, QDir::Files).size(), 1);
+    QCOMPARE(backups.entryList({QStringLiteral("selvor.db_*.backup")}, QDir::Files).size(), 1);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 QTEST_MAIN(TestSettingsDesk)
