@@ -155,6 +155,8 @@ cp -L /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
 
 copy_checkout
 in_chroot "bash scripts/install-deps.sh"
+# The downloaded packages are installed now; the chroot keeps only what it runs.
+in_chroot "apt-get clean"
 # The formatting check reads the file list from git: the copy becomes a repository of its files.
 in_chroot "rm -rf .git && git init -q && git add -A"
 in_chroot "SELVOR_SKIP_SANITIZED=1 bash scripts/test.sh"
