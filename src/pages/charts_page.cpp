@@ -13,8 +13,14 @@ namespace {
 // A figure of 5 x 4 inches at 100 dots per inch.
 constexpr QSize canvas_size{500, 400};
 
-QChartView* new_canvas() {
+// A picture says nothing to a screen reader: the chart is no Tab stop, its name is the chart's
+// title and its description points to the summary that reads the same data as tables.
+QChartView* new_canvas(const QString& title) {
     auto* canvas = new QChartView(new QChart);
+    canvas->setFocusPolicy(Qt::NoFocus);
+    canvas->setAccessibleName(title);
+    canvas->setAccessibleDescription(QStringLiteral(
+        "Grafik. Verilerini okumak için Grafiksel Özeti Metin Olarak Oku düğmesini kullanın."));
     canvas->setRenderHint(QPainter::Antialiasing);
     canvas->setMinimumSize(canvas_size / 2);
     canvas->resize(canvas_size);
@@ -58,10 +64,10 @@ ChartsPage::ChartsPage(ChartsPageHost* main_window) : QWidget(nullptr), main(mai
 
     auto* grid_layout = new QGridLayout;
     grid_layout->setSpacing(15);
-    main->canvas_siniflar = new_canvas();
-    main->canvas_trend = new_canvas();
-    main->canvas_kategori = new_canvas();
-    main->canvas_kitap = new_canvas();
+    main->canvas_siniflar = new_canvas(QStringLiteral("En Çok Kitap Okuyan İlk 10 Sınıf"));
+    main->canvas_trend = new_canvas(QStringLiteral("Aylara Göre Kitap Okuma Trendi"));
+    main->canvas_kategori = new_canvas(QStringLiteral("Kitap Türü Dağılımı"));
+    main->canvas_kitap = new_canvas(QStringLiteral("En Çok Okunan 10 Kitap"));
     grid_layout->addWidget(main->canvas_siniflar, 0, 0);
     grid_layout->addWidget(main->canvas_trend, 0, 1);
     grid_layout->addWidget(main->canvas_kategori, 1, 0);

@@ -17,8 +17,9 @@ const QString red_bold = QStringLiteral("background-color: #dc3545; color: white
 const QString purple_bold = QStringLiteral("background-color: #8e44ad; color: white; font-weight: bold;");
 const QString green_bold = QStringLiteral("background-color: #27ae60; color: white; font-weight: bold;");
 
-QDateEdit* date_picker(const QDate& date) {
+QDateEdit* date_picker(const QDate& date, const QString& accessible_name) {
     auto* picker = new QDateEdit(date);
+    picker->setAccessibleName(accessible_name);
     picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     picker->setCalendarPopup(true);
     return picker;
@@ -92,8 +93,8 @@ void ReportsTab::_build_exports(QVBoxLayout* layout) {
 
 void ReportsTab::_build_date_row(QVBoxLayout* layout) {
     const QDate today = core::clock().today();
-    main->date_baslangic = date_picker(today.addMonths(-1));
-    main->date_bitis = date_picker(today);
+    main->date_baslangic = date_picker(today.addMonths(-1), QStringLiteral("Başlangıç Tarihi"));
+    main->date_bitis = date_picker(today, QStringLiteral("Bitiş Tarihi"));
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Başlangıç:")));
     row->addWidget(main->date_baslangic);

@@ -99,19 +99,24 @@ private:
 // Screen readers read the item's accessible text as the cell's name; it is made when asked for.
 class TickItem : public QTableWidgetItem {
 public:
-    explicit TickItem(QString title) : title_(std::move(title)) { setCheckState(Qt::Unchecked); }
+    TickItem(QString title, QString action) : title_(std::move(title)), action_(std::move(action)) {
+        setFlags((flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
+        setCheckState(Qt::Unchecked);
+    }
     QVariant data(int role) const override {
         if (role == Qt::AccessibleTextRole)
-            return QString(title_ + QStringLiteral(" kitabını seç"));
+            return QString(title_ + u' ' + action_);
         return QTableWidgetItem::data(role);
     }
 
 private:
     QString title_;
+    QString action_;
 };
 
 QTableWidgetItem* make_tick_item(const sql::Row& row) {
-    return new TickItem(row.size() > 2 ? cell_text(row[2]) : QStringLiteral("Kitap"));
+    return tick_item(row.size() > 2 ? cell_text(row[2]) : QStringLiteral("Kitap"),
+                     QStringLiteral("kitabını seç"));
 }
 
 // The copy state a cell names; within one cell "Rafta" wins over "OduncVerildi" over "Kayıp".
@@ -179,6 +184,10 @@ bool remove_old_rows(QTableWidget* table, const QPointer<QTableWidget>& guarded,
 }
 
 } // namespace
+
+QTableWidgetItem* tick_item(const QString& title, const QString& action) {
+    return new TickItem(title, action);
+}
 
 QTableWidget* create(const QStringList& headers, const QString& accessible_name) {
     auto* table = new ResultTableWidget;

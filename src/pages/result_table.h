@@ -8,6 +8,7 @@
 #include <functional>
 
 class QTableWidget;
+class QTableWidgetItem;
 
 // The read-only result tables of every list, search and report, and the one filler they share.
 namespace result_table {
@@ -24,6 +25,10 @@ QTableWidget* create(const QStringList& headers, const QString& accessible_name)
 // responsive; a fill of the same table started meanwhile wins and the older one stops where it is.
 // Each column's resize mode comes back after the fill; the header's own mode stays as it was.
 void fill(QTableWidget* table, const sql::Rows& rows, bool overdue = false);
+
+// An unticked, checkable, read-only cell whose name for screen readers is "<title> <action>"
+// ("Dune kitabını seç"): the tick boxes of the book list and of the intakes' review.
+QTableWidgetItem* tick_item(const QString& title, const QString& action);
 
 // The cell text of a stored value: empty for null, Python's text form otherwise.
 QString cell_text(const QVariant& value);

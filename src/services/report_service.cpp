@@ -10,7 +10,8 @@
 
 namespace {
 
-// How one list reads and shows itself. "%1" in the summary is the row count; no title, no box.
+// How one list reads and shows itself. "%1" in the summary is the row count; a summary with no
+// title is spoken without a box; neither, and the list says nothing.
 struct ListSpec {
     std::function<sql::Rows(DatabaseManager&)> read;
     QStringList headers;
@@ -63,10 +64,11 @@ ListSpec spec_of(ReportList list) {
                 false,
                 QStringLiteral("Cezalı öğrencileri listelerken hata: ")};
     case ReportList::most_read:
+        // No box of its own: the count is only spoken, as the other lists' boxes are.
         return {most_read_rows,
                 {QStringLiteral("Kitap Adı"), QStringLiteral("Yazar"), QStringLiteral("Toplam Ödünç Alınma")},
                 {},
-                {},
+                QStringLiteral("En çok okunan %1 kitap listelendi."),
                 false,
                 {}};
     case ReportList::on_loan:
@@ -112,11 +114,9 @@ ServiceResult ReportService::report_list(ReportList list) {
         QVariantMap extra{{extra_key::DATA, QVariant::fromValue(rows)},
                           {extra_key::REPORT_HEADERS, spec.headers},
                           {extra_key::REPORT_OVERDUE, spec.overdue}};
-        QString summary;
-        if (!spec.summary_title.isEmpty()) {
+        const QString summary = spec.summary.isEmpty() ? QString() : spec.summary.arg(rows.size());
+        if (!spec.summary_title.isEmpty())
             extra.insert(extra_key::REPORT_SUMMARY_TITLE, spec.summary_title);
-            summary = spec.summary.arg(rows.size());
-        }
         return ServiceResult(true, summary, result_code::OK, extra);
     } catch (const std::exception& e) {
         return database_failure(spec.failure_prefix + core::error_text(e), e);

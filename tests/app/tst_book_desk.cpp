@@ -4,6 +4,7 @@
 #include "pages/books_tab.h"
 #include "pages/loans_tab.h"
 #include "pages/result_table.h"
+#include "recording_announcer.h"
 #include "services/book_service.h"
 #include "support/circulation_rows.h"
 #include "support/local_http_server.h"
@@ -150,6 +151,7 @@ private slots:
     void find_data();
     void find();
     void find_fills_every_field_and_the_cover_state();
+    void a_found_copy_is_announced();
     void clearing_data();
     void clearing();
     void isbn_prefill_data();
@@ -368,6 +370,19 @@ void TestBookDesk::find_fills_every_field_and_the_cover_state() {
     QCOMPARE(w().kapak_url, std::nullopt);
     QCOMPARE(w().kapak_resmi_etiketi->text(), QString("Kapak fotoğrafı bulunamadı."));
     QVERIFY(w().image_thread.isNull());
+}
+
+// The focus stays in the id field while the form fills: its title and state are spoken.
+void TestBookDesk::a_found_copy_is_announced() {
+    const ScopedAnnouncer announcer;
+    find(QStringLiteral("SLV0004"));
+    find(QStringLiteral("SLV0005"));
+    const QStringList spoken{"'Küçük Prens' bulundu. Durum: Rafta.", "'Nutuk' bulundu. Durum: Ödünçte."};
+    QTRY_COMPARE_WITH_TIMEOUT(announcer.recorder->texts(), spoken, patience_ms);
+    QCOMPARE(w().statusBar()->accessibleName(), spoken[1]);
+    find(QStringLiteral("YOK-1"));
+    QCoreApplication::processEvents();
+    QCOMPARE(announcer.recorder->texts(), spoken);
 }
 
 void TestBookDesk::clearing_data() {

@@ -4,6 +4,7 @@
 #include "support/xlsx_reader.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -44,6 +45,7 @@ private slots:
     void cleanup() { fixture.reset(); }
 
     void empty_school_draws_untitled_plots();
+    void charts_are_named_and_point_to_the_summary();
     void menu_row_draws_the_charts();
     void pie_starts_where_the_first_wedge_is_due();
     void summary_of_an_empty_school();
@@ -88,6 +90,21 @@ void TestCharts::empty_school_draws_untitled_plots() {
          {w.canvas_siniflar.data(), w.canvas_trend.data(), w.canvas_kategori.data(), w.canvas_kitap.data()}) {
         QVERIFY(canvas->chart()->title().isEmpty());
         QVERIFY(canvas->chart()->series().isEmpty());
+    }
+}
+
+// The charts are no Tab stops: each is named after its chart and points to the text summary.
+void TestCharts::charts_are_named_and_point_to_the_summary() {
+    AnaPencere& w = window();
+    const QList<QPair<QChartView*, QString>> canvases{{w.canvas_siniflar, "En Çok Kitap Okuyan İlk 10 Sınıf"},
+                                                      {w.canvas_trend, "Aylara Göre Kitap Okuma Trendi"},
+                                                      {w.canvas_kategori, "Kitap Türü Dağılımı"},
+                                                      {w.canvas_kitap, "En Çok Okunan 10 Kitap"}};
+    for (const auto& [canvas, title] : canvases) {
+        QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(canvas);
+        QCOMPARE(seen->text(QAccessible::Name), title);
+        QVERIFY(seen->text(QAccessible::Description).contains("Grafiksel Özeti Metin Olarak Oku"));
+        QCOMPARE(canvas->focusPolicy(), Qt::NoFocus);
     }
 }
 

@@ -1,15 +1,20 @@
 #include "app/fines/disiplin_gecmisi_dialog.h"
 #include "app/fines/disiplin_islem_dialog.h"
 #include "core/clock.h"
+#include "recording_announcer.h"
 #include "support/circulation_rows.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "support/xlsx_reader.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -73,6 +78,8 @@ private slots:
     void form_reads_the_student_data();
     void form_reads_the_student();
     void form_shows_the_growing_fine();
+    void the_keys_come_back_to_the_opener_data();
+    void the_keys_come_back_to_the_opener();
     void nothing_entered_keeps_the_dialog_open();
     void failing_write_shows_no_success();
     void pardon_asks_first();
@@ -88,18 +95,24 @@ void TestDisciplineDialogs::form_reads_the_student_data() {
     QTest::addColumn<double>("preset");
     QTest::addColumn<QString>("ban_text");
     QTest::addColumn<QString>("durum");
+    QTest::addColumn<QString>("spoken"); // after "Ayşe Kaya için disiplin ve ceza işlemleri. "
     QTest::newRow("large debt") << QVariant(1250.5) << QVariant() << "1250.5" << 1000.0 << "Yok"
-                                << "Aktif";
+                                << "Aktif"
+                                << "Ödenmemiş sabit borç: 1250.5 TL. Mahrumiyet: yok.";
     QTest::newRow("whole debt, ban tomorrow")
         << QVariant(10.0) << QVariant("2025-03-06") << "10.0" << 10.0 << "06.03.2025"
-        << "Aktif";
+        << "Aktif"
+        << "Ödenmemiş sabit borç: 10.0 TL. Mahrumiyet: 06.03.2025 tarihine kadar.";
     QTest::newRow("ban ending today") << QVariant(0.0) << QVariant("2025-03-05") << "0.0" << 0.0 << "Yok"
-                                      << "Aktif";
+                                      << "Aktif"
+                                      << "Ödenmemiş sabit borç: 0.0 TL. Mahrumiyet: yok.";
     QTest::newRow("unreadable ban") << QVariant() << QVariant("06.03.2025") << "0.0" << 0.0 << "Yok"
-                                    << "Aktif";
+                                    << "Aktif"
+                                    << "Ödenmemiş sabit borç: 0.0 TL. Mahrumiyet: yok.";
     // An archived student who still owes is shown by name with his points.
     QTest::newRow("archived student") << QVariant(12.5) << QVariant() << "12.5" << 12.5 << "Yok"
-                                      << "Arsiv";
+                                      << "Arsiv"
+                                      << "Ödenmemiş sabit borç: 12.5 TL. Mahrumiyet: yok.";
 }
 
 void TestDisciplineDialogs::form_reads_the_student() {
@@ -121,6 +134,15 @@ void TestDisciplineDialogs::form_reads_the_student() {
             values << QTextDocumentFragment::fromHtml(label->text()).toPlainText();
     QCOMPARE(values, (QStringList{debt_text + QStringLiteral(" TL"), QStringLiteral("35 XP"), ban_text}));
     QCOMPARE(dialog.giris_tl->value(), preset);
+
+    // Opening says whose dialog it is and what is owed, and the dialog describes itself so.
+    QFETCH(QString, spoken);
+    const QString summary = QStringLiteral("Ayşe Kaya için disiplin ve ceza işlemleri. ") + spoken;
+    const ScopedAnnouncer announcer;
+    dialog.show();
+    QTRY_COMPARE_WITH_TIMEOUT(announcer.recorder->texts(), QStringList{summary}, patience_ms);
+    QCOMPARE(announcer.recorder->announced.first().first, &dialog);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&dialog)->text(QAccessible::Description), summary);
 }
 
 void TestDisciplineDialogs::form_shows_the_growing_fine() {
@@ -135,6 +157,59 @@ void TestDisciplineDialogs::form_shows_the_growing_fine() {
             shown = QTextDocumentFragment::fromHtml(label->text()).toPlainText();
     // Seven working days late at the default rate, no ban days by default.
     QCOMPARE(shown, QStringLiteral("7.0 TL (Kitap tesliminde eklenecektir)"));
+    QCOMPARE(dialog.accessibleDescription(),
+             QStringLiteral("Ayşe Kaya için disiplin ve ceza işlemleri. Ödenmemiş sabit borç: 0.0 TL. İade "
+                            "edilmemiş kitapların cezası: 7.0 TL. Mahrumiyet: yok."));
+}
+
+void TestDisciplineDialogs::the_keys_come_back_to_the_opener_data() {
+    QTest::addColumn<bool>("box_first");
+    QTest::newRow("box closes, then the dialog") << true;
+    QTest::newRow("dialog closes, then the box") << false;
+}
+
+// However the dialog and its success box close, the window that opened it is active again and
+// its focused widget has the keys.
+void TestDisciplineDialogs::the_keys_come_back_to_the_opener() {
+    QFETCH(bool, box_first);
+    Desk d;
+    d.fixture.db->set_ayar(QStringLiteral("ceza_master_switch"), QStringLiteral("1"));
+    d.sql(QStringLiteral("UPDATE Ogrenciler SET ceza_borcu = 5 WHERE ogrenci_id = 1"));
+    AnaPencere& w = *d.fixture.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.menu_list->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(w.menu_list), patience_ms);
+    w.secili_ogrenci_id = 1;
+    // Where the window system may hand the activation once both are gone: neither of them, and
+    // not the opener either.
+    QWidget elsewhere;
+    d.fixture.prompter->on_dialog = [&](QDialog& dialog) {
+        dialog.show();
+        dialog.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dialog))
+            return int(QDialog::Rejected);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Başarılı"), QString(), QMessageBox::Ok,
+                        box_first ? static_cast<QWidget*>(&dialog) : &w);
+        if (!box_first)
+            dialog.done(QDialog::Accepted);
+        box.show();
+        box.activateWindow();
+        if (!QTest::qWaitForWindowActive(&box))
+            return int(QDialog::Rejected);
+        box.close();
+        if (box_first)
+            dialog.done(QDialog::Accepted);
+        elsewhere.show();
+        elsewhere.activateWindow();
+        if (!QTest::qWaitForWindowActive(&elsewhere))
+            return int(QDialog::Rejected);
+        return int(QDialog::Accepted);
+    };
+    w.islem_ogrenci_affet();
+    QCOMPARE(d.fixture.prompter->titles(), QStringList{"Disiplin ve Ceza İşlemleri"});
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &w, patience_ms);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.menu_list));
 }
 
 void TestDisciplineDialogs::nothing_entered_keeps_the_dialog_open() {

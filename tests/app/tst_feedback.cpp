@@ -6,6 +6,7 @@
 #include "core/output.h"
 #include "db/database_manager.h"
 #include "platform/screen_reader_announcer.h"
+#include "recording_announcer.h"
 #include "support/patience.h"
 #include "window_fixture.h"
 
@@ -27,13 +28,7 @@ void record_event(QAccessibleEvent* event) {
     recorded_events << EventRecord{event->object(), event->type()};
 }
 
-// The texts handed to the screen readers' announcer, with the widget each was spoken for.
-class RecordingAnnouncer final : public platform::ScreenReaderAnnouncer {
-public:
-    QList<QPair<QWidget*, QString>> announced;
-    void announce(QWidget* source, const QString& text) override { announced << qMakePair(source, text); }
-};
-const auto announcer = std::make_shared<RecordingAnnouncer>();
+const auto announcer = std::make_shared<test::RecordingAnnouncer>();
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "app/intake/toplu_onay_dialog.h"
 #include "app/shell/accessibility_events.h"
 #include "core/output.h"
+#include "recording_announcer.h"
 #include "support/barcode_images.h"
 #include "support/circulation_rows.h"
 #include "support/local_http_server.h"
@@ -11,9 +12,9 @@
 #include "support/raw_sql.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QAccessibleEvent>
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -61,8 +62,13 @@ void scan(SerialScanDialog& dialog, const QString& typed) {
     QTest::keyClick(dialog.isbn_input, Qt::Key_Return);
 }
 
-QCheckBox* tick_box(const TopluOnayDialog& dialog, int row) {
-    return dialog.table->cellWidget(row, 7)->findChild<QCheckBox*>();
+QTableWidgetItem* tick_box(const TopluOnayDialog& dialog, int row) {
+    return dialog.table->item(row, 7);
+}
+bool ticked(const TopluOnayDialog& dialog, int row) {
+    const QTableWidgetItem* tick = tick_box(dialog, row);
+    return tick->checkState() == Qt::Checked && tick->flags().testFlag(Qt::ItemIsUserCheckable) &&
+           tick->flags().testFlag(Qt::ItemIsEnabled);
 }
 
 // Columns 0 to 6 of a review row, joined by "|".
@@ -104,6 +110,7 @@ private:
     std::unique_ptr<WindowFixture> fixture_;
     std::unique_ptr<LocalHttpServer> server_;
     std::unique_ptr<QTemporaryDir> photos_;
+    std::unique_ptr<ScopedAnnouncer> announcer_;
 
     AnaPencere& w() { return *fixture_->window; }
     DatabaseManager& db() { return *fixture_->db; }
@@ -204,6 +211,7 @@ private slots:
 
 void TestIntakeDesk::init() {
     fixture_ = std::make_unique<WindowFixture>();
+    announcer_ = std::make_unique<ScopedAnnouncer>();
     server_ = std::make_unique<LocalHttpServer>();
     photos_ = std::make_unique<QTemporaryDir>();
     server_->route(QStringLiteral("/master/"), json(R"({"status":"not_found"})"));
@@ -226,6 +234,7 @@ void TestIntakeDesk::init() {
 
 void TestIntakeDesk::cleanup() {
     set_accessibility_updater(&QAccessible::updateAccessibility);
+    announcer_.reset();
     fixture_.reset();
     server_.reset();
     photos_.reset();
@@ -251,7 +260,7 @@ void TestIntakeDesk::the_review_shows_each_row_and_only_found_rows_can_be_ticked
     const auto ticks = [&] {
         QList<bool> out;
         for (int row = 0; row < 4; ++row)
-            out << (tick_box(review, row)->isChecked() && tick_box(review, row)->isEnabled());
+            out << ticked(review, row);
         return out;
     };
     QCOMPARE(ticks(), (QList<bool>{true, false, false, true}));
@@ -260,8 +269,29 @@ void TestIntakeDesk::the_review_shows_each_row_and_only_found_rows_can_be_ticked
     review.select_all_button->click();
     QCOMPARE(ticks(), (QList<bool>{true, false, false, true}));
 
+    // Each tick is a cell of its row, which screen readers name after the row's book, and Space
+    // on the cell ticks it; no tick is a widget of its own that Tab would stop on.
+    QVERIFY(review.table->cellWidget(0, 7) == nullptr);
+    QAccessibleInterface* table_interface = QAccessible::queryAccessibleInterface(review.table);
+    QAccessibleTableInterface* cells = table_interface->tableInterface();
+    QAccessibleInterface* first_tick = cells->cellAt(0, 7);
+    QCOMPARE(first_tick->text(QAccessible::Name), QStringLiteral("Kürk Mantolu Madonna kitabını ekle"));
+    QVERIFY(first_tick->state().checkable);
+    QVERIFY(first_tick->state().checked);
+    QCOMPARE(cells->cellAt(1, 7)->text(QAccessible::Name), QStringLiteral("2. satır kitabını ekle"));
+    QVERIFY(!cells->cellAt(1, 7)->state().checkable);
+    QVERIFY(!tick_box(review, 1)->flags().testFlag(Qt::ItemIsEnabled));
+    review.show();
+    QVERIFY(QTest::qWaitForWindowActive(&review));
+    review.table->setFocus();
+    review.table->setCurrentCell(0, 7);
+    QTest::keyClick(review.table, Qt::Key_Space);
+    QVERIFY(!ticked(review, 0));
+    QTest::keyClick(review.table, Qt::Key_Space);
+    QVERIFY(ticked(review, 0));
+
     // The bulk shelf overwrites the ticked rows only.
-    tick_box(review, 3)->setChecked(false);
+    tick_box(review, 3)->setCheckState(Qt::Unchecked);
     review.table->item(3, 5)->setText(QStringLiteral("eski"));
     review.table->item(0, 5)->setText(QStringLiteral("yazılmış"));
     review.toplu_raf_giris->setText(QStringLiteral("   "));
@@ -293,7 +323,7 @@ void TestIntakeDesk::confirming_asks_for_each_missing_shelf_from_the_top() {
                               found(QStringLiteral("b.jpg"), QStringLiteral("SLV0043")),
                               found(QStringLiteral("c.jpg"), QStringLiteral("SLV0044"))};
     TopluOnayDialog review(rows, &w());
-    tick_box(review, 1)->setChecked(false);
+    tick_box(review, 1)->setCheckState(Qt::Unchecked);
     review.on_accept();
     review.table->item(0, 5)->setText(QStringLiteral("  a-12 "));
     review.table->item(2, 5)->setText(QStringLiteral(" "));
@@ -331,9 +361,15 @@ void TestIntakeDesk::scans_are_counted_chimed_and_announced() {
     QCOMPARE(dialog.isbn_input->text(), QString());
     const QList<QPair<int, int>> chime{{1500, 50}, {2500, 100}};
     QCOMPARE(fixture_->tones.recorder->played, chime + chime + chime);
-    QCOMPARE(announced, (QStringList{announcement(unknown_isbn + " Eklendi."),
-                                     announcement(unknown_isbn + " Tekrarlandı. Toplam sayı 2."),
-                                     announcement("030640615 Eklendi.")}));
+    const QStringList results{unknown_isbn + " Eklendi.", unknown_isbn + " Tekrarlandı. Toplam sayı 2.",
+                              "030640615 Eklendi."};
+    QCOMPARE(announced,
+             (QStringList{announcement(results[0]), announcement(results[1]), announcement(results[2])}));
+    QCOMPARE(dialog.isbn_input->accessibleName(), announcement(results[2]));
+    // Each result also goes out through the dialog's own notice, which the readers speak.
+    QCOMPARE(announcer_->recorder->texts(), results);
+    for (const auto& [source, text] : announcer_->recorder->announced)
+        QCOMPARE(source->window(), &dialog);
 }
 
 void TestIntakeDesk::undo_steps_back_one_scan_at_a_time() {
@@ -357,9 +393,11 @@ void TestIntakeDesk::undo_steps_back_one_scan_at_a_time() {
     dialog.btn_undo->click();
 
     QCOMPARE(fixture_->tones.recorder->played, (QList<QPair<int, int>>(3, {600, 150})));
-    QCOMPARE(announced, (QStringList{announcement("Geri alındı: Adet düşürüldü. Yeni sayı: 1"),
-                                     announcement("Geri alındı: Kayıt silindi."),
-                                     announcement("Geri alındı: Kayıt silindi.")}));
+    const QStringList results{"Geri alındı: Adet düşürüldü. Yeni sayı: 1", "Geri alındı: Kayıt silindi.",
+                              "Geri alındı: Kayıt silindi."};
+    QCOMPARE(announced,
+             (QStringList{announcement(results[0]), announcement(results[1]), announcement(results[2])}));
+    QCOMPARE(announcer_->recorder->texts().mid(3), results);
     // A code undone to nothing comes back at the end.
     scan(dialog, dune_isbn);
     scan(dialog, madonna_isbn);

@@ -3,9 +3,11 @@
 #include "fake_opener.h"
 #include "recording_shell.h"
 #include "support/circulation_rows.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QPushButton>
@@ -70,6 +72,7 @@ private slots:
     void missing_number_is_asked_and_stored_data();
     void missing_number_is_asked_and_stored();
     void a_link_nothing_took_is_not_marked_sent();
+    void each_row_names_and_sends_its_own_reminder();
 };
 
 void TestParentReminders::menu_row_lists_loans_due() {
@@ -135,6 +138,43 @@ void TestParentReminders::a_link_nothing_took_is_not_marked_sent() {
     QCOMPARE(dialog.table->item(0, 4)->foreground().color(), QColor(Qt::red));
     QTRY_COMPARE(opener.shell->running_openers(), 0);
     QCOMPARE(dialog.table->item(1, 4)->text(), QStringLiteral("Bekliyor"));
+}
+
+// A screen reader hears whose reminder each row's button sends, and the row itself sends it:
+// the buttons are no Tab stops of their own.
+void TestParentReminders::each_row_names_and_sends_its_own_reminder() {
+    Reminders d;
+    WhatsAppDialog dialog(*d.fixture.db);
+    QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(dialog.table)->tableInterface();
+    const QStringList names{"Ayşe Kaya (10/A) için Çalıkuşu hatırlatmasını gönder",
+                            "Ayşe Kaya (10/A) için Tom & Jerry #2 hatırlatmasını gönder",
+                            "Ali Yılmaz (9/B) için Nutuk hatırlatmasını gönder"};
+    for (int r = 0; r < names.size(); ++r) {
+        QWidget* button = dialog.table->cellWidget(r, 5);
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), names[r]);
+        QCOMPARE(cells->cellAt(r, 5)->text(QAccessible::Name), names[r]);
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+    }
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.table->setFocus();
+    dialog.table->setCurrentCell(1, 0);
+    QTest::keyClick(dialog.table, Qt::Key_Return);
+    QCOMPARE(d.shell->opened.size(), 1);
+    QVERIFY(QUrlQuery(d.shell->opened.last())
+                .queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded)
+                .contains(QStringLiteral("'Tom & Jerry #2'")));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.table->item(1, 4)->text(), QStringLiteral("Yönlendirildi"), patience_ms);
+    QCOMPARE(dialog.table->item(0, 4)->text(), QStringLiteral("Bekliyor"));
+    // Space does the same; a row held by a running send presses nothing.
+    dialog.table->setCurrentCell(0, 2);
+    QTest::keyClick(dialog.table, Qt::Key_Space);
+    QCOMPARE(d.shell->opened.size(), 2);
+    dialog.send_all();
+    const qsizetype during_run = d.shell->opened.size();
+    dialog.table->setCurrentCell(1, 0);
+    QTest::keyClick(dialog.table, Qt::Key_Return);
+    QCOMPARE(d.shell->opened.size(), during_run);
 }
 
 void TestParentReminders::missing_number_is_asked_and_stored_data() {

@@ -1,5 +1,6 @@
 #include "core/clock.h"
 #include "pages/reports_tab.h"
+#include "recording_announcer.h"
 #include "support/circulation_rows.h"
 #include "support/patience.h"
 #include "support/raw_sql.h"
@@ -7,6 +8,7 @@
 #include "support/xlsx_reader.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -169,37 +171,39 @@ void TstReportsDesk::a_list_button_shows_its_list_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("headers");
     QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<QString>("box"); // "title: text", empty for none
+    QTest::addColumn<QString>("box");    // "title: text", empty for none
+    QTest::addColumn<QString>("spoken"); // announced without a box, empty for none
 
     const QStringList loan_headers{"Kitap Adı", "Öğrenci Adı", "Soyadı",
                                    "Sınıf",     "Alış Tarihi", "Son Teslim"};
     QTest::newRow("overdue") << "Geciken Kitaplar"
                              << QStringList{"Ad", "Soyad", "Sınıf", "Kitap Adı", "Son Teslim Tarihi"}
                              << QStringList{"Ayşe|Kaya|10/A|Çalıkuşu|2025-03-04"}
-                             << "Gecikenler: 1 kitap gecikmiş. Satırlar kırmızı işaretlendi.";
+                             << "Gecikenler: 1 kitap gecikmiş. Satırlar kırmızı işaretlendi." << QString();
     // Fines are off: Ayşe's overdue loan alone does not list her; a ban without debt shows 0.00 TL.
     QTest::newRow("fined")
         << "Borçlu ve Cezalı Öğrenciler"
         << QStringList{"Okul No", "Ad", "Soyad", "Sınıf", "Ceza Borcu (TL)", "Mahrumiyet Bitiş"}
         << QStringList{"103|Can|Ak|9/A|12.50 TL|Yok", "102|Ali|Yılmaz|9/B|0.00 TL|2025-03-20"}
-        << "Cezalı Öğrenciler: Toplam 2 aktif borçlu veya mahrumiyet cezası olan öğrenci listelendi.";
+        << "Cezalı Öğrenciler: Toplam 2 aktif borçlu veya mahrumiyet cezası olan öğrenci listelendi."
+        << QString();
     QTest::newRow("most read") << "En Çok Okunanlar"
                                << QStringList{"Kitap Adı", "Yazar", "Toplam Ödünç Alınma"}
                                << QStringList{"Nutuk||2", "Kayıp Şehir||1", "Yaban||1", "Çalıkuşu||1"}
-                               << QString();
+                               << QString() << "En çok okunan 4 kitap listelendi.";
     QTest::newRow("on loan") << "Ödünçteki Kitapları Listele" << loan_headers
                              << QStringList{"Çalıkuşu|Ayşe|Kaya|10/A|2025-02-20|2025-03-04",
                                             "Kayıp Şehir|Ali|Yılmaz|9/B|2025-02-25|2025-03-05",
                                             "Nutuk|Ayşe|Kaya|10/A|2025-03-01|2025-03-10"}
-                             << "Ödünçtekiler: Şu an 3 kitap ödünçte.";
+                             << "Ödünçtekiler: Şu an 3 kitap ödünçte." << QString();
     QTest::newRow("due today") << "Bugün İade Edilecekleri Listele" << loan_headers
                                << QStringList{"Kayıp Şehir|Ali|Yılmaz|9/B|2025-02-25|2025-03-05"}
-                               << "Bugün İade: Bugün iade edilmesi gereken 1 kitap var.";
+                               << "Bugün İade: Bugün iade edilmesi gereken 1 kitap var." << QString();
     QTest::newRow("reservations") << "Rezervasyondaki Kitapları Listele"
                                   << QStringList{"Kitap Adı", "ISBN",        "Öğrenci Adı", "Soyadı",
                                                  "Sınıf",     "Rez. Tarihi", "Durum"}
                                   << QStringList{"Yaban|9789750000004|Ali|Yılmaz|9/B|2025-03-01|Bekliyor"}
-                                  << "Rezervasyonlar: Toplam 1 aktif rezervasyon var.";
+                                  << "Rezervasyonlar: Toplam 1 aktif rezervasyon var." << QString();
 }
 
 void TstReportsDesk::a_list_button_shows_its_list() {
@@ -207,6 +211,8 @@ void TstReportsDesk::a_list_button_shows_its_list() {
     QFETCH(QStringList, headers);
     QFETCH(QStringList, rows);
     QFETCH(QString, box);
+    QFETCH(QString, spoken);
+    const ScopedAnnouncer announcer;
     ReportsDesk desk;
     AnaPencere& w = desk.window();
     button_named(w.page_istatistik, button)->click();
@@ -216,6 +222,10 @@ void TstReportsDesk::a_list_button_shows_its_list() {
     for (const auto& shown : desk.prompts().shown)
         boxes << shown.kind + u' ' + shown.title + QStringLiteral(": ") + shown.text;
     QCOMPARE(boxes, box.isEmpty() ? QStringList() : QStringList{QStringLiteral("information ") + box});
+    if (!spoken.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(announcer.recorder->texts(), QStringList{spoken}, patience_ms);
+    QCoreApplication::processEvents();
+    QCOMPARE(announcer.recorder->texts(), spoken.isEmpty() ? QStringList() : QStringList{spoken});
 }
 
 void TstReportsDesk::overdue_colour_marks_only_the_overdue_list() {
@@ -305,6 +315,9 @@ void TstReportsDesk::the_date_pickers_default_to_the_last_month() {
     QCOMPARE(w.date_bitis->date(), day);
     QCOMPARE(w.date_bitis->displayFormat(), "dd.MM.yyyy");
     QVERIFY(w.date_baslangic->calendarPopup() && w.date_bitis->calendarPopup());
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.date_baslangic)->text(QAccessible::Name),
+             "Başlangıç Tarihi");
+    QCOMPARE(QAccessible::queryAccessibleInterface(w.date_bitis)->text(QAccessible::Name), "Bitiş Tarihi");
 }
 
 void TstReportsDesk::focus_entering_the_page_lands_on_its_first_button() {

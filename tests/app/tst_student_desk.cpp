@@ -3,9 +3,11 @@
 #include "core/clock.h"
 #include "core/output.h"
 #include "pages/students_tab.h"
+#include "recording_announcer.h"
 #include "services/loan_service.h"
 #include "services/student_card.h"
 #include "support/circulation_rows.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "support/reseeded_database.h"
 #include "window_fixture.h"
@@ -116,6 +118,7 @@ private slots:
     void status_line_turns_plain_for_a_student_without_notes();
     void screen_readers_get_the_status_line_data();
     void screen_readers_get_the_status_line();
+    void a_found_student_is_announced();
     void enter_in_the_number_field_finds_the_student();
     void failed_lookup_keeps_the_number_for_a_new_student();
     void shared_number_asks_which_student();
@@ -354,6 +357,22 @@ void TestStudentDesk::screen_readers_get_the_status_line() {
     QCOMPARE(d.w().ogr_durum_bilgi->text(), line);
     QCOMPARE(status->text(QAccessible::Description), line);
     QCOMPARE(status->text(QAccessible::Name), QStringLiteral("Öğrenci Durum Bilgisi"));
+}
+
+// The focus stays in the number field: a student found has his status line spoken, with the
+// debt and the ban it names; a number that finds nobody has its warning box instead.
+void TestStudentDesk::a_found_student_is_announced() {
+    DeskFixture d;
+    QVERIFY(d.fixture.db->update_ogrenci_ceza(1, 5.0, QStringLiteral("2025-03-10")));
+    const ScopedAnnouncer announcer;
+    d.look_up(QStringLiteral("101"));
+    const QStringList spoken{"'Ayşe' bilgileri yüklendi. Üzerinde 2 kitap var. | "
+                             "Kesinleşmiş Borç: 5.0 TL - Cezalı (Bitiş: 2025-03-10)"};
+    QTRY_COMPARE_WITH_TIMEOUT(announcer.recorder->texts(), spoken, patience_ms);
+    d.w().islem_temizle_ogrenci_formu(false);
+    d.look_up(QStringLiteral("103"));
+    QCoreApplication::processEvents();
+    QCOMPARE(announcer.recorder->texts(), spoken);
 }
 
 void TestStudentDesk::enter_in_the_number_field_finds_the_student() {

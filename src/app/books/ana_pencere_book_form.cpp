@@ -3,6 +3,7 @@
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
 #include "app/shell/safe_focus.h"
+#include "core/domain_words.h"
 #include "core/output.h"
 #include "core/py_text.h"
 #include "core/text_rules.h"
@@ -24,6 +25,14 @@ QString sync_text(qint64 other_copies) {
         return default_sync_text;
     return QStringLiteral("Aynı ISBN'li ") + QString::number(other_copies) +
            QStringLiteral(" kopyanın künyesini de güncelle");
+}
+
+// "'Dune' bulundu. Durum: Ödünçte.": the stored state as it is said, not as it is stored.
+QString found_copy_text(const sql::Row& kitap) {
+    QString state = text_or_empty(kitap[u"durum"]);
+    if (state == STATUS_ODUNC_VERILDI)
+        state = QStringLiteral("Ödünçte");
+    return u'\'' + text_or_empty(kitap[u"kitap_adi"]) + QStringLiteral("' bulundu. Durum: ") + state + u'.';
 }
 
 } // namespace
@@ -109,6 +118,8 @@ void AnaPencere::islem_kitap_bul() {
     kitap_kaydet_buton->setEnabled(can_edit);
     // The id stays selected: the next scan into the field replaces it instead of joining it.
     kitap_id_giris->selectAll();
+    // The focus stays in the id field while the form fills: a screen reader hears nothing of it.
+    _ekran_okuyucu_anonsu_yap(found_copy_text(kitap));
 }
 
 void AnaPencere::book_id_edited() {

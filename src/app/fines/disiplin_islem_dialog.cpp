@@ -1,5 +1,6 @@
 #include "app/fines/disiplin_islem_dialog.h"
 
+#include "app/shell/accessibility_events.h"
 #include "app/shell/prompter.h"
 #include "core/clock.h"
 #include "core/py_text.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,6 +79,16 @@ void DisiplinIslemDialog::setup_ui() {
                    mevcut_mah ? mevcut_mah->toString(QStringLiteral("dd.MM.yyyy")) : QStringLiteral("Yok"),
                    QStringLiteral("</b>")));
     layout->addWidget(info_group);
+    acilis_ozeti =
+        name + QStringLiteral(" için disiplin ve ceza işlemleri. Ödenmemiş sabit borç: ") +
+        core::py_float_repr(mevcut_borc) + QStringLiteral(" TL.") +
+        (live.money > 0 || live.ban_days > 0
+             ? QStringLiteral(" İade edilmemiş kitapların cezası: ") + live_text(live) + u'.'
+             : QString()) +
+        QStringLiteral(" Mahrumiyet: ") +
+        (mevcut_mah ? mevcut_mah->toString(QStringLiteral("dd.MM.yyyy")) + QStringLiteral(" tarihine kadar.")
+                    : QStringLiteral("yok."));
+    setAccessibleDescription(acilis_ozeti);
 
     auto* form_group = new QGroupBox(QStringLiteral("Cezai İşlem / Ödeme Uygula"));
     auto* form_layout = new QFormLayout(form_group);
@@ -119,6 +131,20 @@ void DisiplinIslemDialog::setup_ui() {
     connect(btn_kapat, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void DisiplinIslemDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A screen reader says the title and the focused cash field only: whose debts these are
+    // comes from the summary, spoken once the dialog is on screen.
+    QTimer::singleShot(0, this, [this] { post_accessibility_announcement(this, acilis_ozeti); });
+}
+
+// The dialog goes first and the box is shown over the window that opened it, so that closing the
+// box hands the keys back to a window still on screen.
+void DisiplinIslemDialog::close_with_success(const QString& message) {
+    accept();
+    prompter().information(parentWidget(), QStringLiteral("Başarılı"), message);
+}
+
 void DisiplinIslemDialog::isleme_al() {
     const DisciplineAction::Input input{mevcut_borc,        mevcut_mah,
                                         giris_tl->value(),  giris_xp->value(),
@@ -134,8 +160,7 @@ void DisiplinIslemDialog::isleme_al() {
         prompter().critical(this, QStringLiteral("Hata"), result.message);
         return;
     }
-    prompter().information(this, QStringLiteral("Başarılı"), result.message);
-    accept();
+    close_with_success(result.message);
 }
 
 void DisiplinIslemDialog::tamamen_affet() {
@@ -152,6 +177,5 @@ void DisiplinIslemDialog::tamamen_affet() {
         prompter().critical(this, QStringLiteral("Hata"), result.message);
         return;
     }
-    prompter().information(this, QStringLiteral("Başarılı"), result.message);
-    accept();
+    close_with_success(result.message);
 }

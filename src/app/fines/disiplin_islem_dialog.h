@@ -35,7 +35,13 @@ public:
     QPushButton* btn_uygula = nullptr;
     QPushButton* btn_affet = nullptr;
     QPushButton* btn_kapat = nullptr;
+    // Whose dialog it is and what is owed, spoken when it opens.
+    QString acilis_ozeti;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void setup_ui();
+    void close_with_success(const QString& message);
 };

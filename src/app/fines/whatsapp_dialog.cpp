@@ -12,6 +12,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -53,6 +54,11 @@ void WhatsAppDialog::setup_ui() {
     table->setAccessibleDescription(QStringLiteral(
         "Geciken veya bugün teslim edilmesi gereken kitapları gösterir. Satır içindeki mesaj gönder "
         "butonlarıyla işlem yapabilirsiniz."));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), table);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, &WhatsAppDialog::press_current_row);
+    }
     layout->addWidget(table);
 
     auto* buttons = new QHBoxLayout;
@@ -98,12 +104,29 @@ void WhatsAppDialog::load_data() {
             table->setItem(r, c, new QTableWidgetItem(cells[c]));
         auto* button = new QPushButton(QStringLiteral("Mesaj Gönder"));
         button->setCursor(Qt::PointingHandCursor);
+        // Read with its row and pressed from it (Return or Space), instead of one Tab stop per
+        // row whose name says nothing of the row.
+        const QString action =
+            cells[0] + QStringLiteral(" için ") + kitap_adi + QStringLiteral(" hatırlatmasını gönder");
+        button->setAccessibleName(action);
+        button->setFocusPolicy(Qt::NoFocus);
+        auto* action_cell = new QTableWidgetItem;
+        action_cell->setFlags(action_cell->flags() & ~Qt::ItemIsEditable);
+        action_cell->setData(Qt::AccessibleTextRole, action);
+        action_cell->setData(Qt::AccessibleDescriptionRole,
+                             QStringLiteral("Satırda Enter veya Boşluk tuşu mesajı gönderir."));
+        table->setItem(r, 5, action_cell);
         connect(button, &QPushButton::clicked, this, [this, r, ogrenci_id, kitap_adi, tarih] {
             send_whatsapp_single(r, ogrenci_id, kitap_adi, tarih);
         });
         table->setCellWidget(r, 5, button);
         rows_ << RowValues{ogrenci_id, kitap_adi, tarih};
     }
+}
+
+void WhatsAppDialog::press_current_row() {
+    if (auto* button = qobject_cast<QPushButton*>(table->cellWidget(table->currentRow(), 5)))
+        button->click();
 }
 
 void WhatsAppDialog::send_whatsapp_single(int row_idx, qint64 ogrenci_id, const QString& kitap_adi,

@@ -22,6 +22,8 @@ public:
     // Opens the reminder link of one row, asking for and storing a missing number first. The row
     // reads "Yönlendirildi" once the browser took the link, "Açılamadı" when nothing took it.
     void send_whatsapp_single(int row_idx, qint64 ogrenci_id, const QString& kitap_adi, const QString& tarih);
+    // Return or Space on a row: presses that row's button (nothing while it is disabled).
+    void press_current_row();
     // Starts the run over every row, one link at a time; while it runs the button stops it.
     void send_all();
     // One step of the run: the next row with a number is opened, rows without one are marked

@@ -205,6 +205,9 @@ void SerialScanDialog::announce_accessibility(const QString& text) {
         isbn_input->setAccessibleName(field_name + QStringLiteral(". Son işlem: ") + text);
         QAccessibleEvent event(isbn_input, QAccessible::NameChanged);
         post_accessibility_event(event);
+        // Orca passes over a changed name of the field it already stands on: the dialog's own
+        // notice carries the result to it as well.
+        post_accessibility_announcement(isbn_input, text);
     } catch (const std::exception& e) {
         core::log_ignored_error(e);
     }

@@ -3,8 +3,8 @@
 #include "app/shell/prompter.h"
 #include "app/shell/screen_fit.h"
 #include "core/text_rules.h"
+#include "pages/result_table.h"
 
-#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -116,27 +116,33 @@ void TopluOnayDialog::populate_table() {
         table->setItem(i, raf_no, new QTableWidgetItem(row.raf_no.value_or(QString())));
 
         auto* status = read_only_item(row.durum_mesaji);
-        auto* checkbox = new QCheckBox;
-        checkbox->setAccessibleName(QString::number(i + 1) + QStringLiteral(". satır kitabını ekle onayı"));
-        auto* holder = new QWidget;
-        auto* holder_layout = new QHBoxLayout(holder);
-        holder_layout->addWidget(checkbox);
-        holder_layout->setAlignment(Qt::AlignCenter);
-        holder_layout->setContentsMargins(0, 0, 0, 0);
         const bool found = row.durum == intake::DURUM_BASARILI;
-        checkbox->setChecked(found);
-        checkbox->setEnabled(found);
         status->setForeground(found ? Qt::darkGreen : Qt::red);
         table->setItem(i, durum, status);
-        table->setCellWidget(i, ekle, holder);
+        // A cell of the row, as the book list's ticks are: Space ticks it where the row is read,
+        // and its name says which book it adds.
+        const QString title = values.at(kitap_adi);
+        QTableWidgetItem* tick = result_table::tick_item(
+            title.isEmpty() ? QString::number(i + 1) + QStringLiteral(". satır") : title,
+            QStringLiteral("kitabını ekle"));
+        if (found)
+            tick->setCheckState(Qt::Checked);
+        else
+            tick->setFlags(tick->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
+        table->setItem(i, ekle, tick);
     }
     table->resizeColumnsToContents();
     table->horizontalHeader()->setSectionResizeMode(kitap_adi, QHeaderView::Stretch);
 }
 
-QCheckBox* TopluOnayDialog::row_checkbox(int row) const {
-    QWidget* holder = table->cellWidget(row, ekle);
-    return holder ? holder->findChild<QCheckBox*>() : nullptr;
+QTableWidgetItem* TopluOnayDialog::row_tick(int row) const {
+    QTableWidgetItem* tick = table->item(row, ekle);
+    return tick && tick->flags().testFlag(Qt::ItemIsUserCheckable) ? tick : nullptr;
+}
+
+bool TopluOnayDialog::ticked(int row) const {
+    const QTableWidgetItem* tick = row_tick(row);
+    return tick && tick->checkState() == Qt::Checked;
 }
 
 QString TopluOnayDialog::shelf_text(int row) const {
@@ -145,11 +151,9 @@ QString TopluOnayDialog::shelf_text(int row) const {
 }
 
 void TopluOnayDialog::toggle_all_checkboxes(bool state) {
-    for (int row = 0; row < table->rowCount(); ++row) {
-        QCheckBox* checkbox = row_checkbox(row);
-        if (checkbox && checkbox->isEnabled())
-            checkbox->setChecked(state);
-    }
+    for (int row = 0; row < table->rowCount(); ++row)
+        if (QTableWidgetItem* tick = row_tick(row))
+            tick->setCheckState(state ? Qt::Checked : Qt::Unchecked);
 }
 
 void TopluOnayDialog::toplu_raf_uygula() {
@@ -162,8 +166,7 @@ void TopluOnayDialog::toplu_raf_uygula() {
     }
     int applied = 0;
     for (int row = 0; row < table->rowCount(); ++row) {
-        const QCheckBox* checkbox = row_checkbox(row);
-        if (!checkbox || !checkbox->isEnabled() || !checkbox->isChecked())
+        if (!ticked(row))
             continue;
         if (!table->item(row, raf_no))
             table->setItem(row, raf_no, new QTableWidgetItem);
@@ -182,8 +185,7 @@ void TopluOnayDialog::toplu_raf_uygula() {
 void TopluOnayDialog::on_accept() {
     final_data.clear();
     for (int row = 0; row < table->rowCount(); ++row) {
-        const QCheckBox* checkbox = row_checkbox(row);
-        if (!checkbox || !checkbox->isChecked())
+        if (!ticked(row))
             continue;
         const QString shelf = shelf_text(row);
         if (shelf.isEmpty()) {

@@ -5,11 +5,11 @@
 #include <QDialog>
 #include <QStringList>
 
-class QCheckBox;
 class QDialogButtonBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 
 // The review before the photo and serial intakes add anything: one table row per proposed copy,
 // a shelf code per copy (or one for every ticked copy) and a tick for each copy to add. Failed
@@ -44,7 +44,8 @@ public:
 private:
     QLayout* build_controls();
     void build_table();
-    // The row's tick box; none for a row without one.
-    QCheckBox* row_checkbox(int row) const;
+    // The row's tick cell; none for a failed row, which cannot be ticked.
+    QTableWidgetItem* row_tick(int row) const;
+    bool ticked(int row) const;
     QString shelf_text(int row) const;
 };

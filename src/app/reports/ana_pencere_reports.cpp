@@ -6,9 +6,13 @@
 
 void AnaPencere::_show_report_list(ReportList list) {
     const ServiceResult result = _fill_report_table(list);
-    if (result.success && result.extra.contains(extra_key::REPORT_SUMMARY_TITLE))
+    if (!result.success)
+        return;
+    if (result.extra.contains(extra_key::REPORT_SUMMARY_TITLE))
         prompter().information(this, result.extra.value(extra_key::REPORT_SUMMARY_TITLE).toString(),
                                result.message);
+    else
+        _islem_sonucunu_duyur(result.message);
 }
 
 ServiceResult AnaPencere::_fill_report_table(ReportList list) {

@@ -4,6 +4,7 @@
 #include "core/app_error.h"
 #include "core/output.h"
 
+#include <QApplication>
 #include <QWidget>
 
 void safe_focus(QWidget* widget) {
@@ -18,4 +19,18 @@ void safe_focus(QWidget* widget) {
             core::log_ignored_error(log_failure);
         }
     }
+}
+
+FocusReturn::FocusReturn(QWidget* opener) : window_(opener ? opener->window() : nullptr) {
+    if (!window_)
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    focus_ = focused && focused->window() == window_ ? focused : window_->focusWidget();
+}
+
+FocusReturn::~FocusReturn() {
+    if (!window_ || !window_->isVisible())
+        return;
+    window_->activateWindow();
+    safe_focus(focus_);
 }

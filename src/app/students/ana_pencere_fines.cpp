@@ -6,6 +6,7 @@
 #include "app/fines/whatsapp_dialog.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
+#include "app/shell/safe_focus.h"
 #include "core/output.h"
 #include "core/text_rules.h"
 #include "services/fine_gate.h"
@@ -30,8 +31,13 @@ bool AnaPencere::_goster_ceza_dialog(qint64 ogrenci_id, bool manuel_tetikleme) {
                                 QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::NoButton) != QMessageBox::Yes)
             return false;
-        DisiplinIslemDialog dialog(db, ogrenci_id, this);
-        if (prompter().exec(dialog) != QDialog::Accepted)
+        int answer = QDialog::Rejected;
+        {
+            const FocusReturn focus_return(this);
+            DisiplinIslemDialog dialog(db, ogrenci_id, this);
+            answer = prompter().exec(dialog);
+        }
+        if (answer != QDialog::Accepted)
             return false;
         islem_dashboard_guncelle();
         if (manuel_tetikleme)

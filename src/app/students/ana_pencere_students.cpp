@@ -58,6 +58,9 @@ void AnaPencere::islem_ogrenci_bul() {
     }
     _fill_student_card(result.extra.value(extra_key::OGRENCI).value<sql::Row>(),
                        result.extra.value(extra_key::LOAN_COUNT).toLongLong());
+    // The status line names the loans, the debt and the ban, but a screen reader stays in the
+    // number field and would not hear it.
+    _ekran_okuyucu_anonsu_yap(ogr_durum_bilgi->text());
 }
 
 void AnaPencere::_fill_student_card(const sql::Row& ogrenci, qint64 loan_count) {
