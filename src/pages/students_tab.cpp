@@ -34,7 +34,13 @@ StudentsTab::StudentsTab(StudentsPageHost* main_window) : QWidget(nullptr), main
     build_card_buttons(form_layout);
     card_layout->addLayout(form_layout);
     card_layout->addStretch();
-    layout->addLayout(card_layout, 1);
+    // The card keeps the width its buttons want; the search takes what is left.
+    auto* card = new QWidget;
+    card_layout->setContentsMargins(0, 0, 0, 0);
+    card->setLayout(card_layout);
+    card->ensurePolished(); // the bold labels of the style sheets widen the buttons
+    card->setMinimumWidth(card->sizeHint().width());
+    layout->addWidget(card, 1);
     auto* line = new QFrame;
     line->setFrameShape(QFrame::VLine);
     layout->addWidget(line);
