@@ -25,15 +25,28 @@ void select_single_rows(QTableWidget* table) {
 } // namespace
 
 StudentsTab::StudentsTab(StudentsPageHost* main_window) : QWidget(nullptr), main(main_window) {
-    auto* layout = new QVBoxLayout;
+    // The card and the search side by side: one under the other, a screen of 768 pixels left
+    // the search list room for three rows.
+    auto* layout = new QHBoxLayout;
+    auto* card_layout = new QVBoxLayout;
     auto* form_layout = new QFormLayout;
     build_card(form_layout);
     build_card_buttons(form_layout);
-    layout->addLayout(form_layout);
+    card_layout->addLayout(form_layout);
+    card_layout->addStretch();
+    // The card keeps the width its buttons want; the search takes what is left.
+    auto* card = new QWidget;
+    card_layout->setContentsMargins(0, 0, 0, 0);
+    card->setLayout(card_layout);
+    card->ensurePolished(); // the bold labels of the style sheets widen the buttons
+    card->setMinimumWidth(card->sizeHint().width());
+    layout->addWidget(card, 1);
     auto* line = new QFrame;
-    line->setFrameShape(QFrame::HLine);
+    line->setFrameShape(QFrame::VLine);
     layout->addWidget(line);
-    build_search(layout);
+    auto* search_layout = new QVBoxLayout;
+    build_search(search_layout);
+    layout->addLayout(search_layout, 1);
     build_shortcuts();
     setFocusProxy(main->ogr_bul_no_giris);
     setLayout(layout);

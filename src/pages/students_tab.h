@@ -4,7 +4,7 @@
 
 class StudentsPageHost;
 
-// The student page: the student card (number lookup, form, active loans and actions) above the
+// The student page: the student card (number lookup, form, active loans and actions) beside the
 // live student search with its result list. It holds no logic of its own: it builds the widgets,
 // publishes them on the main window and wires them to the window's handlers.
 // Built once by the main window, which it keeps as `main`.

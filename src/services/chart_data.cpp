@@ -70,8 +70,10 @@ Wedges category_wedges(const sql::Rows& rows) {
 Series top_titles(const sql::Rows& rows) {
     Series series;
     for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
-        series.labels << shortened_title(label((*row)[u"kitap_adi"]));
+        const QString title = label((*row)[u"kitap_adi"]);
+        series.labels << shortened_title(title);
         series.values << number((*row)[u"toplam"]);
+        series.tips << title + QStringLiteral(": ") + label((*row)[u"toplam"]);
     }
     return series;
 }

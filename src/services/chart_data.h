@@ -14,6 +14,8 @@ namespace services::charts {
 struct Series {
     QStringList labels;
     QList<double> values;
+    // Per position the whole label with its count, where a label is shortened (the titles).
+    QStringList tips;
     bool operator==(const Series&) const = default;
 };
 
@@ -37,7 +39,7 @@ Series monthly_trend(const sql::Rows& rows);
 // The first seven categories of kategori, adet, then "Diğer" with the sum of the rest.
 Wedges category_wedges(const sql::Rows& rows);
 // Titles of kitap_adi, toplam shortened to twenty code points, reversed so that the most-read
-// title is drawn on top.
+// title is drawn on top; the tips give each whole title and its count ("Nutuk: 9").
 Series top_titles(const sql::Rows& rows);
 
 // A title of more than twenty code points as its first twenty and "..".

@@ -439,6 +439,11 @@ void TestAnaPencere::coloured_buttons_look_disabled() {
           w.ogr_kitap_uzat_buton.data(), w.ogr_kaydet_buton.data(), w.ogr_affet_buton.data(),
           w.ogr_disiplin_sicil_buton.data(), w.ogr_anonim_buton.data(), w.kitap_kaydet_buton.data(),
           w.kitap_sil_buton.data(), w.kitap_kayip_buton.data()}) {
+        // The button as the librarian sees it: on its page, laid out at the window's size.
+        for (int page = 0; page < w.content_area->count(); ++page)
+            if (w.content_area->widget(page)->isAncestorOf(button))
+                w.content_area->setCurrentIndex(page);
+        QCoreApplication::processEvents();
         button->setEnabled(true);
         const QImage enabled = button->grab().toImage();
         button->setEnabled(false);

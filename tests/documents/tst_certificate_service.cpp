@@ -38,6 +38,20 @@ QStringList badges_in(const QString& html) {
     return badges;
 }
 
+// The first two words on the page whose boxes cover each other, as "a / b"; empty when none do.
+// Neighbours on one line may touch, so a box is taken a little inside its edges.
+QString overlapping_words(const Poppler::Page& page) {
+    const std::vector<std::unique_ptr<Poppler::TextBox>> words = page.textList();
+    const auto inner = [](const QRectF& box) {
+        return box.adjusted(0.5, 0.5, -0.5, -0.5);
+    };
+    for (size_t a = 0; a < words.size(); ++a)
+        for (size_t b = a + 1; b < words.size(); ++b)
+            if (inner(words[a]->boundingBox()).intersects(inner(words[b]->boundingBox())))
+                return words[a]->text() + QStringLiteral(" / ") + words[b]->text();
+    return {};
+}
+
 } // namespace
 
 class TestCertificateService : public QObject {
@@ -159,7 +173,9 @@ private slots:
     }
 
     // The document in a real browser: one A4 landscape page per certificate, the Turkish letters
-    // and the emoji of the badge on the page, and no request leaving the machine.
+    // and the emoji of the badge on the page, no request leaving the machine, and no text drawn
+    // over another (the installed fonts are wider than the ones the page names, and a long name
+    // takes two lines).
     void renders_one_certificate_a_page_in_a_browser() {
         const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
         if (chromium.isEmpty())
@@ -169,6 +185,8 @@ private slots:
         add_badged_student(*db, QStringLiteral("Çağrı Şükrü"),
                            QStringLiteral("🥉 Bronz Okur, 🥈 Gümüş Okur"));
         add_badged_student(*db, QStringLiteral("Ömer İğde"), QStringLiteral("🏅 Kitap Kurdu"));
+        add_badged_student(*db, QStringLiteral("Abdurrahman Muhammed Emirhan Karamanoğlu"),
+                           QStringLiteral("🥇 Altın Okur"), QVariant(), QStringLiteral("12-F"));
         const CertificateBuildResult result =
             CertificateService(*db).build_new_certificates(QStringLiteral("Gökçeada Lisesi"), issue_day);
         QDir folder(temp.folder());
@@ -186,19 +204,29 @@ private slots:
 
         const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdf);
         QVERIFY(document);
-        QCOMPARE(document->numPages(), 3);
-        const QStringList expected_badges{"🥉 Bronz Okur", "🥈 Gümüş Okur", "🏅 Kitap Kurdu"};
-        for (int i = 0; i < 3; ++i) {
+        QCOMPARE(document->numPages(), 4);
+        // Each page's student and badge, whatever order the students come in.
+        const QStringList expected{"Abdurrahman Muhammed Emirhan Karamanoğlu Kaya: 🥇 Altın Okur",
+                                   "Çağrı Şükrü Kaya: 🥈 Gümüş Okur",
+                                   "Çağrı Şükrü Kaya: 🥉 Bronz Okur",
+                                   "Ömer İğde Kaya: 🏅 Kitap Kurdu"};
+        QStringList found;
+        for (int i = 0; i < 4; ++i) {
             const std::unique_ptr<Poppler::Page> page = document->page(i);
             const QSizeF size = page->pageSizeF(); // points
             QVERIFY2(qAbs(size.width() - 841.9) < 2 && qAbs(size.height() - 595.3) < 2, "not A4 landscape");
             const QString text = page->text(QRectF()).simplified();
-            QVERIFY2(
-                text.contains(i < 2 ? QStringLiteral("Çağrı Şükrü Kaya") : QStringLiteral("Ömer İğde Kaya")),
-                qPrintable(text));
-            QVERIFY2(text.contains(expected_badges[i]), qPrintable(text));
+            for (const QString& certificate : expected) {
+                const QStringList parts = certificate.split(QStringLiteral(": "));
+                if (text.contains(parts[0]) && text.contains(parts[1]))
+                    found << certificate;
+            }
             QVERIFY2(text.contains(QStringLiteral("Gökçeada Lisesi Yönetimi")), qPrintable(text));
+            const QString overlap = overlapping_words(*page);
+            QVERIFY2(overlap.isEmpty(), qPrintable(QStringLiteral("page %1: %2").arg(i + 1).arg(overlap)));
         }
+        found.sort();
+        QCOMPARE(found, expected);
     }
 };
 

@@ -95,10 +95,12 @@ void TestChartData::titles_are_cut_by_code_points() {
 
 void TestChartData::most_read_title_is_drawn_on_top() {
     const Series series = top_titles(
-        rows({"kitap_adi", "yazar", "toplam"}, {{"Nutuk", "A", 9}, {"Sefiller", "B", 4}, {"Ama", "C", 4}}));
-    // Bars are drawn bottom to top: the first row goes last.
-    QCOMPARE(series.labels, (QStringList{"Ama", "Sefiller", "Nutuk"}));
-    QCOMPARE(series.values, (QList<double>{4, 4, 9}));
+        rows({"kitap_adi", "yazar", "toplam"},
+             {{"Nutuk", "A", 9}, {"Sefiller", "B", 4}, {"Ama", "C", 4}, {"Çalıkuşu ve Yaban 21!", "D", 2}}));
+    // Bars are drawn bottom to top: the first row goes last. A tip keeps the whole title.
+    QCOMPARE(series.labels, (QStringList{"Çalıkuşu ve Yaban 21..", "Ama", "Sefiller", "Nutuk"}));
+    QCOMPARE(series.values, (QList<double>{2, 4, 4, 9}));
+    QCOMPARE(series.tips, (QStringList{"Çalıkuşu ve Yaban 21!: 2", "Ama: 4", "Sefiller: 4", "Nutuk: 9"}));
 }
 
 void TestChartData::unreadable_month_is_left_out() {

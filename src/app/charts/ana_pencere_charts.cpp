@@ -38,6 +38,9 @@ QChart* fresh_chart(QChartView* canvas) {
     QChart* old = canvas->chart();
     auto* chart = new QChart;
     chart->legend()->hide();
+    // Qt's wide default margins leave a chart of half a 768-pixel screen too little height for
+    // ten labelled bars.
+    chart->setMargins(QMargins(6, 4, 6, 4));
     canvas->setChart(chart);
     delete old;
     return chart;
@@ -51,12 +54,14 @@ QValueAxis* count_axis(const QString& title, qreal largest) {
     return axis;
 }
 
-QBarCategoryAxis* category_axis(const QStringList& labels, int angle = 0) {
+// Turned labels get a smaller font, so a class name such as "11-A" fits its bar's width; so do
+// the titles beside horizontal bars, which the axis would otherwise cut to "..." as soon as a
+// bar is lower than a line of the usual font.
+QBarCategoryAxis* category_axis(const QStringList& labels, int angle = 0, bool small = false) {
     auto* axis = new QBarCategoryAxis;
     axis->append(labels);
     axis->setLabelsAngle(angle);
-    if (angle != 0) {
-        // Turned labels get a smaller font, so a class name such as "11-A" fits its bar's width.
+    if (angle != 0 || small) {
         QFont font = axis->labelsFont();
         font.setPointSizeF(font.pointSizeF() * 0.8);
         axis->setLabelsFont(font);
@@ -157,15 +162,22 @@ void draw_categories(QChart* chart, const Wedges& wedges) {
     chart->addSeries(pie);
 }
 
-void draw_titles(QChart* chart, const Series& series) {
+// The labels are shortened titles: the bar under the mouse gives its whole title as the
+// canvas's tool tip.
+void draw_titles(QChartView* canvas, QChart* chart, const Series& series) {
+    canvas->setToolTip(QString());
     if (series.labels.isEmpty())
         return;
     chart->setTitle(QStringLiteral("En Çok Okunan 10 Kitap"));
     auto* bars = new QHorizontalBarSeries;
     bars->append(bar_set(series, QStringLiteral("#9b59b6")));
+    QObject::connect(bars, &QAbstractBarSeries::hovered, canvas,
+                     [canvas, tips = series.tips](bool on, int index) {
+                         canvas->setToolTip(on ? tips.value(index) : QString());
+                     });
     chart->addSeries(bars);
     attach_axes(chart, bars, count_axis(QStringLiteral("Okunma Sayısı"), largest(series)),
-                category_axis(series.labels));
+                category_axis(series.labels, 0, true));
 }
 
 } // namespace
@@ -177,7 +189,7 @@ void AnaPencere::grafikleri_ciz() {
     draw_trend(fresh_chart(canvas_trend), services::charts::monthly_trend(db.get_monthly_reading_trend()));
     draw_categories(fresh_chart(canvas_kategori),
                     services::charts::category_wedges(db.get_category_distribution()));
-    draw_titles(fresh_chart(canvas_kitap),
+    draw_titles(canvas_kitap, fresh_chart(canvas_kitap),
                 services::charts::top_titles(db.get_most_read_books(shown_titles)));
 }
 

@@ -11,8 +11,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,8 +30,27 @@ QTableView* ledger_table(const sql::Rows& rows, bool with_student, QWidget* owne
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setAlternatingRowColors(true);
     table->setTabKeyNavigation(false);
-    table->setColumnWidth(0, 140);
+    table->resizeColumnsToContents();
     return table;
+}
+
+// The columns are as wide as their texts, so the dialog widens, within its screen, until the
+// description keeps a readable width beside them (at its opening size it was a sliver).
+void widen_for_columns(QDialog* dialog, QTableView* table, int description_column) {
+    constexpr int widest_description = 480;
+    const int description =
+        std::max(table->horizontalHeader()->sectionSizeHint(description_column),
+                 std::min(static_cast<QAbstractItemView*>(table)->sizeHintForColumn(description_column),
+                          widest_description));
+    int needed = table->verticalHeader()->sizeHint().width() + 2 * table->frameWidth() +
+                 table->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + description;
+    for (int c = 0; c < table->model()->columnCount(); ++c)
+        if (c != description_column)
+            needed += table->columnWidth(c);
+    const QMargins margins = dialog->layout()->contentsMargins();
+    needed += margins.left() + margins.right();
+    const int room = dialog->screen()->availableGeometry().width();
+    dialog->resize(std::clamp(needed, dialog->width(), std::max(room, dialog->width())), dialog->height());
 }
 
 } // namespace
@@ -44,6 +66,7 @@ DisiplinGecmisiDialog::DisiplinGecmisiDialog(DatabaseManager& db_manager, qint64
     btn_kapat = new QPushButton(QStringLiteral("Kapat"));
     layout->addWidget(btn_kapat, 0, Qt::AlignRight);
     connect(btn_kapat, &QPushButton::clicked, this, &QDialog::reject);
+    widen_for_columns(this, tablo, 2);
 }
 
 TumDisiplinGecmisiDialog::TumDisiplinGecmisiDialog(DatabaseManager& db_manager, QWidget* parent)
@@ -65,6 +88,7 @@ TumDisiplinGecmisiDialog::TumDisiplinGecmisiDialog(DatabaseManager& db_manager, 
     layout->addLayout(buttons);
     connect(btn_excel, &QPushButton::clicked, this, &TumDisiplinGecmisiDialog::disa_aktar_excel);
     connect(btn_kapat, &QPushButton::clicked, this, &QDialog::reject);
+    widen_for_columns(this, tablo, 4);
 }
 
 void TumDisiplinGecmisiDialog::disa_aktar_excel() {

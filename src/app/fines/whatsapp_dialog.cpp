@@ -49,6 +49,11 @@ void WhatsAppDialog::setup_ui() {
                                       QStringLiteral("Son Teslim"), QStringLiteral("Veli Telefon"),
                                       QStringLiteral("Durum"), QStringLiteral("İşlem")});
     table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(4, QHeaderView::ResizeToContents);
+    // Each text on one line, in a row as high as the font with its accents (the dots of "Ö"):
+    // a wrapped name in a row of fixed height lost its last line and the dots.
+    table->setWordWrap(false);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setTabKeyNavigation(false);
     table->setAccessibleName(QStringLiteral("WhatsApp Bildirim Tablosu"));
     table->setAccessibleDescription(QStringLiteral(
@@ -122,6 +127,7 @@ void WhatsAppDialog::load_data() {
         table->setCellWidget(r, 5, button);
         rows_ << RowValues{ogrenci_id, kitap_adi, tarih};
     }
+    table->resizeColumnsToContents();
 }
 
 void WhatsAppDialog::press_current_row() {
