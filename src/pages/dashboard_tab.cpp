@@ -153,7 +153,9 @@ QWidget* DashboardTab::_build_recent_list() {
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setStyleSheet(QStringLiteral("border: 1px solid #eeeeee; border-radius: 8px;"));
+    // The frame is the table's own: a rule without a selector would also give every header
+    // section this rounded border, which cuts the dots of "Ö" in "Öğrenci".
+    table->setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid #eeeeee; border-radius: 8px; }"));
     table->setTabKeyNavigation(false);
     table->setFocusPolicy(Qt::StrongFocus);
     list_layout->addWidget(table);
