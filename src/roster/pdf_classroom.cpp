@@ -71,6 +71,7 @@ QString StudentPdfParser::_middle_school_program_suffix(const QString& classroom
         grade = grade * 10 + c.digitValue();
     if (grade < 5 || grade > 8)
         return {};
+    // The page-text reading keeps only which of these words its lines held (pdf_text_rows.cpp).
     const QString folded = _normalize_header_text(context_text);
     if (folded.contains(u"imam") && folded.contains(u"hatip"))
         return QStringLiteral("İHO");

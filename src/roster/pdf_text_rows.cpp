@@ -3,6 +3,8 @@
 #include "roster/student_pdf_parser.h"
 #include "roster/turkish_pattern.h"
 
+#include <array>
+
 namespace roster {
 
 namespace {
@@ -17,6 +19,34 @@ QStringList text_lines(const QString& text) {
     return lines;
 }
 
+// What the lines read so far say of a middle school's program: which of the words that
+// `_middle_school_program_suffix` looks for they hold. A word holds no blank, so the lines joined
+// by blanks hold it exactly when one line does; keeping these marks instead of every line keeps
+// the reading linear in the lines of a page, where a page of thousands of class titles would
+// otherwise fold the whole growing text again for each title.
+class ProgramWords {
+public:
+    void add(const QString& line) {
+        const QString folded = StudentPdfParser::_normalize_header_text(line);
+        for (auto& [word, seen] : marks_)
+            seen = seen || folded.contains(word);
+    }
+
+    // A text that holds the same program words as the lines read so far.
+    QString text() const {
+        QStringList seen_words;
+        for (const auto& [word, seen] : marks_)
+            if (seen)
+                seen_words << word;
+        return seen_words.join(u' ');
+    }
+
+private:
+    std::array<std::pair<QString, bool>, 3> marks_{{{QStringLiteral("imam"), false},
+                                                    {QStringLiteral("hatip"), false},
+                                                    {QStringLiteral("ortaokul"), false}}};
+};
+
 } // namespace
 
 QList<StudentPdfRow> StudentPdfParser::_parse_pdf_text(const QString& text,
@@ -29,15 +59,15 @@ QList<StudentPdfRow> StudentPdfParser::_parse_pdf_text(const QString& text,
         true);
     QList<StudentPdfRow> rows;
     QString current_class;
-    QStringList context;
+    ProgramWords context;
     for (const QString& line : text_lines(text)) {
         if (const auto title = _match_classroom_text(line)) {
-            current_class = _format_classroom_match(*title, (context + QStringList{line}).join(u' '));
-            context << line;
+            context.add(line);
+            current_class = _format_classroom_match(*title, context.text());
             continue;
         }
         if (!gender_word.match(line).hasMatch()) {
-            context << line;
+            context.add(line);
             continue;
         }
         const auto match = student_line.match(line);

@@ -15,9 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
+
+#include <signal.h>
 
 using namespace roster;
 using namespace Qt::Literals::StringLiterals;
@@ -27,6 +31,28 @@ namespace {
 
 const QString class_lists = QStringLiteral(CLASS_LIST_FIXTURES);
 const QString three_classes = class_lists + u"/eokul_three_classes.pdf"_s;
+const QString reader_program = QStringLiteral(SELVOR_PDF_READER);
+
+// A reader that notes its process id in `<folder>/reader.pid` and never ends.
+QString endless_reader(const QString& folder) {
+    const QString path = folder + u"/endless_reader"_s;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("#!/bin/sh\necho $$ > \"" + folder.toUtf8() + "/reader.pid\"\nexec sleep 600\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// The process id the endless reader noted, 0 until it has.
+int reader_pid(const QString& folder) {
+    QFile file(folder + u"/reader.pid"_s);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+}
+
+bool process_gone(int pid) {
+    return ::kill(pid, 0) == -1 && errno == ESRCH;
+}
 
 // Answers the filter box with `filter`, and the preview dialog with `preview_answer` after
 // keeping what it showed.
@@ -97,6 +123,8 @@ private slots:
     void unreadable_file_or_cancel_writes_nothing();
     void filter_of_no_listed_class_says_so();
     void worker_reports_each_file_then_the_rows();
+    void cancel_kills_the_reader();
+    void closing_the_window_kills_the_reader();
     void preview_dialog_texts();
     void preview_dialog_keeps_twenty_samples_per_list();
     void preview_dialog_keys_data();
@@ -114,6 +142,7 @@ void TestRosterDesk::class_list_import_previews_then_applies() {
                                u"Lise|1003|ÇAĞLA|ÖZ|10/B"_s, u"Lise|1099|ESKİ|ÖĞRENCİ|10/B"_s,
                                u"Lise|1100|ILGIN|ÇELİK|11/E"_s});
     AnaPencere& w = f.build();
+    w.pdf_reader_program = reader_program;
     ImportScript script(u"  10/b "_s, QDialog::Accepted);
     script.install(*f.prompter);
     f.prompter->files_answers = {{three_classes}};
@@ -143,6 +172,7 @@ void TestRosterDesk::class_list_import_previews_then_applies() {
 void TestRosterDesk::each_import_keeps_the_filter_it_was_started_with() {
     WindowFixture f;
     AnaPencere& w = f.build();
+    w.pdf_reader_program = reader_program;
     ImportScript script(u"10/B"_s);
     script.install(*f.prompter);
     f.prompter->files_answers = {{three_classes}, {three_classes}};
@@ -164,6 +194,7 @@ void TestRosterDesk::unreadable_file_or_cancel_writes_nothing() {
     WindowFixture f;
     test::add_register(*f.db, {u"Lise|1000|AYŞE NUR|YILDIRIM|10/B"_s});
     AnaPencere& w = f.build();
+    w.pdf_reader_program = reader_program;
     ImportScript script(QString(), QDialog::Accepted);
     script.install(*f.prompter);
     const QStringList before = test::register_dump(*f.db);
@@ -210,6 +241,7 @@ void TestRosterDesk::unreadable_file_or_cancel_writes_nothing() {
 void TestRosterDesk::filter_of_no_listed_class_says_so() {
     WindowFixture f;
     AnaPencere& w = f.build();
+    w.pdf_reader_program = reader_program;
     ImportScript script(u"9-a"_s, QDialog::Accepted);
     script.install(*f.prompter);
     f.prompter->files_answers = {{three_classes}};
@@ -230,7 +262,9 @@ void TestRosterDesk::filter_of_no_listed_class_says_so() {
 void TestRosterDesk::worker_reports_each_file_then_the_rows() {
     QTemporaryDir dir;
     const QString empty = garbage_pdf(dir.path());
-    PDFImportThread worker({three_classes, empty, three_classes}, u"9/A"_s);
+    ClassListReading reading;
+    reading.reader_program = reader_program;
+    PDFImportThread worker({three_classes, empty, three_classes}, u"9/A"_s, reading);
     QSignalSpy progress(&worker, &PDFImportThread::progressUpdated);
     QSignalSpy finished(&worker, &PDFImportThread::importFinished);
     worker.start();
@@ -249,6 +283,58 @@ void TestRosterDesk::worker_reports_each_file_then_the_rows() {
     QCOMPARE(rows.size(), 80);
     QCOMPARE(errors, QList<PdfFileError>{unreadable_file_error(u"bozuk.pdf"_s)});
     QCOMPARE(finished[0][2].value<std::optional<QString>>(), std::optional<QString>(u"9/A"_s));
+}
+
+void TestRosterDesk::cancel_kills_the_reader() {
+    WindowFixture f;
+    AnaPencere& w = f.build();
+    w.pdf_reader_program = endless_reader(f.temp.folder());
+    ImportScript script(QString(), QDialog::Accepted);
+    script.install(*f.prompter);
+    f.prompter->files_answers = {{three_classes}};
+    w.islem_pdf_yukle();
+    QTRY_VERIFY_WITH_TIMEOUT(reader_pid(f.temp.folder()) > 0, test::patience_ms);
+    const int pid = reader_pid(f.temp.folder());
+    QVERIFY(!process_gone(pid));
+
+    auto* progress = w.findChild<QProgressDialog*>();
+    QVERIFY(progress && progress->isVisible());
+    progress->findChild<QPushButton*>()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(process_gone(pid), test::patience_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.pdf_thread, test::patience_ms);
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(w.statusBar()->currentMessage(), u"İşlem iptal edildi."_s);
+    QVERIFY(script.previews.isEmpty());
+    QVERIFY(!w.findChild<QProgressDialog*>());
+    // The desk reads the next import as ever.
+    w.pdf_reader_program = reader_program;
+    f.prompter->files_answers = {{three_classes}};
+    w.islem_pdf_yukle();
+    QTRY_COMPARE_WITH_TIMEOUT(script.previews.size(), 1, test::patience_ms);
+}
+
+void TestRosterDesk::closing_the_window_kills_the_reader() {
+    WindowFixture f;
+    AnaPencere& w = f.build();
+    w.pdf_reader_program = endless_reader(f.temp.folder());
+    ImportScript script(QString(), QDialog::Accepted);
+    script.install(*f.prompter);
+    f.prompter->files_answers = {{three_classes}};
+    w.islem_pdf_yukle();
+    QTRY_VERIFY_WITH_TIMEOUT(reader_pid(f.temp.folder()) > 0, test::patience_ms);
+    const int pid = reader_pid(f.temp.folder());
+
+    f.prompter->answers = {QMessageBox::Yes};
+    QVERIFY(w.close());
+    // The close waited for the worker, which killed its reader.
+    QVERIFY(process_gone(pid));
+    QVERIFY(!w.pdf_thread || w.pdf_thread->isFinished());
+    QCoreApplication::processEvents();
+    QVERIFY(script.previews.isEmpty());
+    // Nothing came after the exit question: no preview, no failure of a closed database.
+    QCOMPARE(f.prompter->titles(), (QStringList{u"E-Okul Öğrenci PDF Dosyalarını Seç"_s,
+                                                u"Sınıf Filtresi (Opsiyonel)"_s, u"Çıkış"_s}));
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 namespace {

@@ -1,8 +1,13 @@
+#include "roster/pdf_rows_frame.h"
 #include "roster/student_pdf_parser.h"
+#include "support/patience.h"
 
+#include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <limits>
+#include <memory>
 
 using roster::ColumnMap;
 using roster::PdfPage;
@@ -328,6 +333,13 @@ private slots:
             << "Atatürk Ortaokulu\n5. Sınıf / A\r\n1 11 ALİ KAYA Erkek\f6. Sınıf / B\u2028"
                "2 12 ELİF SU KIZ"
             << "11|ALİ|KAYA|5/A (OO)|Ortaokul;12|ELİF|SU|6/B (OO)|Ortaokul";
+        QTest::newRow("program words on earlier lines")
+            << "İMAM\nHatip Ortaokulu\n6. Sınıf / C\n1 11 ALİ KAYA Erkek"
+            << "11|ALİ|KAYA|6/C (İHO)|Ortaokul";
+        // A student line is no title's context, whatever its names say.
+        QTest::newRow("student lines name no program")
+            << "1 10 ORTAOKUL KAYA Erkek\n7. Sınıf / D\n2 11 ALİ SU Erkek"
+            << "10|ORTAOKUL|KAYA||Genel;11|ALİ|SU|7/D|Ortaokul";
     }
     void text_rows() {
         QFETCH(QString, text);
@@ -426,6 +438,46 @@ private slots:
         for (int i = 0; i < first; ++i)
             QCOMPARE(rows[i].sinif, winner);
         QCOMPARE(rows.last().sinif, "9/A");
+    }
+
+    void page_of_many_titles() {
+        // A hostile page of 50,000 class titles, each followed by a student: the reading must
+        // not fold all earlier lines again for each title.
+        constexpr int titles = 50000;
+        QStringList lines{QStringLiteral("Atatürk Ortaokulu")};
+        for (int i = 0; i < titles; ++i)
+            lines << QStringLiteral("7. Sınıf / D") << QStringLiteral("1 %1 ALİ KAYA Erkek").arg(1000 + i);
+        PdfPage page;
+        page.text = lines.join(u'\n');
+        QList<StudentPdfRow> rows;
+        std::atomic<bool> done = false;
+        std::unique_ptr<QThread> reader(QThread::create([&] {
+            rows = StudentPdfParser().parse_pages({page}, "a.pdf");
+            done = true;
+        }));
+        reader->start();
+        QTRY_VERIFY_WITH_TIMEOUT(done, test::patience_ms);
+        reader->wait();
+        QCOMPARE(rows.size(), titles);
+        QCOMPARE(rows.last(), (StudentPdfRow{"a.pdf", QString::number(1000 + titles - 1), "ALİ", "KAYA",
+                                             "7/D (OO)", "Ortaokul"}));
+    }
+
+    void row_frames() {
+        const QList<StudentPdfRow> rows = {{"a.pdf", "1234", "AYŞE NUR", "YILDIRIM", "9/A", "Lise"},
+                                           {"a.pdf", "12", "ALİ", "", "", "Genel"}};
+        const QByteArray frame = roster::framed_rows(rows);
+        QCOMPARE(roster::rows_from_frame(frame), std::optional(rows));
+        QCOMPARE(roster::rows_from_frame(roster::framed_rows({})), std::optional(QList<StudentPdfRow>{}));
+        // A helper that died while writing, wrote more, or wrote something else gives no rows.
+        QCOMPARE(roster::rows_from_frame(frame.chopped(3)), std::nullopt);
+        QCOMPARE(roster::rows_from_frame(frame + "x"), std::nullopt);
+        QCOMPARE(roster::rows_from_frame("9780134685991"), std::nullopt);
+        QCOMPARE(roster::rows_from_frame({}), std::nullopt);
+        // A count no bytes stand behind is refused before anything is reserved for it.
+        QByteArray huge = roster::framed_rows({});
+        huge.replace(4, 4, QByteArray("\x7f\xff\xff\xff", 4));
+        QCOMPARE(roster::rows_from_frame(huge), std::nullopt);
     }
 
     void build_row_without_file_name() {

@@ -1,9 +1,9 @@
 #include "app/books/barcode_scan.h"
 
 #include "platform/child_environment.h"
+#include "platform/helper_process.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QTimer>
 
@@ -13,23 +13,8 @@ QString BarcodeScan::default_reader_program() {
 
 QString BarcodeScan::read_blocking(const QString& reader_program, const QString& photo_path,
                                    const std::function<bool()>& stop) {
-    QProcess helper;
-    helper.setProcessEnvironment(platform::child_environment());
-    helper.start(reader_program, {photo_path});
-    QDeadlineTimer deadline(time_limit);
-    // Short waits, so that a stop is seen while the helper works on a large photo.
-    while (!helper.waitForFinished(100)) {
-        if (helper.state() == QProcess::NotRunning)
-            return QString();
-        if (stop() || deadline.hasExpired()) {
-            helper.kill();
-            helper.waitForFinished();
-            return QString();
-        }
-    }
-    if (helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(helper.readAllStandardOutput()).trimmed();
+    const auto isbn = platform::run_helper({reader_program, {photo_path}, time_limit}, stop);
+    return isbn ? QString::fromUtf8(*isbn).trimmed() : QString();
 }
 
 BarcodeScan::BarcodeScan(QString reader_program, QObject* parent)

@@ -8,7 +8,11 @@
 #include "roster/student_sync_service.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QStatusBar>
+
+#include <memory>
 
 namespace {
 
@@ -19,6 +23,17 @@ QString preview_announcement(const roster::StudentSyncPreview& preview) {
         .arg(counts.to_create)
         .arg(counts.to_update)
         .arg(counts.to_archive);
+}
+
+// Window-modal, so the import runs with the window answering but no second desk action
+// started under it; its button stops the reading.
+QProgressDialog* reading_progress(QWidget& window) {
+    auto* progress = new QProgressDialog(QString(), QStringLiteral("İptal"), 0, 100, &window);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setAutoClose(false);
+    progress->setAutoReset(false);
+    progress->setValue(0);
+    return progress;
 }
 
 QString applied_text(const ServiceResult& result) {
@@ -50,15 +65,64 @@ void AnaPencere::islem_pdf_yukle() {
     const QString filter = core::turkish_upper(core::py_strip(*typed));
     pdf_secili_sinif = filter.isEmpty() ? std::nullopt : std::optional<QString>(filter);
 
-    auto* worker = new PDFImportThread(paths, pdf_secili_sinif, this);
+    ClassListReading reading;
+    if (!pdf_reader_program.isEmpty())
+        reading.reader_program = pdf_reader_program;
+    auto* worker = new PDFImportThread(paths, pdf_secili_sinif, reading, this);
     pdf_thread = worker;
+    QPointer<QProgressDialog> progress = reading_progress(*this);
+    // The import ends once: with its result, its error, the librarian's cancel, or the worker
+    // stopped as the window closes. Its progress then goes without a word (a closed progress
+    // dialog reports itself cancelled) and its wait cursor with it.
+    const auto ended = std::make_shared<bool>(false);
+    const auto end = [progress, ended](bool restore_cursor) {
+        if (*ended)
+            return false;
+        *ended = true;
+        if (progress) {
+            progress->disconnect();
+            progress->deleteLater();
+        }
+        if (restore_cursor)
+            QApplication::restoreOverrideCursor();
+        return true;
+    };
     connect(worker, &PDFImportThread::progressUpdated, this,
-            [this](int, const QString& metin) { statusBar()->showMessage(metin); });
-    connect(worker, &PDFImportThread::importFinished, this, &AnaPencere::_pdf_onizleme_hazir);
-    connect(worker, &PDFImportThread::importError, this, &AnaPencere::_pdf_analiz_hatasi);
+            [this, progress](int yuzde, const QString& metin) {
+                statusBar()->showMessage(metin);
+                if (progress) {
+                    progress->setValue(yuzde);
+                    progress->setLabelText(metin);
+                }
+            });
+    // A result that comes after the import was stopped (cancelled, or the window closing and
+    // its database with it) is dropped: nothing reads the register for it.
+    const QPointer<PDFImportThread> sender = worker;
+    connect(worker, &PDFImportThread::importFinished, this,
+            [this, sender, end](const QList<roster::StudentPdfRow>& ogrenciler,
+                                const QList<roster::PdfFileError>& file_errors,
+                                const std::optional<QString>& sinif_filtresi) {
+                if (sender && !sender->stopped() && end(false))
+                    _pdf_onizleme_hazir(ogrenciler, file_errors, sinif_filtresi);
+            });
+    connect(worker, &PDFImportThread::importError, this, [this, sender, end](const QString& mesaj) {
+        if (sender && !sender->stopped() && end(false))
+            _pdf_analiz_hatasi(mesaj);
+    });
+    connect(progress, &QProgressDialog::canceled, this, [this, sender, end] {
+        if (sender)
+            sender->stop();
+        if (!end(true))
+            return;
+        const QString cancelled = QStringLiteral("İşlem iptal edildi.");
+        statusBar()->showMessage(cancelled, 5000);
+        _ekran_okuyucu_anonsu_yap(cancelled);
+    });
+    connect(worker, &QThread::finished, this, [end] { end(true); });
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     worker->start();
+    progress->show();
 }
 
 void AnaPencere::_pdf_onizleme_hazir(const QList<roster::StudentPdfRow>& ogrenciler,

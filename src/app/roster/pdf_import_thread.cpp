@@ -6,25 +6,38 @@
 #include <QFileInfo>
 
 PDFImportThread::PDFImportThread(const QStringList& paths, std::optional<QString> class_filter,
-                                 QObject* parent)
-    : QThread(parent), pdf_paths(paths), sinif_filtresi(std::move(class_filter)) {
+                                 ClassListReading reading_, QObject* parent)
+    : QThread(parent), pdf_paths(paths), sinif_filtresi(std::move(class_filter)),
+      reading(std::move(reading_)) {
     qRegisterMetaType<QList<roster::StudentPdfRow>>();
     qRegisterMetaType<QList<roster::PdfFileError>>();
     qRegisterMetaType<std::optional<QString>>();
 }
 
+void PDFImportThread::stop() {
+    stop_requested_ = true;
+}
+
+bool PDFImportThread::stopped() const {
+    return stop_requested_ || isInterruptionRequested();
+}
+
 void PDFImportThread::run() {
     try {
-        const roster::StudentPdfParser parser;
         const qsizetype total = std::max<qsizetype>(pdf_paths.size(), 1);
         QList<roster::StudentPdfRow> rows;
         QList<roster::PdfFileError> errors;
+        const auto stop = [this] {
+            return stopped();
+        };
         for (qsizetype i = 0; i < pdf_paths.size(); ++i) {
             const QString name = QFileInfo(pdf_paths[i]).fileName();
             emit progressUpdated(
                 int(double(i) * 100.0 / double(total)),
                 QStringLiteral("%1/%2: %3 analiz ediliyor...").arg(i + 1).arg(total).arg(name));
-            const QList<roster::StudentPdfRow> file_rows = parser.parse_file(pdf_paths[i]);
+            const QList<roster::StudentPdfRow> file_rows = reading.read(pdf_paths[i], stop);
+            if (stopped())
+                return;
             if (file_rows.isEmpty())
                 errors << roster::unreadable_file_error(name);
             rows << file_rows;

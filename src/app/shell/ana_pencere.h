@@ -340,6 +340,8 @@ public:
     std::optional<QString> pdf_secili_sinif;
     // The worker of the latest class-list import while it lives.
     QPointer<PDFImportThread> pdf_thread;
+    // The helper that reads each class-list file (empty: `selvor_pdf_reader` beside the program).
+    QString pdf_reader_program;
 
     // ---- Graduation (app/roster/ana_pencere_graduation.cpp)
     // Archives the active students of the typed class, or every active student, after a Yes/No
