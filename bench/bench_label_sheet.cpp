@@ -12,6 +12,7 @@
 #include "answering_prompter.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
+#include "closed_shell.h"
 #include "db/database_manager.h"
 #include "documents/label_sheet.h"
 #include "platform/desktop_shell.h"
@@ -21,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <vector>
@@ -30,15 +30,6 @@ using bench::median;
 using bench::option;
 
 namespace {
-
-// Opens nothing: a viewer per run would only get in the way.
-class ClosedShell final : public platform::DesktopShell {
-public:
-    void open_url(const QUrl&, QObject* context, platform::OpenOutcome done) override {
-        QTimer::singleShot(0, context, [done = std::move(done)] { done(true); });
-    }
-    bool start_detached(const QString&, const QStringList&) override { return false; }
-};
 
 QList<LabelRecord> catalogue_labels(DatabaseManager& db) {
     QList<LabelRecord> labels;
@@ -65,7 +56,7 @@ int main(int argc, char** argv) {
 
     const auto prompts = std::make_shared<bench::AnsweringPrompter>();
     const ScopedPrompter scoped(prompts);
-    platform::set_desktop_shell(std::make_shared<ClosedShell>());
+    platform::set_desktop_shell(std::make_shared<bench::ClosedShell>());
     AnaPencere window(db);
     bench::show_window(window);
 

@@ -13,6 +13,7 @@
 #include "app/migration/bulut_goc_hazirlik_dialog.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
+#include "closed_shell.h"
 #include "db/database_manager.h"
 #include "platform/desktop_shell.h"
 #include "support/raw_sql.h"
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
 #include <vector>
@@ -30,15 +30,6 @@
 using bench::median;
 
 namespace {
-
-// Opens nothing: a browser per run would only get in the way.
-class ClosedShell final : public platform::DesktopShell {
-public:
-    void open_url(const QUrl&, QObject* context, platform::OpenOutcome done) override {
-        QTimer::singleShot(0, context, [done = std::move(done)] { done(true); });
-    }
-    bool start_detached(const QString&, const QStringList&) override { return false; }
-};
 
 struct Figures {
     std::vector<double> ms, stretches;
@@ -79,7 +70,7 @@ int main(int argc, char** argv) {
 
     const auto prompts = std::make_shared<bench::AnsweringPrompter>();
     const ScopedPrompter scoped(prompts);
-    platform::set_desktop_shell(std::make_shared<ClosedShell>());
+    platform::set_desktop_shell(std::make_shared<bench::ClosedShell>());
     db.set_ayar(QStringLiteral("okul_adi"), QStringLiteral("Bench Lisesi"));
     AnaPencere window(db);
     bench::show_window(window);

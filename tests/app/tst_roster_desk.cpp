@@ -83,6 +83,17 @@ struct ImportScript {
     }
 };
 
+// Starts an import of the three-class list whose reader never ends, and waits until the reader
+// has noted its process id in `pid`.
+void start_endless_import(WindowFixture& f, AnaPencere& w, ImportScript& script, int& pid) {
+    w.pdf_reader_program = endless_reader(f.temp.folder());
+    script.install(*f.prompter);
+    f.prompter->files_answers = {{three_classes}};
+    w.islem_pdf_yukle();
+    QTRY_VERIFY_WITH_TIMEOUT(reader_pid(f.temp.folder()) > 0, test::patience_ms);
+    pid = reader_pid(f.temp.folder());
+}
+
 QStringList classes_of(const StudentSyncPreview& preview) {
     QStringList classes;
     for (const StudentSyncRow& row : preview.rows)
@@ -288,13 +299,10 @@ void TestRosterDesk::worker_reports_each_file_then_the_rows() {
 void TestRosterDesk::cancel_kills_the_reader() {
     WindowFixture f;
     AnaPencere& w = f.build();
-    w.pdf_reader_program = endless_reader(f.temp.folder());
     ImportScript script(QString(), QDialog::Accepted);
-    script.install(*f.prompter);
-    f.prompter->files_answers = {{three_classes}};
-    w.islem_pdf_yukle();
-    QTRY_VERIFY_WITH_TIMEOUT(reader_pid(f.temp.folder()) > 0, test::patience_ms);
-    const int pid = reader_pid(f.temp.folder());
+    int pid = 0;
+    start_endless_import(f, w, script, pid);
+    QVERIFY(pid > 0);
     QVERIFY(!process_gone(pid));
 
     auto* progress = w.findChild<QProgressDialog*>();
@@ -316,13 +324,10 @@ void TestRosterDesk::cancel_kills_the_reader() {
 void TestRosterDesk::closing_the_window_kills_the_reader() {
     WindowFixture f;
     AnaPencere& w = f.build();
-    w.pdf_reader_program = endless_reader(f.temp.folder());
     ImportScript script(QString(), QDialog::Accepted);
-    script.install(*f.prompter);
-    f.prompter->files_answers = {{three_classes}};
-    w.islem_pdf_yukle();
-    QTRY_VERIFY_WITH_TIMEOUT(reader_pid(f.temp.folder()) > 0, test::patience_ms);
-    const int pid = reader_pid(f.temp.folder());
+    int pid = 0;
+    start_endless_import(f, w, script, pid);
+    QVERIFY(pid > 0);
 
     f.prompter->answers = {QMessageBox::Yes};
     QVERIFY(w.close());
