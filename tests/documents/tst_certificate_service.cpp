@@ -206,10 +206,12 @@ private slots:
         QVERIFY(document);
         QCOMPARE(document->numPages(), 4);
         // Each page's student and badge, whatever order the students come in.
-        const QStringList expected{"Abdurrahman Muhammed Emirhan Karamanoğlu Kaya: 🥇 Altın Okur",
-                                   "Çağrı Şükrü Kaya: 🥈 Gümüş Okur",
-                                   "Çağrı Şükrü Kaya: 🥉 Bronz Okur",
-                                   "Ömer İğde Kaya: 🏅 Kitap Kurdu"};
+        const QStringList expected{
+            "Abdurrahman Muhammed Emirhan Karamanoğlu Kaya: 🥇 Altın Okur",
+            "Çağrı Şükrü Kaya: 🥈 Gümüş Okur",
+            "Çağrı Şükrü Kaya: 🥉 Bronz Okur",
+            "Ömer İğde Kaya: 🏅 Kitap Kurdu",
+        };
         QStringList found;
         for (int i = 0; i < 4; ++i) {
             const std::unique_ptr<Poppler::Page> page = document->page(i);
