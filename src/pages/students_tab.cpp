@@ -63,6 +63,7 @@ void StudentsTab::build_card(QFormLayout* form_layout) {
     main->ogr_bul_buton->setShortcut(QKeySequence(QStringLiteral("Alt+B")));
     connect(main->ogr_bul_buton, &QPushButton::clicked, this, [this] { main->islem_ogrenci_bul(); });
     // A card reader ends the number with Enter: it finds the student as the button does.
+    connect(main->ogr_bul_no_giris, &QLineEdit::textEdited, this, [this] { main->student_no_edited(); });
     connect(main->ogr_bul_no_giris, &QLineEdit::returnPressed, this, [this] { main->islem_ogrenci_bul(); });
     auto* id_widget = new QWidget;
     auto* id_layout = new QHBoxLayout(id_widget);

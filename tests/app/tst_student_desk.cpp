@@ -120,6 +120,7 @@ private slots:
     void screen_readers_get_the_status_line();
     void a_found_student_is_announced();
     void enter_in_the_number_field_finds_the_student();
+    void a_new_number_over_a_shown_student_finds_that_student();
     void failed_lookup_keeps_the_number_for_a_new_student();
     void shared_number_asks_which_student();
     void clearing_empties_the_card();
@@ -268,7 +269,8 @@ void TestStudentDesk::lookup_fills_the_card() {
     QCOMPARE(w.ogr_ad_giris->text(), QStringLiteral("Ayşe"));
     QCOMPARE(w.ogr_sinif_giris->text(), QStringLiteral("10/A"));
     QCOMPARE(w.ogr_veli_telefon_giris->text(), QStringLiteral("5551112233"));
-    QVERIFY(w.ogr_bul_no_giris->isReadOnly());
+    // The number stays selected, so the next card read replaces it.
+    QCOMPARE(w.ogr_bul_no_giris->selectedText(), QStringLiteral(" 101 "));
     // Fines are off: no live note, the stored ones only.
     QCOMPARE(w.ogr_durum_bilgi->text(),
              QStringLiteral("'Ayşe' bilgileri yüklendi. Üzerinde 2 kitap var. | "
@@ -286,7 +288,7 @@ void TestStudentDesk::lookup_fills_the_card() {
     QVERIFY(loans->item(0, 3)->foreground().style() == Qt::NoBrush);
 
     d.set(QStringLiteral("uzatma_limiti"), QStringLiteral("0"));
-    w.ogr_bul_buton->click(); // the read-only field still reloads the same student
+    w.ogr_bul_buton->click(); // the same number reloads the same student
     QCOMPARE(d.column(loans, 3), (QStringList{"0/0", "0/0"}));
     QCOMPARE(loans->item(0, 3)->foreground().color(), QColor("orange"));
 }
@@ -397,6 +399,45 @@ void TestStudentDesk::enter_in_the_number_field_finds_the_student() {
     QTest::keyClick(field, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(d.fixture.prompter->titles(), QStringList{QStringLiteral("Bulunamadı")});
     QVERIFY(!w.secili_ogrenci_id);
+}
+
+// A card reader at a desk that still shows the last student: his number gives way to the new one.
+void TestStudentDesk::a_new_number_over_a_shown_student_finds_that_student() {
+    DeskFixture d;
+    d.admin();
+    AnaPencere& w = d.w();
+    w.show();
+    w.menu_list->setCurrentRow(2);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QLineEdit* field = w.ogr_bul_no_giris;
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("101"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(w.secili_ogrenci_id, std::optional<qint64>(1));
+    QCOMPARE(QApplication::focusWidget(), field);
+    // The next card replaces the number just found instead of joining it.
+    QTest::keyClicks(field, QStringLiteral("102"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(w.secili_ogrenci_id, std::optional<qint64>(2));
+    QCOMPARE(w.ogr_ad_giris->text(), QStringLiteral("Ali"));
+    QCOMPARE(w.ogr_aktif_odunc_tablo->rowCount(), 0);
+
+    // Typed by hand: from the first key no button acts on the student shown before ...
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("10"));
+    QVERIFY(!w.secili_ogrenci_id);
+    QVERIFY(w.ogr_ad_giris->text().isEmpty());
+    QCOMPARE(field->text(), QStringLiteral("10"));
+    QCOMPARE(QApplication::focusWidget(), field);
+    for (QPushButton* b : {w.ogr_affet_buton.data(), w.ogr_disiplin_sicil_buton.data(),
+                           w.ogr_anonim_buton.data(), w.ogr_kitap_uzat_buton.data()})
+        QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+    // ... and Alt+B finds the typed student, not the old one (the shortcut animates a click).
+    QTest::keyClicks(field, QStringLiteral("1"));
+    QTest::keyClick(field, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(w.secili_ogrenci_id, std::optional<qint64>(1));
+    QCOMPARE(w.ogr_ad_giris->text(), QStringLiteral("Ayşe"));
+    QVERIFY(d.fixture.prompter->shown.isEmpty());
 }
 
 void TestStudentDesk::failed_lookup_keeps_the_number_for_a_new_student() {

@@ -148,6 +148,7 @@ public:
 
     // ---- Student card and form (ana_pencere_students.cpp)
     void islem_ogrenci_bul() override;
+    void student_no_edited() override;
     void islem_temizle_ogrenci_formu(bool keep_no) override;
     void islem_kitap_uzat() override;
     void islem_ogrenci_kaydet() override;
@@ -410,6 +411,8 @@ private:
     void update_role_button();
     void _anonsu_gonder(const QString& mesaj);
     void _fill_student_card(const sql::Row& ogrenci, qint64 loan_count);
+    // The card without a student; the focus stays where it is.
+    void _empty_student_card(bool keep_no);
     // After a settlement from the student page: the card shows the stored debt and ban again.
     void _reload_selected_student();
     void _write_student_status(const sql::Row& ogrenci, qint64 loan_count);

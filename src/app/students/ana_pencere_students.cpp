@@ -76,11 +76,18 @@ void AnaPencere::_fill_student_card(const sql::Row& ogrenci, qint64 loan_count) 
     ogr_anonim_buton->setEnabled(can_edit);
     if (!can_edit)
         ogr_kaydet_buton->setEnabled(false);
-    // While a student is shown his number cannot be typed over, so a save keeps it.
-    ogr_bul_no_giris->setReadOnly(true);
+    // The number stays selected: the next card read into the field replaces it instead of joining it.
+    ogr_bul_no_giris->selectAll();
 
     _write_student_status(ogrenci, loan_count);
     _list_active_loans();
+}
+
+void AnaPencere::student_no_edited() {
+    // A shown student's number is never changed: typing over it starts a new lookup, and until
+    // then the card shows no student for a save, a renewal or a record button to act on.
+    if (secili_ogrenci_id)
+        _empty_student_card(true);
 }
 
 void AnaPencere::_write_student_status(const sql::Row& ogrenci, qint64 loan_count) {
@@ -107,10 +114,13 @@ void AnaPencere::_list_active_loans() {
 }
 
 void AnaPencere::islem_temizle_ogrenci_formu(bool keep_no) {
-    if (!keep_no) {
+    _empty_student_card(keep_no);
+    safe_focus(keep_no ? ogr_ad_giris.data() : ogr_bul_no_giris.data());
+}
+
+void AnaPencere::_empty_student_card(bool keep_no) {
+    if (!keep_no)
         ogr_bul_no_giris->clear();
-        ogr_bul_no_giris->setReadOnly(false);
-    }
     ogr_ad_giris->clear();
     ogr_soyad_giris->clear();
     ogr_sinif_giris->clear();
@@ -123,7 +133,6 @@ void AnaPencere::islem_temizle_ogrenci_formu(bool keep_no) {
     ogr_durum_bilgi->setStyleSheet(QString());
     ogr_aktif_odunc_tablo->setRowCount(0);
     ogr_kitap_uzat_buton->setEnabled(false);
-    safe_focus(keep_no ? ogr_ad_giris.data() : ogr_bul_no_giris.data());
 }
 
 void AnaPencere::islem_kitap_uzat() {

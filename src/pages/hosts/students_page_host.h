@@ -35,6 +35,8 @@ public:
     QPointer<QTableWidget> ogrenci_listesi_tablo; // column 0: the school number
 
     virtual void islem_ogrenci_bul() = 0;
+    // The librarian typed or a card reader wrote into the number field (never a text the desk wrote).
+    virtual void student_no_edited() = 0;
     virtual void islem_kitap_uzat() = 0;
     virtual void islem_ogrenci_kaydet() = 0;
     virtual void islem_temizle_ogrenci_formu(bool keep_no) = 0;
