@@ -5,6 +5,8 @@
 #include <QProgressDialog>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 int under_way = 0;
@@ -23,6 +25,10 @@ QProgressDialog* busy_dialog(QWidget& parent, const QString& title, const QStrin
     progress->setWindowModality(Qt::WindowModal);
     progress->setAutoClose(false);
     progress->setAutoReset(false);
+    // A window manager elides a title wider than its dialog ("Verita...Bakımı"): leave room for
+    // the title, in the title bar's larger or bolder font, beside the title bar's buttons.
+    const int title_room = progress->fontMetrics().horizontalAdvance(title) * 3 / 2 + 160;
+    progress->setMinimumWidth(std::max(progress->sizeHint().width(), title_room));
     return progress;
 }
 
