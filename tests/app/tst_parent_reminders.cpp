@@ -83,8 +83,28 @@ void TestParentReminders::menu_row_lists_loans_due() {
             rows = d.rows(*reminders);
         return int(QDialog::Rejected);
     };
-    d.fixture.window->menu_list->setCurrentRow(6);
-    QCOMPARE(d.fixture.prompter->shown.last().title, QStringLiteral("WhatsApp Bildirim Merkezi"));
+    QListWidget* menu = d.fixture.window->menu_list;
+    const auto dialogs_shown = [&] {
+        return d.fixture.prompter->titles().count(QStringLiteral("WhatsApp Bildirim Merkezi"));
+    };
+    // Arrowing over the row only makes it current: a dialog opened there would stop the arrows.
+    menu->setFocus();
+    menu->setCurrentRow(4);
+    while (menu->currentRow() < 6)
+        QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->currentRow(), 6);
+    QCOMPARE(dialogs_shown(), 0);
+    // Return opens it, and so does a click on the row, also when it is already current.
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(dialogs_shown(), 1);
+    d.fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.fixture.window.get()));
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualItemRect(menu->item(6)).center());
+    QCOMPARE(dialogs_shown(), 2);
+    // A page row's click shows its page and opens nothing.
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualItemRect(menu->item(0)).center());
+    QCOMPARE(menu->currentRow(), 0);
+    QCOMPARE(dialogs_shown(), 2);
     // By due date, then class as text ("10/A" before "9/B"), then first name.
     QCOMPARE(rows, (QStringList{"Ayşe Kaya (10/A)|Çalıkuşu|2025-03-04|0555 111 22 33|Bekliyor",
                                 "Ayşe Kaya (10/A)|Tom & Jerry #2|2025-03-05|0555 111 22 33|Bekliyor",
