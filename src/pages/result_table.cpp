@@ -3,6 +3,7 @@
 #include "core/domain_words.h"
 #include "core/py_text.h"
 #include "pages/result_table_widget.h"
+#include "platform/screen_reader_announcer.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -103,13 +104,30 @@ public:
         setFlags((flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
         setCheckState(Qt::Unchecked);
     }
+    // The state is part of the name: Orca 43 speaks the checked state only of cells with a
+    // "toggle" action, and the toolkit names its action "Toggle".
     QVariant data(int role) const override {
         if (role == Qt::AccessibleTextRole)
-            return QString(title_ + u' ' + action_);
+            return spoken();
         return QTableWidgetItem::data(role);
+    }
+    // A tick changed on the focused cell (Space, a click) is spoken: the toolkit sends readers
+    // no event for it. Ticks set by a button elsewhere stay silent.
+    void setData(int role, const QVariant& value) override {
+        const bool changed = role == Qt::CheckStateRole && value != QTableWidgetItem::data(role);
+        QTableWidgetItem::setData(role, value);
+        QTableWidget* table = tableWidget();
+        if (changed && table && table->hasFocus() && table->currentItem() == this)
+            platform::screen_reader_announcer().announce(table, spoken());
     }
 
 private:
+    QString spoken() const {
+        const bool ticked = checkState() == Qt::Checked;
+        return title_ + u' ' + action_ +
+               (ticked ? QStringLiteral(", işaretli") : QStringLiteral(", işaretli değil"));
+    }
+
     QString title_;
     QString action_;
 };

@@ -27,7 +27,8 @@ QTableWidget* create(const QStringList& headers, const QString& accessible_name)
 void fill(QTableWidget* table, const sql::Rows& rows, bool overdue = false);
 
 // An unticked, checkable, read-only cell whose name for screen readers is "<title> <action>"
-// ("Dune kitabını seç"): the tick boxes of the book list and of the intakes' review.
+// and its state ("Dune kitabını seç, işaretli değil"): the tick boxes of the book list and of
+// the intakes' review. A tick changed on the focused cell is announced with the new name.
 QTableWidgetItem* tick_item(const QString& title, const QString& action);
 
 // The cell text of a stored value: empty for null, Python's text form otherwise.

@@ -275,10 +275,12 @@ void TestIntakeDesk::the_review_shows_each_row_and_only_found_rows_can_be_ticked
     QAccessibleInterface* table_interface = QAccessible::queryAccessibleInterface(review.table);
     QAccessibleTableInterface* cells = table_interface->tableInterface();
     QAccessibleInterface* first_tick = cells->cellAt(0, 7);
-    QCOMPARE(first_tick->text(QAccessible::Name), QStringLiteral("Kürk Mantolu Madonna kitabını ekle"));
+    QCOMPARE(first_tick->text(QAccessible::Name),
+             QStringLiteral("Kürk Mantolu Madonna kitabını ekle, işaretli"));
     QVERIFY(first_tick->state().checkable);
     QVERIFY(first_tick->state().checked);
-    QCOMPARE(cells->cellAt(1, 7)->text(QAccessible::Name), QStringLiteral("2. satır kitabını ekle"));
+    QCOMPARE(cells->cellAt(1, 7)->text(QAccessible::Name),
+             QStringLiteral("2. satır kitabını ekle, işaretli değil"));
     QVERIFY(!cells->cellAt(1, 7)->state().checkable);
     QVERIFY(!tick_box(review, 1)->flags().testFlag(Qt::ItemIsEnabled));
     review.show();

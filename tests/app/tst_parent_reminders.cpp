@@ -1,6 +1,7 @@
 #include "app/fines/whatsapp_dialog.h"
 #include "core/clock.h"
 #include "fake_opener.h"
+#include "recording_announcer.h"
 #include "recording_shell.h"
 #include "support/circulation_rows.h"
 #include "support/patience.h"
@@ -83,8 +84,28 @@ void TestParentReminders::menu_row_lists_loans_due() {
             rows = d.rows(*reminders);
         return int(QDialog::Rejected);
     };
-    d.fixture.window->menu_list->setCurrentRow(6);
-    QCOMPARE(d.fixture.prompter->shown.last().title, QStringLiteral("WhatsApp Bildirim Merkezi"));
+    QListWidget* menu = d.fixture.window->menu_list;
+    const auto dialogs_shown = [&] {
+        return d.fixture.prompter->titles().count(QStringLiteral("WhatsApp Bildirim Merkezi"));
+    };
+    // Arrowing over the row only makes it current: a dialog opened there would stop the arrows.
+    menu->setFocus();
+    menu->setCurrentRow(4);
+    while (menu->currentRow() < 6)
+        QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->currentRow(), 6);
+    QCOMPARE(dialogs_shown(), 0);
+    // Return opens it, and so does a click on the row, also when it is already current.
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(dialogs_shown(), 1);
+    d.fixture.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.fixture.window.get()));
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualItemRect(menu->item(6)).center());
+    QCOMPARE(dialogs_shown(), 2);
+    // A page row's click shows its page and opens nothing.
+    QTest::mouseClick(menu->viewport(), Qt::LeftButton, {}, menu->visualItemRect(menu->item(0)).center());
+    QCOMPARE(menu->currentRow(), 0);
+    QCOMPARE(dialogs_shown(), 2);
     // By due date, then class as text ("10/A" before "9/B"), then first name.
     QCOMPARE(rows, (QStringList{"Ayşe Kaya (10/A)|Çalıkuşu|2025-03-04|0555 111 22 33|Bekliyor",
                                 "Ayşe Kaya (10/A)|Tom & Jerry #2|2025-03-05|0555 111 22 33|Bekliyor",
@@ -132,9 +153,14 @@ void TestParentReminders::a_link_nothing_took_is_not_marked_sent() {
     Reminders d;
     const FakeOpener opener(4);
     platform::set_desktop_shell(opener.shell);
+    const ScopedAnnouncer announcer;
     WhatsAppDialog dialog(*d.fixture.db);
     qobject_cast<QPushButton*>(dialog.table->cellWidget(0, 5))->click();
     QTRY_COMPARE(dialog.table->item(0, 4)->text(), QStringLiteral("Açılamadı"));
+    // The row's state changes away from the focus: it is spoken too.
+    QCOMPARE(announcer.recorder->texts(),
+             QStringList{QStringLiteral("Ayşe Kaya (10/A) için Çalıkuşu hatırlatması: Açılamadı.")});
+    QCOMPARE(announcer.recorder->announced.first().first, dialog.table);
     QCOMPARE(dialog.table->item(0, 4)->foreground().color(), QColor(Qt::red));
     QTRY_COMPARE(opener.shell->running_openers(), 0);
     QCOMPARE(dialog.table->item(1, 4)->text(), QStringLiteral("Bekliyor"));
@@ -144,6 +170,7 @@ void TestParentReminders::a_link_nothing_took_is_not_marked_sent() {
 // the buttons are no Tab stops of their own.
 void TestParentReminders::each_row_names_and_sends_its_own_reminder() {
     Reminders d;
+    const ScopedAnnouncer announcer;
     WhatsAppDialog dialog(*d.fixture.db);
     QAccessibleTableInterface* cells = QAccessible::queryAccessibleInterface(dialog.table)->tableInterface();
     const QStringList names{"Ayşe Kaya (10/A) için Çalıkuşu hatırlatmasını gönder",
@@ -165,6 +192,9 @@ void TestParentReminders::each_row_names_and_sends_its_own_reminder() {
                 .queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded)
                 .contains(QStringLiteral("'Tom & Jerry #2'")));
     QTRY_COMPARE_WITH_TIMEOUT(dialog.table->item(1, 4)->text(), QStringLiteral("Yönlendirildi"), patience_ms);
+    QCOMPARE(
+        announcer.recorder->texts(),
+        QStringList{QStringLiteral("Ayşe Kaya (10/A) için Tom & Jerry #2 hatırlatması: Yönlendirildi.")});
     QCOMPARE(dialog.table->item(0, 4)->text(), QStringLiteral("Bekliyor"));
     // Space does the same; a row held by a running send presses nothing.
     dialog.table->setCurrentCell(0, 2);

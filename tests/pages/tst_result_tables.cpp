@@ -1,3 +1,4 @@
+#include "../app/recording_announcer.h"
 #include "pages/result_table.h"
 
 #include <QAccessible>
@@ -170,14 +171,27 @@ void TestResultTables::eight_columns_get_a_tick_box() {
     // What a screen reader reads for the tick's cell.
     QAccessibleInterface* cell =
         QAccessible::queryAccessibleInterface(table.get())->tableInterface()->cellAt(0, 0);
-    QCOMPARE(cell->text(QAccessible::Name), box_name);
+    QCOMPARE(cell->text(QAccessible::Name), box_name + QStringLiteral(", işaretli değil"));
     QVERIFY(cell->state().checkable);
     QVERIFY(tick->text().isEmpty());
     QCOMPARE(table->item(0, 1)->text(), values.first().toString());
 
+    // The state is in the name, and a tick changed on the focused cell is spoken; a tick set
+    // from elsewhere is not.
+    test::ScopedAnnouncer announcer;
+    tick->setCheckState(Qt::Checked);
+    QCOMPARE(cell->text(QAccessible::Name), box_name + QStringLiteral(", işaretli"));
+    tick->setCheckState(Qt::Unchecked);
+    QVERIFY(announcer.recorder->announced.isEmpty());
+    table->show();
+    QVERIFY(QTest::qWaitForWindowActive(table.get()));
+    table->setFocus();
     table->setCurrentCell(0, 0);
     QTest::keyClick(table.get(), Qt::Key_Space);
     QCOMPARE(tick->checkState(), Qt::Checked);
+    QCOMPARE(announcer.recorder->texts(), QStringList{box_name + QStringLiteral(", işaretli")});
+    QTest::keyClick(table.get(), Qt::Key_Space);
+    QCOMPARE(announcer.recorder->texts().last(), box_name + QStringLiteral(", işaretli değil"));
 }
 
 void TestResultTables::empty_fill_clears_rows_and_keeps_headers() {

@@ -5,6 +5,7 @@
 #include "db/database_manager.h"
 #include "pages/button_style.h"
 #include "platform/desktop_shell.h"
+#include "platform/screen_reader_announcer.h"
 #include "services/parent_reminder.h"
 
 #include <QHBoxLayout>
@@ -170,6 +171,10 @@ void WhatsAppDialog::show_outcome(int row_idx, bool opened) {
     QTableWidgetItem* status = table->item(row_idx, 4);
     status->setText(opened ? QStringLiteral("Yönlendirildi") : QStringLiteral("Açılamadı"));
     status->setForeground(opened ? QColor(Qt::darkGreen) : QColor(Qt::red));
+    // The row's new state is shown away from the focus, which readers do not follow: say it.
+    platform::screen_reader_announcer().announce(
+        table, cell_text(table, row_idx, 0) + QStringLiteral(" için ") + cell_text(table, row_idx, 1) +
+                   QStringLiteral(" hatırlatması: ") + status->text() + u'.');
 }
 
 void WhatsAppDialog::send_all() {

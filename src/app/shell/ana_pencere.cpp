@@ -150,11 +150,13 @@ void AnaPencere::_build_sidebar() {
     title->setStyleSheet(QStringLiteral("margin-top: 20px; margin-bottom: 20px; color: #ecf0f1;"));
     sidebar_layout->addWidget(title);
 
-    menu_list = new SideMenuList;
+    auto* side_menu = new SideMenuList;
+    menu_list = side_menu;
     menu_list->setStyleSheet(menu_style);
     for (const MenuRow& row : menu_rows())
         menu_list->addItem(row.text);
     connect(menu_list, &QListWidget::currentRowChanged, this, &AnaPencere::sayfa_degistir);
+    connect(side_menu, &SideMenuList::rowChosen, this, &AnaPencere::menu_satiri_secildi);
     sidebar_layout->addWidget(menu_list);
 
     btn_admin_login = new QPushButton(QStringLiteral("🔒 Yönetici Girişi"));
@@ -220,11 +222,21 @@ void AnaPencere::_load_app_settings_from_config() {
 void AnaPencere::sayfa_degistir(int index) {
     if (index < 0 || index >= menu_rows().size())
         return;
-    // An action row leaves the page on screen and opens its dialog over it.
+    // An action row leaves the page on screen; its dialog waits until the row is chosen.
     const MenuRow& row = menu_rows()[index];
-    if (const auto* page = std::get_if<StackPage>(&row.target))
-        content_area->setCurrentIndex(static_cast<int>(*page));
+    const auto* page = std::get_if<StackPage>(&row.target);
+    if (!page)
+        return;
+    content_area->setCurrentIndex(static_cast<int>(*page));
     if (row.on_show)
+        row.on_show(*this);
+}
+
+void AnaPencere::menu_satiri_secildi(int index) {
+    if (index < 0 || index >= menu_rows().size())
+        return;
+    const MenuRow& row = menu_rows()[index];
+    if (std::holds_alternative<MenuAction>(row.target) && row.on_show)
         row.on_show(*this);
 }
 

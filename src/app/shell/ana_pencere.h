@@ -104,6 +104,8 @@ public:
     // ---- Shell (ana_pencere.cpp)
     void _load_app_settings_from_config();
     void sayfa_degistir(int index);
+    // A menu row chosen with Return or a click: an action row opens its dialog.
+    void menu_satiri_secildi(int index);
     void goster_karsilama_mesaji();
 
     // ---- Roles (ana_pencere_roles.cpp)

@@ -2,6 +2,8 @@
 
 #include <QAccessibleWidget>
 #include <QHash>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 
 namespace {
@@ -116,4 +118,21 @@ QAccessibleInterface* side_menu_interface(const QString& class_name, QObject* ob
 SideMenuList::SideMenuList(QWidget* parent) : QListWidget(parent) {
     static const bool interface_known = (QAccessible::installFactory(&side_menu_interface), true);
     Q_UNUSED(interface_known);
+}
+
+void SideMenuList::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentRow() >= 0) {
+        emit rowChosen(currentRow());
+        event->accept();
+        return;
+    }
+    QListWidget::keyPressEvent(event);
+}
+
+void SideMenuList::mouseReleaseEvent(QMouseEvent* event) {
+    QListWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (const QListWidgetItem* item = itemAt(event->position().toPoint()); item && item == currentItem())
+        emit rowChosen(row(item));
 }
