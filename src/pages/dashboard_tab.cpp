@@ -156,6 +156,7 @@ QWidget* DashboardTab::_build_recent_list() {
     // The frame is the table's own: a rule without a selector would also give every header
     // section this rounded border, which cuts the dots of "Ö" in "Öğrenci".
     table->setStyleSheet(QStringLiteral("QTableWidget { border: 1px solid #eeeeee; border-radius: 8px; }"));
+    table->setAccessibleName(QStringLiteral("Son Hareketler"));
     table->setTabKeyNavigation(false);
     table->setFocusPolicy(Qt::StrongFocus);
     list_layout->addWidget(table);

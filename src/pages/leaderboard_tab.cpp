@@ -85,6 +85,7 @@ void LeaderboardTab::_build_table() {
         header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     for (int column : {1, 5})
         header->setSectionResizeMode(column, QHeaderView::Stretch);
+    table->setAccessibleName(QStringLiteral("Liderlik Tablosu"));
     table->setTabKeyNavigation(false);
     table->setAlternatingRowColors(true);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -59,6 +59,7 @@ void TestDashboard::empty_school_shows_zeros() {
     QCOMPARE(w.table_son_hareketler->rowCount(), 0);
     QCOMPARE(w.table_son_hareketler->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(!w.table_son_hareketler->tabKeyNavigation());
+    QCOMPARE(w.table_son_hareketler->accessibleName(), QStringLiteral("Son Hareketler"));
 }
 
 void TestDashboard::cash_card_data() {

@@ -91,6 +91,7 @@ private slots:
             w.sayfa_degistir(leaderboard_menu_row());
         QCOMPARE(w.content_area->currentWidget(), w.page_liderlik);
         QTableWidget& table = *w.liderlik_tablo;
+        QCOMPARE(table.accessibleName(), QStringLiteral("Liderlik Tablosu"));
         QCOMPARE(column(table, 0), (QStringList{"#1", "#2", "#3", "#4", "#5"}));
         QCOMPARE(column(table, 1),
                  (QStringList{"Çok Kaya", "Önde Kaya", "Eşit Kaya", "Az Kaya", "Puansız Kaya"}));

@@ -13,6 +13,8 @@
 #include "support/student_rows.h"
 #include "window_fixture.h"
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +76,7 @@ private slots:
     void save_moves_open_loans_off_closed_days_and_reports();
     void wheel_changes_only_the_focused_field_data();
     void wheel_changes_only_the_focused_field();
+    void opens_on_its_first_field_and_every_tab_stop_is_named();
     void save_refreshes_the_home_page_and_the_due_date_lists();
     void settings_open_only_in_administrator_mode();
     void help_viewer_shows_the_resource_text_data();
@@ -283,6 +286,27 @@ void TestSettingsDesk::wheel_changes_only_the_focused_field() {
     QTRY_VERIFY(target->hasFocus());
     turn_wheel_down(target);
     QVERIFY(target->property(property.constData()) != before);
+}
+
+// A screen reader names each Tab stop as the keyboard reaches it: an unnamed one (the form's scroll
+// area) is heard as nothing, and a dialog opening on "Kaydet" invites a stray Enter.
+void TestSettingsDesk::opens_on_its_first_field_and_every_tab_stop_is_named() {
+    WindowFixture f;
+    AyarDialog dialog(*f.db);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.odunc_gunu_giris));
+    QStringList unnamed;
+    for (QWidget* w = dialog.nextInFocusChain(); w != &dialog; w = w->nextInFocusChain()) {
+        // A spin box's own text field is part of the spin box, which is named.
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&dialog) || !w->isEnabled() ||
+            qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+            continue;
+        QAccessibleInterface* item = QAccessible::queryAccessibleInterface(w);
+        if (!item || item->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed << QString::fromLatin1(w->metaObject()->className());
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
 }
 
 void TestSettingsDesk::save_refreshes_the_home_page_and_the_due_date_lists() {

@@ -78,6 +78,9 @@ AyarDialog::AyarDialog(DatabaseManager& db_manager, QWidget* parent) : QDialog(p
     scroller->setWidget(form_page);
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
+    // Not a Tab stop of its own (a screen reader hears an unnamed one as nothing): it still
+    // scrolls to each field the keyboard reaches, and the wheel scrolls it.
+    scroller->setFocusPolicy(Qt::NoFocus);
     // Only upwards and downwards: the form keeps its full width beside the scroll bar.
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setMinimumWidth(form_page->minimumSizeHint().width() +
@@ -97,6 +100,8 @@ AyarDialog::AyarDialog(DatabaseManager& db_manager, QWidget* parent) : QDialog(p
     // The form is longer than a laptop's screen: scrolling it must not turn a threshold over.
     take_wheel_only_with_focus(*this);
     load_settings();
+    // Open on the first field, not on "Kaydet", where one stray Enter would store the form.
+    odunc_gunu_giris->setFocus();
 }
 
 void AyarDialog::_build_top_row(QVBoxLayout* layout) {
