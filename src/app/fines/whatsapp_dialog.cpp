@@ -1,11 +1,11 @@
 #include "app/fines/whatsapp_dialog.h"
 
+#include "app/shell/accessibility_events.h"
 #include "app/shell/prompter.h"
 #include "core/py_text.h"
 #include "db/database_manager.h"
 #include "pages/button_style.h"
 #include "platform/desktop_shell.h"
-#include "platform/screen_reader_announcer.h"
 #include "services/parent_reminder.h"
 
 #include <QHBoxLayout>
@@ -172,9 +172,9 @@ void WhatsAppDialog::show_outcome(int row_idx, bool opened) {
     status->setText(opened ? QStringLiteral("Yönlendirildi") : QStringLiteral("Açılamadı"));
     status->setForeground(opened ? QColor(Qt::darkGreen) : QColor(Qt::red));
     // The row's new state is shown away from the focus, which readers do not follow: say it.
-    platform::screen_reader_announcer().announce(
-        table, cell_text(table, row_idx, 0) + QStringLiteral(" için ") + cell_text(table, row_idx, 1) +
-                   QStringLiteral(" hatırlatması: ") + status->text() + u'.');
+    post_accessibility_announcement(table, cell_text(table, row_idx, 0) + QStringLiteral(" için ") +
+                                               cell_text(table, row_idx, 1) +
+                                               QStringLiteral(" hatırlatması: ") + status->text() + u'.');
 }
 
 void WhatsAppDialog::send_all() {
