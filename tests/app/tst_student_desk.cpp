@@ -66,6 +66,17 @@ struct DeskFixture {
         w().yetki_seviyesi = QStringLiteral("ADMIN");
         w().ui_kisitlamalarini_uygula();
     }
+    // The window on screen at the student page; whether it became the active window.
+    bool show_student_page() {
+        w().show();
+        w().menu_list->setCurrentRow(2);
+        return QTest::qWaitForWindowActive(&w());
+    }
+    // What a card reader sends into the focused number field: the number, then Enter.
+    void read_card(const QString& okul_no) {
+        QTest::keyClicks(w().ogr_bul_no_giris, okul_no);
+        QTest::keyClick(w().ogr_bul_no_giris, Qt::Key_Return);
+    }
     void look_up(const QString& okul_no) {
         w().ogr_bul_no_giris->setText(okul_no);
         w().ogr_bul_buton->click();
@@ -178,9 +189,7 @@ void TestStudentDesk::page_is_built_and_published() {
 void TestStudentDesk::result_list_keys_pass_the_current_row() {
     DeskFixture d;
     AnaPencere& w = d.w();
-    w.show();
-    w.menu_list->setCurrentRow(2);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(d.show_student_page());
     w.islem_ogrenci_listele();
     QTableWidget* list = w.ogrenci_listesi_tablo;
     list->setFocus();
@@ -380,14 +389,10 @@ void TestStudentDesk::a_found_student_is_announced() {
 void TestStudentDesk::enter_in_the_number_field_finds_the_student() {
     DeskFixture d;
     AnaPencere& w = d.w();
-    w.show();
-    w.menu_list->setCurrentRow(2);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(d.show_student_page());
     QLineEdit* field = w.ogr_bul_no_giris;
     field->setFocus();
-    // What a card reader sends: the number, then Enter.
-    QTest::keyClicks(field, QStringLiteral("101"));
-    QTest::keyClick(field, Qt::Key_Return);
+    d.read_card(QStringLiteral("101"));
     QCOMPARE(w.secili_ogrenci_id, std::optional<qint64>(1));
     QCOMPARE(w.ogr_ad_giris->text(), QStringLiteral("Ayşe"));
     QCOMPARE(d.column(w.ogr_aktif_odunc_tablo, 1), (QStringList{"Çalıkuşu", "Nutuk"}));
@@ -406,18 +411,14 @@ void TestStudentDesk::a_new_number_over_a_shown_student_finds_that_student() {
     DeskFixture d;
     d.admin();
     AnaPencere& w = d.w();
-    w.show();
-    w.menu_list->setCurrentRow(2);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(d.show_student_page());
     QLineEdit* field = w.ogr_bul_no_giris;
     field->setFocus();
-    QTest::keyClicks(field, QStringLiteral("101"));
-    QTest::keyClick(field, Qt::Key_Return);
+    d.read_card(QStringLiteral("101"));
     QCOMPARE(w.secili_ogrenci_id, std::optional<qint64>(1));
     QCOMPARE(QApplication::focusWidget(), field);
     // The next card replaces the number just found instead of joining it.
-    QTest::keyClicks(field, QStringLiteral("102"));
-    QTest::keyClick(field, Qt::Key_Return);
+    d.read_card(QStringLiteral("102"));
     QCOMPARE(w.secili_ogrenci_id, std::optional<qint64>(2));
     QCOMPARE(w.ogr_ad_giris->text(), QStringLiteral("Ali"));
     QCOMPARE(w.ogr_aktif_odunc_tablo->rowCount(), 0);
@@ -443,9 +444,7 @@ void TestStudentDesk::a_new_number_over_a_shown_student_finds_that_student() {
 void TestStudentDesk::failed_lookup_keeps_the_number_for_a_new_student() {
     DeskFixture d;
     AnaPencere& w = d.w();
-    w.show();
-    w.menu_list->setCurrentRow(2);
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(d.show_student_page());
     d.look_up(QStringLiteral("103")); // archived
     QCOMPARE(d.fixture.prompter->shown.last().title, QStringLiteral("Bulunamadı"));
     QCOMPARE(d.fixture.prompter->shown.last().text, QStringLiteral("Öğrenci bulunamadı."));
