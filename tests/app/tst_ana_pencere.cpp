@@ -3,6 +3,7 @@
 #include "app/settings/yardim_dialog.h"
 #include "app/shell/key_notice.h"
 #include "app/shell/menu_rows.h"
+#include "app/shell/safe_focus.h"
 #include "core/clock.h"
 #include "core/output.h"
 #include "db/database_manager.h"
@@ -16,14 +17,19 @@
 #include "pages/students_tab.h"
 #include "platform/data_folders.h"
 #include "platform/key_source.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "support/scoped_variable.h"
 #include "window_fixture.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +50,8 @@ private slots:
     void menu_rows_show_their_pages();
     void menu_rows_hidden_per_role_data();
     void menu_rows_hidden_per_role();
+    void no_field_moves_its_caret_as_it_first_takes_the_focus();
+    void the_window_never_comes_back_focused_on_itself();
     void screen_readers_see_the_shown_menu_rows_data();
     void screen_readers_see_the_shown_menu_rows();
     void settings_loader_data();
@@ -261,6 +269,52 @@ void TestAnaPencere::menu_rows_hidden_per_role() {
     QCOMPARE(hidden_rows, hidden);
 }
 
+// A field that moves its caret as it takes the focus is taken silently by Orca, which hears of the
+// caret before the focus: no field of a page moves it on its first Tab.
+void TestAnaPencere::no_field_moves_its_caret_as_it_first_takes_the_focus() {
+    test::WindowFixture f;
+    AnaPencere& w = f.build();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.odunc_kitap_id_giris->setText(QStringLiteral("SLV-000001"));
+    QStringList moved;
+    for (const int row : {1, 2, 3}) {
+        w.menu_list->setCurrentRow(row);
+        for (QLineEdit* field : w.content_area->currentWidget()->findChildren<QLineEdit*>()) {
+            // A spin box's own text field is not what takes the focus: the spin box is.
+            if (!field->isVisible() || !field->isEnabled() || field->hasFocus() ||
+                qobject_cast<QAbstractSpinBox*>(field->parentWidget()))
+                continue;
+            QSignalSpy caret(field, &QLineEdit::cursorPositionChanged);
+            field->setFocus(Qt::TabFocusReason);
+            if (!caret.isEmpty())
+                moved << (field->accessibleName().isEmpty() ? field->placeholderText()
+                                                            : field->accessibleName());
+        }
+    }
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral(", "))));
+}
+
+// The window comes back while the control that had the keys cannot take them: the page on screen
+// gets them, never the bare window.
+void TestAnaPencere::the_window_never_comes_back_focused_on_itself() {
+    test::WindowFixture f;
+    AnaPencere& w = f.build();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.menu_list->setCurrentRow(3);
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    w.setFocus(); // what the toolkit keeps when the control it remembered can take no focus
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), first_tab_stop(w.content_area->currentWidget()),
+                              test::patience_ms);
+    QVERIFY(w.content_area->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+}
+
 void TestAnaPencere::screen_readers_see_the_shown_menu_rows_data() {
     QTest::addColumn<QStringList>("roles"); // set in turn after construction, each one applied
     QTest::addColumn<QStringList>("rows");
@@ -287,6 +341,7 @@ void TestAnaPencere::screen_readers_see_the_shown_menu_rows() {
     QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(w.menu_list);
     QVERIFY(menu);
     QCOMPARE(menu->role(), QAccessible::List);
+    QCOMPARE(menu->text(QAccessible::Name), QStringLiteral("Ana Menü"));
     QStringList seen;
     for (int index = 0; index < menu->childCount(); ++index) {
         QAccessibleInterface* row = menu->child(index);

@@ -5,6 +5,7 @@
 #include "close_on_busy_dialog.h"
 #include "core/clock.h"
 #include "platform/data_folders.h"
+#include "recording_announcer.h"
 #include "support/circulation_rows.h"
 #include "support/local_http_server.h"
 #include "support/patience.h"
@@ -77,6 +78,7 @@ private slots:
     void wheel_changes_only_the_focused_field_data();
     void wheel_changes_only_the_focused_field();
     void opens_on_its_first_field_and_every_tab_stop_is_named();
+    void screen_readers_hear_the_chosen_scenario();
     void save_refreshes_the_home_page_and_the_due_date_lists();
     void settings_open_only_in_administrator_mode();
     void help_viewer_shows_the_resource_text_data();
@@ -307,6 +309,30 @@ void TestSettingsDesk::opens_on_its_first_field_and_every_tab_stop_is_named() {
             unnamed << QString::fromLatin1(w->metaObject()->className());
     }
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+}
+
+// Orca reads a choice box's value from its text: the text is the choice, whatever the label.
+void TestSettingsDesk::screen_readers_hear_the_chosen_scenario() {
+    WindowFixture f;
+    f.db->set_ayar(QStringLiteral("ceza_senaryo"), QStringLiteral("Hibrit"));
+    AyarDialog dialog(*f.db);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(dialog.ceza_senaryo_giris);
+    QVERIFY(box && box->textInterface());
+    QCOMPARE(box->role(), QAccessible::ComboBox);
+    QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Ceza Senaryosu Seçimi"));
+    QCOMPARE(box->textInterface()->text(0, -1), QStringLiteral("Hibrit"));
+    const test::ScopedAnnouncer announcer;
+    dialog.ceza_senaryo_giris->setCurrentIndex(3);
+    QCOMPARE(box->textInterface()->text(0, box->textInterface()->characterCount()),
+             QStringLiteral("Ambargo"));
+    QCOMPARE(box->text(QAccessible::Value), QStringLiteral("Ambargo"));
+    QVERIFY(announcer.recorder->texts().isEmpty()); // changed by the program, not by the keys
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.ceza_senaryo_giris->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.ceza_senaryo_giris->hasFocus(), test::patience_ms);
+    QTest::keyClick(dialog.ceza_senaryo_giris, Qt::Key_Up);
+    QCOMPARE(announcer.recorder->texts(), QStringList{QStringLiteral("Hibrit")});
 }
 
 void TestSettingsDesk::save_refreshes_the_home_page_and_the_due_date_lists() {

@@ -3,6 +3,7 @@
 #include "app/admin/sifre_degistir_dialog.h"
 #include "app/migration/bulut_goc_hazirlik_dialog.h"
 #include "app/settings/yardim_dialog.h"
+#include "app/shell/choice_box_accessible.h"
 #include "app/shell/prompter.h"
 #include "app/shell/screen_fit.h"
 #include "pages/button_style.h"
@@ -210,6 +211,7 @@ void AyarDialog::_build_form(QFormLayout* form) {
     ceza_senaryo_giris = new QComboBox;
     ceza_senaryo_giris->addItems({QStringLiteral("Para"), QStringLiteral("Mahrumiyet"),
                                   QStringLiteral("Hibrit"), QStringLiteral("Ambargo")});
+    heard_with_its_choice(ceza_senaryo_giris);
     hinted(ceza_senaryo_giris,
            QStringLiteral("Para: Sadece borç yazar.\nMahrumiyet: X gün kitap alamaz.\nHibrit: "
                           "Hem borç hem mahrumiyet.\nAmbargo: Borç bitene kadar kilit."),

@@ -1,10 +1,12 @@
 #include "app/shell/ana_pencere.h"
 
 #include "app/admin/sifre_belirle_dialog.h"
+#include "app/shell/caret_before_focus.h"
 #include "app/shell/key_notice.h"
 #include "app/shell/long_work.h"
 #include "app/shell/menu_rows.h"
 #include "app/shell/prompter.h"
+#include "app/shell/safe_focus.h"
 #include "app/shell/side_menu_list.h"
 #include "app/shell/toast_notifier.h"
 #include "app/update/guncelleme_ajan.h"
@@ -60,6 +62,7 @@ bool admin_password_missing(DatabaseManager& db) {
 // The shared state is a virtual base of the page contracts: the window, as the most derived
 // class, builds it.
 AnaPencere::AnaPencere(DatabaseManager& db_manager) : SharedState(db_manager), QMainWindow(nullptr) {
+    new CaretBeforeFocus(this);
     service_loan = std::make_unique<LoanService>(db);
     service_book = std::make_unique<BookService>(db);
     service_student = std::make_unique<StudentService>(db);
@@ -101,6 +104,10 @@ AnaPencere::AnaPencere(DatabaseManager& db_manager) : SharedState(db_manager), Q
     islem_dashboard_guncelle();
     ui_kisitlamalarini_uygula();
     menu_list->setCurrentRow(0);
+    new FocusAfterActivation(this, [this]() -> QWidget* {
+        QWidget* on_page = first_tab_stop(content_area->currentWidget());
+        return on_page ? on_page : menu_list;
+    });
 
     guncelleme_zamanlayicisi = new QTimer(this);
     guncelleme_zamanlayicisi->setSingleShot(true);

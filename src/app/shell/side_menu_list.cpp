@@ -118,6 +118,8 @@ QAccessibleInterface* side_menu_interface(const QString& class_name, QObject* ob
 SideMenuList::SideMenuList(QWidget* parent) : QListWidget(parent) {
     static const bool interface_known = (QAccessible::installFactory(&side_menu_interface), true);
     Q_UNUSED(interface_known);
+    // Without a name a screen reader announces only "list with 8 items" on reaching the menu.
+    setAccessibleName(QStringLiteral("Ana Menü"));
 }
 
 void SideMenuList::keyPressEvent(QKeyEvent* event) {
