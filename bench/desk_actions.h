@@ -29,13 +29,15 @@ public:
     double checkout_writes_only();
     double return_writes_only();
 
-private:
+    // Copies on the shelf and students free to borrow, in turn: what a round lends.
     QString next_copy();
     struct Borrower {
         qint64 id = 0;
         QString okul_no;
     };
     const Borrower& next_borrower();
+
+private:
     qint64 open_late_loan(const QString& kitap_id, qint64 ogrenci_id);
     void take_back(const QString& kitap_id);
 

@@ -10,6 +10,7 @@
 #include "db/sql.h"
 #include "rules/day_set.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -443,6 +444,15 @@ private:
     // settings table stays at settings_read_at_.
     QHash<QString, std::optional<QVariant>> settings_read_;
     quint64 settings_read_at_ = 0;
+    // The live fine money of one overdue loan by its due text (nothing for a text that is no
+    // day), as computed on `today` while the settings table's change count stayed at
+    // settings_at: what is known holds until the day, a fine setting or a closed day changes.
+    struct LoanFineMemo {
+        QDate today;
+        quint64 settings_at = 0;
+        QHash<QString, std::optional<double>> money_by_due_text;
+    };
+    LoanFineMemo fine_memo_;
     std::shared_ptr<platform::KeySource> keys_;
     QString db_key;
     // The format the file was found in: every further connection to it is keyed the same way.

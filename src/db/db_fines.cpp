@@ -11,6 +11,8 @@
 #include "rules/fine_settings.h"
 #include "rules/library_calendar_policy.h"
 
+#include <algorithm>
+
 namespace {
 
 namespace fine_settings = services::fine_settings;
@@ -43,6 +45,16 @@ std::optional<QDate> stated_due_day(const sql::Row& loan) {
     if (text.isEmpty())
         return std::nullopt;
     return services::read_date_or_raise(text, services::ISO_DATE_FORMAT);
+}
+
+// Open loans as the loans table holds them, by id: the engine may walk whichever index of the
+// open loans it likes, and the money is still added up in the one order, to the same last digit.
+// The id is the row's last column.
+sql::Rows in_loan_order(sql::Rows loans) {
+    std::sort(loans.begin(), loans.end(), [](const sql::Row& a, const sql::Row& b) {
+        return a.at(a.size() - 1).toLongLong() < b.at(b.size() - 1).toLongLong();
+    });
+    return loans;
 }
 
 // The days that count as working days for fines, read from the settings.
@@ -109,10 +121,10 @@ QHash<qint64, DatabaseManager::LiveFine> DatabaseManager::get_canli_ceza_durumla
         if (!fine_settings::switched_on(*this))
             return {};
         const QDate today = core::clock().today();
-        const sql::Rows loans =
-            conn.execute(QStringLiteral("SELECT son_teslim_tarihi, ogrenci_id FROM Odunc_Islemleri "
+        const sql::Rows loans = in_loan_order(
+            conn.execute(QStringLiteral("SELECT son_teslim_tarihi, ogrenci_id, islem_id FROM Odunc_Islemleri "
                                         "WHERE teslim_tarihi IS NULL"))
-                .fetchall();
+                .fetchall());
         const FineRules rules{fine_settings::tolerance_days(*this), fine_settings::senaryo(*this),
                               fine_settings::daily_fee(*this)};
         if (loans.isEmpty())
@@ -135,7 +147,9 @@ QHash<qint64, DatabaseManager::LiveFine> DatabaseManager::get_canli_ceza_durumla
 
 double DatabaseManager::get_toplam_canli_kasa_bekleyen() {
     // Summed loan by loan with the same working-day fine as each student's live fine, so the
-    // money the dashboard expects is the money returns will charge.
+    // money the dashboard expects is the money returns will charge. Each due day's fine is
+    // computed once for the day and the settings (see LoanFineMemo): after a desk action only
+    // the overdue loans' due days are read again.
     double total = 0.0;
     try {
         const bool fines_on = fine_settings::switched_on(*this);
@@ -143,17 +157,32 @@ double DatabaseManager::get_toplam_canli_kasa_bekleyen() {
         if (!fines_on || !services::scenario_charges_money(senaryo))
             return 0.0;
         const QDate today = core::clock().today();
-        const sql::Rows loans =
-            conn.execute(QStringLiteral("SELECT son_teslim_tarihi FROM Odunc_Islemleri "
+        const sql::Rows loans = in_loan_order(
+            conn.execute(QStringLiteral("SELECT son_teslim_tarihi, islem_id FROM Odunc_Islemleri "
                                         "WHERE teslim_tarihi IS NULL AND son_teslim_tarihi < ?"),
                          {services::iso_date_text(today)})
-                .fetchall();
+                .fetchall());
         const FineRules rules{fine_settings::tolerance_days(*this), senaryo, fine_settings::daily_fee(*this)};
         const services::LibraryCalendarPolicy calendar = fine_calendar(*this);
-        for (const sql::Row& loan : loans)
-            if (const auto due = due_day(loan))
-                total += fine_of_loan(calendar.count_open_days(*due, today), rules).money;
+        // Taken after the settings were read: a default one of them stored counts as read.
+        const quint64 settings_at = conn.watched_table_changes();
+        if (fine_memo_.today != today || fine_memo_.settings_at != settings_at)
+            fine_memo_ = {today, settings_at, {}};
+        for (const sql::Row& loan : loans) {
+            const QString due_text = loan[0].toString();
+            auto known = fine_memo_.money_by_due_text.constFind(due_text);
+            if (known == fine_memo_.money_by_due_text.cend()) {
+                const auto due = due_day(loan);
+                known = fine_memo_.money_by_due_text.insert(
+                    due_text,
+                    due ? std::optional(fine_of_loan(calendar.count_open_days(*due, today), rules).money)
+                        : std::nullopt);
+            }
+            if (*known)
+                total += **known;
+        }
     } catch (const std::exception& e) {
+        fine_memo_ = {};
         core::print_line(QStringLiteral("Toplam canlı kasa hesabı hatası: ") + core::error_text(e));
         return 0.0;
     }

@@ -145,6 +145,17 @@ constexpr const char* lookup_indexes[] = {
     // index alone. Open loans are not in it, so lending writes nothing more.
     ("CREATE INDEX IF NOT EXISTS ix_odunc_okunan ON Odunc_Islemleri "
      "(kitap_id, ogrenci_id, oyunlastirma_sezonu, teslim_tarihi) WHERE teslim_tarihi IS NOT NULL"),
+    // The home page after every desk action: the open loans by due day (counted from this small
+    // index alone: on loan, overdue, due today, the money overdue loans will charge), the students
+    // who owe (their sum in student order, as the table gives it) and the leaderboard's readers in
+    // its order (its top rows read first, no student sorted). Partial, so lending and returning
+    // write a few entries more and nothing else changes for older readers of the file.
+    ("CREATE INDEX IF NOT EXISTS ix_odunc_acik_son ON Odunc_Islemleri (teslim_tarihi, son_teslim_tarihi) "
+     "WHERE teslim_tarihi IS NULL"),
+    "CREATE INDEX IF NOT EXISTS ix_ogrenci_borclu ON Ogrenciler (ogrenci_id, ceza_borcu) WHERE ceza_borcu > "
+    "0",
+    ("CREATE INDEX IF NOT EXISTS ix_ogrenci_liderlik ON Ogrenciler (xp DESC, okunan_kitap_sayisi DESC) "
+     "WHERE okunan_kitap_sayisi > 0 AND durum = 'Aktif'"),
 };
 
 } // namespace
