@@ -1,9 +1,13 @@
-// Drawing the statistics page's four charts, and opening their accessible summary.
+// Drawing the statistics page's four charts from rows read on a worker, and opening their
+// accessible summary.
 #include "app/charts/chart_summary_dialog.h"
+#include "app/log/exception_hook.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
+#include "app/shell/read_worker.h"
 #include "core/app_error.h"
 #include "db/database_manager.h"
+#include "db/report_reads.h"
 #include "services/chart_data.h"
 
 #include <QBarCategoryAxis>
@@ -180,17 +184,58 @@ void draw_titles(QChartView* canvas, QChart* chart, const Series& series) {
                 category_axis(series.labels, 0, true));
 }
 
+// The four charts' rows in drawing order, as far as they were read, and what ended the reading
+// early.
+struct ChartRows {
+    QList<sql::Rows> rows;
+    std::exception_ptr failure;
+};
+
+// Runs on the chart worker. The first failing read ends the reading (the month and category
+// reads print their failure and answer no rows instead); the rows before it are kept.
+ChartRows read_chart_rows(sql::Connection& conn) {
+    ChartRows read;
+    try {
+        read.rows.append(report_reads::stats_by_class(conn));
+        read.rows.append(report_reads::monthly_reading_trend(conn));
+        read.rows.append(report_reads::category_distribution(conn));
+        read.rows.append(report_reads::most_read_books(conn, shown_titles));
+    } catch (...) {
+        read.failure = std::current_exception();
+    }
+    return read;
+}
+
 } // namespace
 
-// Catches nothing: a failing read ends the drawing at that chart and reaches the handling of
-// uncaught errors; the charts before it stay redrawn.
+// The reading runs on a worker; the charts drawn before stay on screen until the new rows come.
+// A failed read reaches the handling of uncaught errors, as a failure inside an event does, once
+// the charts read before it are redrawn.
 void AnaPencere::grafikleri_ciz() {
-    draw_classes(fresh_chart(canvas_siniflar), services::charts::top_classes(db.get_stats_by_class()));
-    draw_trend(fresh_chart(canvas_trend), services::charts::monthly_trend(db.get_monthly_reading_trend()));
-    draw_categories(fresh_chart(canvas_kategori),
-                    services::charts::category_wedges(db.get_category_distribution()));
-    draw_titles(canvas_kitap, fresh_chart(canvas_kitap),
-                services::charts::top_titles(db.get_most_read_books(shown_titles)));
+    if (!chart_reads)
+        chart_reads = new ReadWorker(db.reader_opener(), this);
+    grafik_durum_label->setText(QStringLiteral("Grafikler hazırlanıyor…"));
+    chart_reads->ask(
+        [this](sql::Connection& conn) -> ReadWorker::Delivery {
+            return [this, read = read_chart_rows(conn)] {
+                _draw_charts(read.rows, read.failure);
+            };
+        },
+        [this](const std::exception_ptr& error) { _draw_charts({}, error); });
+}
+
+void AnaPencere::_draw_charts(const QList<sql::Rows>& rows, const std::exception_ptr& failure) {
+    grafik_durum_label->clear();
+    if (rows.size() > 0)
+        draw_classes(fresh_chart(canvas_siniflar), services::charts::top_classes(rows[0]));
+    if (rows.size() > 1)
+        draw_trend(fresh_chart(canvas_trend), services::charts::monthly_trend(rows[1]));
+    if (rows.size() > 2)
+        draw_categories(fresh_chart(canvas_kategori), services::charts::category_wedges(rows[2]));
+    if (rows.size() > 3)
+        draw_titles(canvas_kitap, fresh_chart(canvas_kitap), services::charts::top_titles(rows[3]));
+    if (failure)
+        uncaught_errors::_global_exception_hook(failure);
 }
 
 void AnaPencere::islem_grafik_ozeti_goster() {
