@@ -55,6 +55,7 @@ private slots:
     void a_failed_read_redraws_the_charts_read_before_it();
     void closing_the_window_while_the_charts_are_read();
     void summary_of_an_empty_school();
+    void a_failed_summary_read_says_why();
     void summary_tables_and_keyboard();
     void workbook_holds_the_sheets_with_data();
     void workbook_without_data_only_warns();
@@ -232,9 +233,20 @@ void TestCharts::summary_of_an_empty_school() {
         return QDialog::Accepted;
     };
     w.islem_grafik_ozeti_goster();
+    QTRY_VERIFY_WITH_TIMEOUT(test::reads_done(w.summary_reads), test::patience_ms);
     QCOMPARE(title, QStringLiteral("Grafiksel Veri Özeti (Erişilebilir Tablolar)"));
     const QStringList none{"1", "Veri bulunamadı."};
     QCOMPARE(first_rows, (QList<QStringList>{none, none, none, none}));
+}
+
+void TestCharts::a_failed_summary_read_says_why() {
+    AnaPencere& w = window();
+    test::raw_conn(db()).execute(QStringLiteral("ALTER TABLE Ogrenciler RENAME TO Ogrenciler_eski"));
+    w.islem_grafik_ozeti_goster();
+    QTRY_VERIFY_WITH_TIMEOUT(test::reads_done(w.summary_reads), test::patience_ms);
+    QCOMPARE(fixture->prompter->titles(), QStringList{"Hata"});
+    QVERIFY(
+        fixture->prompter->shown.first().text.startsWith("Veri özeti oluşturulurken hata:\nno such table"));
 }
 
 void TestCharts::summary_tables_and_keyboard() {

@@ -238,12 +238,31 @@ void AnaPencere::_draw_charts(const QList<sql::Rows>& rows, const std::exception
         uncaught_errors::_global_exception_hook(failure);
 }
 
+// The summary's snapshot is read on a worker of its own, so a summary asked while the charts are
+// read waits for neither; the dialog opens once the rows have come.
 void AnaPencere::islem_grafik_ozeti_goster() {
-    try {
-        ChartSummaryDialog dialog(services::charts::SummaryData::read(db), this);
-        prompter().exec(dialog);
-    } catch (const std::exception& e) {
+    const auto failed = [this](const std::exception& e) {
         prompter().warning(this, QStringLiteral("Hata"),
                            QStringLiteral("Veri özeti oluşturulurken hata:\n") + core::error_text(e));
-    }
+    };
+    if (!summary_reads)
+        summary_reads = new ReadWorker(db.reader_opener(), this);
+    summary_reads->ask(
+        [this, failed](sql::Connection& conn) -> ReadWorker::Delivery {
+            return [this, failed, data = services::charts::SummaryData::read(conn)] {
+                try {
+                    ChartSummaryDialog dialog(data, this);
+                    prompter().exec(dialog);
+                } catch (const std::exception& e) {
+                    failed(e);
+                }
+            };
+        },
+        [failed](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                failed(e);
+            }
+        });
 }

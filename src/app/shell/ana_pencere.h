@@ -139,8 +139,9 @@ public:
     void open_feedback_dialog(QWidget* parent) override;
 
     // ---- Statistics page (app/charts/)
-    // The charts' worker, made at the first drawing.
+    // The charts' worker, made at the first drawing, and the summary's, at the first summary.
     ReadWorker* chart_reads = nullptr;
+    ReadWorker* summary_reads = nullptr;
     // Draws the charts whose rows were read (in drawing order, as far as the reading went), then
     // hands a failure of the reading to the handling of uncaught errors.
     void _draw_charts(const QList<sql::Rows>& rows, const std::exception_ptr& failure);

@@ -78,5 +78,4 @@ void ReadWorker::_hand_over(quint64 number, const Delivery& delivery) {
         return;
     delivered_ = number;
     delivery();
-    emit answered();
 }

@@ -35,10 +35,6 @@ public:
     // A read was asked and its answer has not been handed over yet.
     bool waiting() const { return delivered_ != asked_; }
 
-signals:
-    // After the answer of the newest read was handed over (its delivery or its failure ran).
-    void answered();
-
 protected:
     void run() override;
 
