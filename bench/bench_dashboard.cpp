@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     // From the press to the new charts on screen: the rows are read on the chart worker.
     const bench::StretchTiming charts = bench::stretch_of_runs(runs, [&] {
         window.grafikleri_ciz();
-        bench::wait_until([&] { return !window.chart_reads->waiting(); });
+        bench::wait_until(
+            [&] { return !window.chart_reads->waiting() && window.grafik_durum_label->text().isEmpty(); });
         settle();
     });
     std::printf("statistics page        %8.2f ms, longest stretch without events %.1f ms\n", charts.ms,

@@ -93,7 +93,7 @@ void TestCharts::seed_school() {
 void TestCharts::empty_school_draws_untitled_plots() {
     AnaPencere& w = window();
     w.grafikleri_ciz();
-    QTRY_VERIFY_WITH_TIMEOUT(test::reads_done(w.chart_reads), test::patience_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
     for (QChartView* canvas :
          {w.canvas_siniflar.data(), w.canvas_trend.data(), w.canvas_kategori.data(), w.canvas_kitap.data()}) {
         QVERIFY(canvas->chart()->title().isEmpty());
@@ -121,7 +121,7 @@ void TestCharts::menu_row_draws_the_charts() {
     AnaPencere& w = window();
     w.menu_list->setCurrentRow(9);
     QCOMPARE(w.content_area->currentWidget(), w.page_grafik);
-    QTRY_VERIFY_WITH_TIMEOUT(test::reads_done(w.chart_reads), test::patience_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
     QCOMPARE(w.canvas_siniflar->chart()->title(), QStringLiteral("En Çok Kitap Okuyan İlk 10 Sınıf"));
     QCOMPARE(categories_of(w.canvas_siniflar, Qt::Horizontal),
              (QStringList{"C01", "C02", "C03", "C04", "C05", "C06", "C07", "C08", "C09", "C10"}));
@@ -145,7 +145,7 @@ void TestCharts::pie_starts_where_the_first_wedge_is_due() {
     seed_school();
     AnaPencere& w = window();
     w.grafikleri_ciz();
-    QTRY_VERIFY_WITH_TIMEOUT(test::reads_done(w.chart_reads), test::patience_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
     auto* pie = qobject_cast<QPieSeries*>(w.canvas_kategori->chart()->series().value(0));
     QVERIFY(pie);
     // Drawn last first: the first wedge ("Tür 1", 9 of 45) is the last slice.
@@ -169,7 +169,7 @@ void TestCharts::old_charts_stay_until_the_newest_figures_come() {
     seed_school();
     AnaPencere& w = window();
     w.grafikleri_ciz();
-    QTRY_VERIFY_WITH_TIMEOUT(test::reads_done(w.chart_reads), test::patience_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
     QCOMPARE(w.grafik_durum_label->text(), QString());
     QChart* drawn = w.canvas_siniflar->chart();
 
@@ -178,7 +178,7 @@ void TestCharts::old_charts_stay_until_the_newest_figures_come() {
     w.grafikleri_ciz();
     QCOMPARE(w.grafik_durum_label->text(), QStringLiteral("Grafikler hazırlanıyor…"));
     QCOMPARE(w.canvas_siniflar->chart(), drawn);
-    QTRY_VERIFY_WITH_TIMEOUT(test::reads_done(w.chart_reads), test::patience_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
     QCOMPARE(w.grafik_durum_label->text(), QString());
     auto* trend = qobject_cast<QLineSeries*>(w.canvas_trend->chart()->series().value(0));
     QVERIFY(trend);
@@ -195,12 +195,12 @@ void TestCharts::a_failed_read_redraws_the_charts_read_before_it() {
     seed_school();
     AnaPencere& w = window();
     w.grafikleri_ciz();
-    QTRY_VERIFY_WITH_TIMEOUT(test::reads_done(w.chart_reads), test::patience_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
     QChart* titles = w.canvas_kitap->chart();
     QChart* classes = w.canvas_siniflar->chart();
     test::raw_conn(db()).execute(QStringLiteral("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski"));
     w.grafikleri_ciz();
-    QTRY_VERIFY_WITH_TIMEOUT(test::reads_done(w.chart_reads), test::patience_ms);
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
     QVERIFY(w.canvas_siniflar->chart() != classes);
     QCOMPARE(categories_of(w.canvas_siniflar, Qt::Horizontal).size(), 10);
     QVERIFY(w.canvas_kategori->chart()->series().isEmpty());

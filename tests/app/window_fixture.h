@@ -21,6 +21,11 @@ inline bool reads_done(const ReadWorker* worker) {
     return !worker || !worker->waiting();
 }
 
+// Whether the statistics page shows the figures of its newest read, all four charts drawn.
+inline bool charts_done(const AnaPencere& window) {
+    return reads_done(window.chart_reads) && window.grafik_durum_label->text().isEmpty();
+}
+
 struct WindowFixture {
     explicit WindowFixture(bool with_password = true) : owned_db(temp.open()), db(owned_db.get()) {
         if (with_password)

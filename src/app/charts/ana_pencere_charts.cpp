@@ -18,6 +18,7 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QScatterSeries>
+#include <QTimer>
 #include <QValueAxis>
 
 #include <numeric>
@@ -206,6 +207,23 @@ ChartRows read_chart_rows(sql::Connection& conn) {
     return read;
 }
 
+// Draws chart `chart` of the page (in the order read_chart_rows reads them) from its rows.
+void draw_chart(ChartsPageHost& page, int chart, const sql::Rows& rows) {
+    switch (chart) {
+    case 0:
+        draw_classes(fresh_chart(page.canvas_siniflar), services::charts::top_classes(rows));
+        break;
+    case 1:
+        draw_trend(fresh_chart(page.canvas_trend), services::charts::monthly_trend(rows));
+        break;
+    case 2:
+        draw_categories(fresh_chart(page.canvas_kategori), services::charts::category_wedges(rows));
+        break;
+    default:
+        draw_titles(page.canvas_kitap, fresh_chart(page.canvas_kitap), services::charts::top_titles(rows));
+    }
+}
+
 } // namespace
 
 // The reading runs on a worker; the charts drawn before stay on screen until the new rows come.
@@ -225,15 +243,24 @@ void AnaPencere::grafikleri_ciz() {
 }
 
 void AnaPencere::_draw_charts(const QList<sql::Rows>& rows, const std::exception_ptr& failure) {
-    grafik_durum_label->clear();
-    if (rows.size() > 0)
-        draw_classes(fresh_chart(canvas_siniflar), services::charts::top_classes(rows[0]));
-    if (rows.size() > 1)
-        draw_trend(fresh_chart(canvas_trend), services::charts::monthly_trend(rows[1]));
-    if (rows.size() > 2)
-        draw_categories(fresh_chart(canvas_kategori), services::charts::category_wedges(rows[2]));
-    if (rows.size() > 3)
-        draw_titles(canvas_kitap, fresh_chart(canvas_kitap), services::charts::top_titles(rows[3]));
+    _draw_charts_from(++_chart_drawing, 0, rows, failure);
+}
+
+// One chart a turn of the event loop: each is painted before the next is made, so no turn makes
+// and paints all four. A drawing of newer rows stops an older one where it is.
+void AnaPencere::_draw_charts_from(quint64 drawing, int chart, const QList<sql::Rows>& rows,
+                                   const std::exception_ptr& failure) {
+    if (drawing != _chart_drawing)
+        return;
+    if (chart < rows.size()) {
+        draw_chart(*this, chart, rows[chart]);
+        QTimer::singleShot(0, this, [this, drawing, chart, rows, failure] {
+            _draw_charts_from(drawing, chart + 1, rows, failure);
+        });
+        return;
+    }
+    if (!chart_reads->waiting())
+        grafik_durum_label->clear();
     if (failure)
         uncaught_errors::_global_exception_hook(failure);
 }

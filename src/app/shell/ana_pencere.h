@@ -142,9 +142,14 @@ public:
     // The charts' worker, made at the first drawing, and the summary's, at the first summary.
     ReadWorker* chart_reads = nullptr;
     ReadWorker* summary_reads = nullptr;
-    // Draws the charts whose rows were read (in drawing order, as far as the reading went), then
-    // hands a failure of the reading to the handling of uncaught errors.
+    // Draws the charts whose rows were read (in drawing order, as far as the reading went), one
+    // a turn of the event loop, then empties grafik_durum_label (unless newer rows are on their
+    // way) and hands a failure of the reading to the handling of uncaught errors.
     void _draw_charts(const QList<sql::Rows>& rows, const std::exception_ptr& failure);
+    void _draw_charts_from(quint64 drawing, int chart, const QList<sql::Rows>& rows,
+                           const std::exception_ptr& failure);
+    // The number of the latest drawing begun.
+    quint64 _chart_drawing = 0;
     void grafikleri_ciz() override;
     void islem_grafik_ozeti_goster() override;
 
