@@ -57,7 +57,7 @@ private slots:
     void summary_of_an_empty_school();
     void a_failed_summary_read_says_why();
     void summary_tables_and_keyboard();
-    void workbook_holds_the_sheets_with_data();
+    void workbook_holds_the_sheets_that_have_rows();
     void workbook_without_data_only_warns();
     void cancelled_save_writes_nothing();
 
@@ -277,7 +277,7 @@ void TestCharts::summary_tables_and_keyboard() {
                                      dialog->tables[3], dialog->btn_excel, dialog->btn_kapat}));
 }
 
-void TestCharts::workbook_holds_the_sheets_with_data() {
+void TestCharts::workbook_holds_the_sheets_that_have_rows() {
     // Loans of a class-less student and no category: three sheets.
     test::insert(db(), test::StudentRow{1, "Ece", "Ak", QVariant()});
     test::insert(db(), test::CopyRow{"K1", QVariant(), "=1+1"});
