@@ -66,6 +66,22 @@ StretchTiming timed_with_event_turns(const std::function<void()>& action, int ti
     return {double(total) / 1e6, double(longest) / 1e6};
 }
 
+StretchTiming stretch_of_runs(int runs, const std::function<void()>& action, int tick_ms) {
+    std::vector<double> times;
+    double longest = 0;
+    for (int i = 0; i < runs; ++i) {
+        const StretchTiming run = timed_with_event_turns(action, tick_ms);
+        times.push_back(run.ms);
+        longest = std::max(longest, run.longest_stretch_ms);
+    }
+    return {median(std::move(times)), longest};
+}
+
+void wait_until(const std::function<bool()>& done) {
+    while (!done())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 void shoot(QWidget& widget, const QString& folder, const QString& name) {
     settle();
     const QString path = QDir(folder).filePath(name);

@@ -38,6 +38,13 @@ struct StretchTiming {
 // while a timer firing every `tick_ms` notes each turn.
 StretchTiming timed_with_event_turns(const std::function<void()>& action, int tick_ms = 0);
 
+// `runs` runs of `action` timed as timed_with_event_turns times them: the median of their times
+// and the longest stretch of any of them.
+StretchTiming stretch_of_runs(int runs, const std::function<void()>& action, int tick_ms = 10);
+
+// Handles events until `done` answers true: for what a worker hands back to the window.
+void wait_until(const std::function<bool()>& done);
+
 // Saves what `widget` shows as `name` in `folder`, after settling, and prints the path.
 void shoot(QWidget& widget, const QString& folder, const QString& name);
 

@@ -2,9 +2,10 @@
 //   bench_dashboard [--scale N] [--runs N] [--shots DIR]
 // Prints medians of the whole home-page refresh (as every desk action runs it), of each of its
 // database reads apart, of a lending and a return at the desk with the refreshes that follow each
-// (the longest stretch without events too), and of drawing the statistics page's four charts. With --shots it
-// also writes screenshots of both pages and of the charts' summary into DIR; run it under a display
-// (xvfb-run) for real windows.
+// (the longest stretch without events too), and of redrawing the statistics page's four charts (with
+// the longest stretch without event handling until they are on screen) and of each of its reads. With
+// --shots it also writes screenshots of both pages and of the charts' summary into DIR; run it under a
+// display (xvfb-run) for real windows.
 #include "answering_prompter.h"
 #include "bench_common.h"
 #include "bench_window.h"
@@ -15,6 +16,7 @@
 #include "app/charts/chart_summary_dialog.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
+#include "app/shell/read_worker.h"
 #include "db/database_manager.h"
 
 #include <QApplication>
@@ -125,10 +127,15 @@ int main(int argc, char** argv) {
     time_desk_rounds(window, db, runs);
     window.menu_list->setCurrentRow(9);
     settle();
-    std::printf("statistics page        %8.2f ms\n", median_ms(runs, [&] {
-                    window.grafikleri_ciz();
-                    settle();
-                }));
+    // From the press to the new charts on screen: the rows are read on the chart worker.
+    const bench::StretchTiming charts = bench::stretch_of_runs(runs, [&] {
+        window.grafikleri_ciz();
+        bench::wait_until(
+            [&] { return !window.chart_reads->waiting() && window.grafik_durum_label->text().isEmpty(); });
+        settle();
+    });
+    std::printf("statistics page        %8.2f ms, longest stretch without events %.1f ms\n", charts.ms,
+                charts.longest_stretch_ms);
 
     std::printf("  classes              %8.2f ms\n", median_ms(runs, [&] { db.get_stats_by_class(); }));
     std::printf("  months               %8.2f ms\n",

@@ -1,10 +1,11 @@
 // The reports page's lists and spreadsheet reports at school scale, through the window:
 //   bench_report_lists [--scale N] [--runs N] [--shots DIR]
 // Prints, for each report list, the median of reading it from the database (the report service)
-// and of the whole button press (read, set the columns, fill the table; the summary box is
-// answered at once), then the time of writing each spreadsheet report once. With --shots it
-// writes screenshots of the reports page showing the longest lists into DIR; run it under a
-// display (xvfb-run) for real windows.
+// and of the whole button press until its rows are on screen (read, on the list worker for a
+// list over the whole loan history, set the columns, fill the table; the summary box is answered
+// at once) with the longest stretch without event handling in it, then the time of writing each spreadsheet
+// report once. With --shots it writes screenshots of the reports page showing the longest lists into DIR; run
+// it under a display (xvfb-run) for real windows.
 #include "bench_common.h"
 #include "bench_window.h"
 #include "ready_school.h"
@@ -13,6 +14,7 @@
 #include "answering_prompter.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
+#include "app/shell/read_worker.h"
 #include "db/database_manager.h"
 #include "services/report_service.h"
 
@@ -77,15 +79,19 @@ int main(int argc, char** argv) {
     window.menu_list->setCurrentRow(4);
     settle();
 
-    std::printf("scale %d\n%-18s %10s %10s %8s\n", scale, "report list", "database", "button", "rows");
+    std::printf("scale %d\n%-18s %10s %10s %10s %8s\n", scale, "report list", "database", "button", "stretch",
+                "rows");
     ReportService reports(db);
     for (const ListCase& c : lists) {
         const double read = median_ms(runs, [&] { reports.report_list(c.list); });
-        const double press = median_ms(runs, [&] {
+        // From the press to the rows on screen: a long list is read on the list worker.
+        const bench::StretchTiming press = bench::stretch_of_runs(runs, [&] {
             (window.*c.handler)();
+            bench::wait_until([&] { return !window.list_reads || !window.list_reads->waiting(); });
             settle();
         });
-        std::printf("%-18s %7.2f ms %7.2f ms %8d\n", c.name, read, press, window.rapor_tablo->rowCount());
+        std::printf("%-18s %7.2f ms %7.2f ms %7.1f ms %8d\n", c.name, read, press.ms,
+                    press.longest_stretch_ms, window.rapor_tablo->rowCount());
     }
 
     std::printf("%-22s %10s\n", "spreadsheet report", "written");

@@ -32,6 +32,14 @@ void apply_key(sql::Connection& conn, const QString& key, Format format) {
     conn.execute(QStringLiteral("PRAGMA cipher_compatibility = %1").arg(compatibility_of(format))).fetchall();
 }
 
+sql::Connection keyed_connection(const QString& path, const QString& key, Format format) {
+    sql::Connection own = sql::Connection::open(path);
+    apply_key(own, key, format);
+    // A first read opens the file and its log: before it a checkpoint finds no log to write.
+    own.execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).fetchall();
+    return own;
+}
+
 void before_keyed_attach(sql::Connection& conn) {
     conn.execute(QStringLiteral("PRAGMA cipher_default_compatibility = %1")
                      .arg(compatibility_of(Format::version_3)))

@@ -37,6 +37,10 @@ QList<Format> readable_formats();
 // The page size, in bytes, of the format `keyed` was keyed with, as the engine reports it.
 qint64 page_size(sql::Connection& keyed);
 
+// A connection of the calling thread's own to the file at `path`, keyed in `format` as the
+// program keys its own, its file and log already opened by a first read.
+sql::Connection keyed_connection(const QString& path, const QString& key, Format format);
+
 struct KeyedFile {
     sql::Connection conn;
     Format format;

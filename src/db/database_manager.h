@@ -5,6 +5,7 @@
 #include "core/work_runner.h"
 #include "db/cipher_format.h"
 #include "db/kept_students.h"
+#include "db/report_reads.h"
 #include "db/roster_sheet_values.h"
 #include "db/roster_sync_values.h"
 #include "db/sql.h"
@@ -68,6 +69,9 @@ public:
     // Lets the reads that follow share one read transaction until a write's commit or rollback,
     // or the snapshot's end (see sql::ReadSnapshot): `const auto reads = db.read_together();`.
     sql::ReadSnapshot read_together();
+    // Opens, on the thread that calls it, a read connection of that thread's own to this file, keyed
+    // as this one: for reads that run on a worker while this connection serves the window.
+    report_reads::ConnectionOpener reader_opener() const;
 
     // ---- Schema (db_schema.cpp)
     void setup_tables();

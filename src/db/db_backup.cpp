@@ -61,18 +61,9 @@ void write_log_through(sql::Connection& conn) {
     }
 }
 
-// A connection of the calling thread's own to the file, keyed as the program keys it.
-sql::Connection keyed_connection(const QString& db_path, const QString& key, cipher_format::Format format) {
-    sql::Connection own = sql::Connection::open(db_path);
-    cipher_format::apply_key(own, key, format);
-    // A first read opens the file and its log: before it a checkpoint finds no log to write.
-    own.execute(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).fetchall();
-    return own;
-}
-
 void write_log_into_file(const QString& db_path, const QString& key, cipher_format::Format format) {
     try {
-        sql::Connection writer = keyed_connection(db_path, key, format);
+        sql::Connection writer = cipher_format::keyed_connection(db_path, key, format);
         writer.checkpoint();
         writer.close();
     } catch (const sql::Error& e) {
@@ -126,7 +117,7 @@ std::pair<bool, QString> DatabaseManager::vacuum_database(const core::WorkRunner
         qint64 ilk_boyut = 0;
         qint64 son_boyut = 0;
         run([&, path = db_path, backups = backup_dir, key = db_key, format = file_format_] {
-            sql::Connection own = keyed_connection(path, key, format);
+            sql::Connection own = cipher_format::keyed_connection(path, key, format);
             write_log_through(own);
             copy_into_backup_folder(path, backups, QStringLiteral("VACUUM_"));
             ilk_boyut = file_size(path);

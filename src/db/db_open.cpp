@@ -96,6 +96,15 @@ sql::ReadSnapshot DatabaseManager::read_together() {
     return sql::ReadSnapshot(conn);
 }
 
+report_reads::ConnectionOpener DatabaseManager::reader_opener() const {
+    return [path = db_path, key = db_key, format = file_format_] {
+        sql::Connection own = cipher_format::keyed_connection(path, key, format);
+        // A reader never writes: a write slipped into its reads is refused, not committed.
+        own.execute(QStringLiteral("PRAGMA query_only = 1")).fetchall();
+        return own;
+    };
+}
+
 void DatabaseManager::siber_goc_kontrolu_yap() {
     if (!QFileInfo::exists(db_path))
         return;

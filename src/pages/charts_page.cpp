@@ -56,7 +56,12 @@ ChartsPage::ChartsPage(ChartsPageHost* main_window) : QWidget(nullptr), main(mai
         "Seçildiğinde tüm grafik ve istatistik verilerini metin olarak okuyabileceğiniz bir pencere açar."));
     connect(btn_yenile, &QPushButton::clicked, this, [this] { main->grafikleri_ciz(); });
     connect(btn_metin_ozeti, &QPushButton::clicked, this, [this] { main->islem_grafik_ozeti_goster(); });
+    // Empty but while new figures are being read: the charts drawn before stay until they come.
+    main->grafik_durum_label = new QLabel;
+    main->grafik_durum_label->setObjectName(QStringLiteral("grafikDurumLabel"));
+    main->grafik_durum_label->setStyleSheet(QStringLiteral("color: #7f8c8d; margin-left: 15px;"));
     ust_layout->addWidget(baslik);
+    ust_layout->addWidget(main->grafik_durum_label);
     ust_layout->addStretch();
     ust_layout->addWidget(btn_yenile);
     ust_layout->addWidget(btn_metin_ozeti);

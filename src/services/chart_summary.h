@@ -33,9 +33,15 @@ struct SummaryData {
 
     // Reads the four data sets; a failing class or most-read query is thrown.
     static SummaryData read(DatabaseManager& db);
+    // The same on a connection of the caller's own (a worker's read connection).
+    static SummaryData read(sql::Connection& conn);
     // The first ten class rows, as section and sheet 1 show them.
     sql::Rows shown_classes() const;
     bool empty() const;
+
+private:
+    static SummaryData from_rows(sql::Rows classes, sql::Rows trend, const sql::Rows& categories,
+                                 const sql::Rows& titles);
 };
 
 // The workbook's sheets in order, each only when its data set has rows: "Sınıflar",

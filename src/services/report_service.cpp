@@ -3,6 +3,7 @@
 
 #include "core/app_error.h"
 #include "db/database_manager.h"
+#include "db/report_reads.h"
 
 #include <QStringList>
 
@@ -14,6 +15,9 @@ namespace {
 // title is spoken without a box; neither, and the list says nothing.
 struct ListSpec {
     std::function<sql::Rows(DatabaseManager&)> read;
+    // The same read on a connection of the caller's own, for a list that goes over the whole
+    // loan history; empty for the others.
+    std::function<sql::Rows(sql::Connection&)> own_read;
     QStringList headers;
     QString summary_title;
     QString summary;
@@ -40,14 +44,21 @@ sql::Rows fined_student_rows(DatabaseManager& db) {
     return rows;
 }
 
+constexpr int most_read_list_length = 20;
+
 sql::Rows most_read_rows(DatabaseManager& db) {
-    return db.get_most_read_books();
+    return db.get_most_read_books(most_read_list_length);
+}
+
+sql::Rows most_read_rows_on(sql::Connection& conn) {
+    return report_reads::most_read_books(conn, most_read_list_length);
 }
 
 ListSpec spec_of(ReportList list) {
     switch (list) {
     case ReportList::overdue:
         return {&DatabaseManager::get_overdue_books,
+                {},
                 {QStringLiteral("Ad"), QStringLiteral("Soyad"), QStringLiteral("Sınıf"),
                  QStringLiteral("Kitap Adı"), QStringLiteral("Son Teslim Tarihi")},
                 QStringLiteral("Gecikenler"),
@@ -56,6 +67,7 @@ ListSpec spec_of(ReportList list) {
                 {}};
     case ReportList::fined_students:
         return {fined_student_rows,
+                {},
                 {QStringLiteral("Okul No"), QStringLiteral("Ad"), QStringLiteral("Soyad"),
                  QStringLiteral("Sınıf"), QStringLiteral("Ceza Borcu (TL)"),
                  QStringLiteral("Mahrumiyet Bitiş")},
@@ -66,6 +78,7 @@ ListSpec spec_of(ReportList list) {
     case ReportList::most_read:
         // No box of its own: the count is only spoken, as the other lists' boxes are.
         return {most_read_rows,
+                most_read_rows_on,
                 {QStringLiteral("Kitap Adı"), QStringLiteral("Yazar"), QStringLiteral("Toplam Ödünç Alınma")},
                 {},
                 QStringLiteral("En çok okunan %1 kitap listelendi."),
@@ -73,6 +86,7 @@ ListSpec spec_of(ReportList list) {
                 {}};
     case ReportList::on_loan:
         return {&DatabaseManager::get_active_loans_list,
+                {},
                 loan_list_headers,
                 QStringLiteral("Ödünçtekiler"),
                 QStringLiteral("Şu an %1 kitap ödünçte."),
@@ -80,6 +94,7 @@ ListSpec spec_of(ReportList list) {
                 {}};
     case ReportList::due_today:
         return {&DatabaseManager::get_books_due_today_list,
+                {},
                 loan_list_headers,
                 QStringLiteral("Bugün İade"),
                 QStringLiteral("Bugün iade edilmesi gereken %1 kitap var."),
@@ -87,6 +102,7 @@ ListSpec spec_of(ReportList list) {
                 {}};
     case ReportList::reservations:
         return {&DatabaseManager::get_all_reservations,
+                report_reads::waiting_reservations,
                 {QStringLiteral("Kitap Adı"), QStringLiteral("ISBN"), QStringLiteral("Öğrenci Adı"),
                  QStringLiteral("Soyadı"), QStringLiteral("Sınıf"), QStringLiteral("Rez. Tarihi"),
                  QStringLiteral("Durum")},
@@ -96,6 +112,7 @@ ListSpec spec_of(ReportList list) {
                 {}};
     case ReportList::loans_per_class:
         return {&DatabaseManager::get_stats_by_class,
+                report_reads::stats_by_class,
                 {QStringLiteral("Sınıf"), QStringLiteral("Toplam Alınan Kitap Sayısı")},
                 {},
                 {},
@@ -108,17 +125,28 @@ ListSpec spec_of(ReportList list) {
 } // namespace
 
 ServiceResult ReportService::report_list(ReportList list) {
-    const ListSpec spec = spec_of(list);
     try {
-        const sql::Rows rows = spec.read(db);
-        QVariantMap extra{{extra_key::DATA, QVariant::fromValue(rows)},
-                          {extra_key::REPORT_HEADERS, spec.headers},
-                          {extra_key::REPORT_OVERDUE, spec.overdue}};
-        const QString summary = spec.summary.isEmpty() ? QString() : spec.summary.arg(rows.size());
-        if (!spec.summary_title.isEmpty())
-            extra.insert(extra_key::REPORT_SUMMARY_TITLE, spec.summary_title);
-        return ServiceResult(true, summary, result_code::OK, extra);
+        return list_answer(list, spec_of(list).read(db));
     } catch (const std::exception& e) {
-        return database_failure(spec.failure_prefix + core::error_text(e), e);
+        return list_failure(list, e);
     }
+}
+
+std::function<sql::Rows(sql::Connection&)> ReportService::list_read_on_own_connection(ReportList list) {
+    return spec_of(list).own_read;
+}
+
+ServiceResult ReportService::list_answer(ReportList list, const sql::Rows& rows) {
+    const ListSpec spec = spec_of(list);
+    QVariantMap extra{{extra_key::DATA, QVariant::fromValue(rows)},
+                      {extra_key::REPORT_HEADERS, spec.headers},
+                      {extra_key::REPORT_OVERDUE, spec.overdue}};
+    const QString summary = spec.summary.isEmpty() ? QString() : spec.summary.arg(rows.size());
+    if (!spec.summary_title.isEmpty())
+        extra.insert(extra_key::REPORT_SUMMARY_TITLE, spec.summary_title);
+    return ServiceResult(true, summary, result_code::OK, extra);
+}
+
+ServiceResult ReportService::list_failure(ReportList list, const std::exception& e) {
+    return database_failure(spec_of(list).failure_prefix + core::error_text(e), e);
 }

@@ -51,6 +51,13 @@ public:
     // the box that follows (absent for a list without one) and `message` its text. On failure
     // `message` is the text of the "Hata" box.
     ServiceResult report_list(ReportList list);
+    // The read of a list that goes over the whole loan history, on a connection of the caller's
+    // own (a worker's read connection); empty for a list the window's connection reads at once.
+    static std::function<sql::Rows(sql::Connection&)> list_read_on_own_connection(ReportList list);
+    // What report_list answers once the list's rows were read elsewhere, or once that read
+    // failed with `e` (its cause logged).
+    static ServiceResult list_answer(ReportList list, const sql::Rows& rows);
+    static ServiceResult list_failure(ReportList list, const std::exception& e);
 
     // The file name the save dialog proposes.
     static QString proposed_file_name(SpreadsheetReport report, const LoanRange& range = {});

@@ -1,6 +1,9 @@
 #include "app/charts/chart_summary_dialog.h"
 #include "pages/charts_page.h"
+#include "services/chart_data.h"
 #include "support/circulation_rows.h"
+#include "support/patience.h"
+#include "support/raw_sql.h"
 #include "support/xlsx_reader.h"
 #include "window_fixture.h"
 
@@ -48,9 +51,13 @@ private slots:
     void charts_are_named_and_point_to_the_summary();
     void menu_row_draws_the_charts();
     void pie_starts_where_the_first_wedge_is_due();
+    void old_charts_stay_until_the_newest_figures_come();
+    void a_failed_read_redraws_the_charts_read_before_it();
+    void closing_the_window_while_the_charts_are_read();
     void summary_of_an_empty_school();
+    void a_failed_summary_read_says_why();
     void summary_tables_and_keyboard();
-    void workbook_holds_the_sheets_with_data();
+    void workbook_holds_the_sheets_that_have_rows();
     void workbook_without_data_only_warns();
     void cancelled_save_writes_nothing();
 
@@ -86,6 +93,7 @@ void TestCharts::seed_school() {
 void TestCharts::empty_school_draws_untitled_plots() {
     AnaPencere& w = window();
     w.grafikleri_ciz();
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
     for (QChartView* canvas :
          {w.canvas_siniflar.data(), w.canvas_trend.data(), w.canvas_kategori.data(), w.canvas_kitap.data()}) {
         QVERIFY(canvas->chart()->title().isEmpty());
@@ -113,6 +121,7 @@ void TestCharts::menu_row_draws_the_charts() {
     AnaPencere& w = window();
     w.menu_list->setCurrentRow(9);
     QCOMPARE(w.content_area->currentWidget(), w.page_grafik);
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
     QCOMPARE(w.canvas_siniflar->chart()->title(), QStringLiteral("En Çok Kitap Okuyan İlk 10 Sınıf"));
     QCOMPARE(categories_of(w.canvas_siniflar, Qt::Horizontal),
              (QStringList{"C01", "C02", "C03", "C04", "C05", "C06", "C07", "C08", "C09", "C10"}));
@@ -136,6 +145,7 @@ void TestCharts::pie_starts_where_the_first_wedge_is_due() {
     seed_school();
     AnaPencere& w = window();
     w.grafikleri_ciz();
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
     auto* pie = qobject_cast<QPieSeries*>(w.canvas_kategori->chart()->series().value(0));
     QVERIFY(pie);
     // Drawn last first: the first wedge ("Tür 1", 9 of 45) is the last slice.
@@ -153,6 +163,61 @@ void TestCharts::pie_starts_where_the_first_wedge_is_due() {
     QCOMPARE(qRound(first->angleSpan()), 72); // 20 % of the turn
 }
 
+// While the figures are read the page says so and keeps its charts; of two drawings asked one
+// after the other the second one's figures end on the page.
+void TestCharts::old_charts_stay_until_the_newest_figures_come() {
+    seed_school();
+    AnaPencere& w = window();
+    w.grafikleri_ciz();
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
+    QCOMPARE(w.grafik_durum_label->text(), QString());
+    QChart* drawn = w.canvas_siniflar->chart();
+
+    w.grafikleri_ciz();
+    test::insert(db(), test::LoanRow{1000, "K1", 12, "2024-04-01", "2024-04-15"});
+    w.grafikleri_ciz();
+    QCOMPARE(w.grafik_durum_label->text(), QStringLiteral("Grafikler hazırlanıyor…"));
+    QCOMPARE(w.canvas_siniflar->chart(), drawn);
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
+    QCOMPARE(w.grafik_durum_label->text(), QString());
+    auto* trend = qobject_cast<QLineSeries*>(w.canvas_trend->chart()->series().value(0));
+    QVERIFY(trend);
+    QCOMPARE(trend->count(), 2);
+    QCOMPARE(trend->at(1).y(), 1.0);
+    // The figures equal the window's own connection's reads.
+    QCOMPARE(bar_values(w.canvas_siniflar), services::charts::top_classes(db().get_stats_by_class()).values);
+}
+
+// The copies gone, the class and month charts are redrawn, the categories drawn empty (their read
+// answers none) and the most-read titles, whose read fails, stay as they were: the failure goes to
+// the handling of uncaught errors, as when the page read in the window's thread.
+void TestCharts::a_failed_read_redraws_the_charts_read_before_it() {
+    seed_school();
+    AnaPencere& w = window();
+    w.grafikleri_ciz();
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
+    QChart* titles = w.canvas_kitap->chart();
+    QChart* classes = w.canvas_siniflar->chart();
+    test::raw_conn(db()).execute(QStringLiteral("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski"));
+    w.grafikleri_ciz();
+    QTRY_VERIFY_WITH_TIMEOUT(test::charts_done(w), test::patience_ms);
+    QVERIFY(w.canvas_siniflar->chart() != classes);
+    QCOMPARE(categories_of(w.canvas_siniflar, Qt::Horizontal).size(), 10);
+    QVERIFY(w.canvas_kategori->chart()->series().isEmpty());
+    QCOMPARE(w.canvas_kitap->chart(), titles);
+    QCOMPARE(fixture->prompter->titles(), QStringList{"Beklenmeyen Hata"});
+    QCOMPARE(w.grafik_durum_label->text(), QString());
+}
+
+void TestCharts::closing_the_window_while_the_charts_are_read() {
+    seed_school();
+    window().grafikleri_ciz();
+    fixture->window.reset();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QVERIFY(fixture->prompter->shown.isEmpty());
+}
+
 std::unique_ptr<ChartSummaryDialog> TestCharts::open_summary() {
     return std::make_unique<ChartSummaryDialog>(services::charts::SummaryData::read(db()), &window());
 }
@@ -168,9 +233,20 @@ void TestCharts::summary_of_an_empty_school() {
         return QDialog::Accepted;
     };
     w.islem_grafik_ozeti_goster();
+    QTRY_VERIFY_WITH_TIMEOUT(test::reads_done(w.summary_reads), test::patience_ms);
     QCOMPARE(title, QStringLiteral("Grafiksel Veri Özeti (Erişilebilir Tablolar)"));
     const QStringList none{"1", "Veri bulunamadı."};
     QCOMPARE(first_rows, (QList<QStringList>{none, none, none, none}));
+}
+
+void TestCharts::a_failed_summary_read_says_why() {
+    AnaPencere& w = window();
+    test::raw_conn(db()).execute(QStringLiteral("ALTER TABLE Ogrenciler RENAME TO Ogrenciler_eski"));
+    w.islem_grafik_ozeti_goster();
+    QTRY_VERIFY_WITH_TIMEOUT(test::reads_done(w.summary_reads), test::patience_ms);
+    QCOMPARE(fixture->prompter->titles(), QStringList{"Hata"});
+    QVERIFY(
+        fixture->prompter->shown.first().text.startsWith("Veri özeti oluşturulurken hata:\nno such table"));
 }
 
 void TestCharts::summary_tables_and_keyboard() {
@@ -201,7 +277,7 @@ void TestCharts::summary_tables_and_keyboard() {
                                      dialog->tables[3], dialog->btn_excel, dialog->btn_kapat}));
 }
 
-void TestCharts::workbook_holds_the_sheets_with_data() {
+void TestCharts::workbook_holds_the_sheets_that_have_rows() {
     // Loans of a class-less student and no category: three sheets.
     test::insert(db(), test::StudentRow{1, "Ece", "Ak", QVariant()});
     test::insert(db(), test::CopyRow{"K1", QVariant(), "=1+1"});

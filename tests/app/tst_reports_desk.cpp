@@ -117,6 +117,8 @@ private slots:
     void a_list_button_shows_its_list();
     void overdue_colour_marks_only_the_overdue_list();
     void a_narrow_list_after_a_wide_one_keeps_only_its_columns_fitted();
+    void the_list_asked_last_is_shown();
+    void closing_the_window_while_a_list_is_read();
     void a_failing_list_says_why_and_keeps_the_table_data();
     void a_failing_list_says_why_and_keeps_the_table();
     void the_date_pickers_default_to_the_last_month_data();
@@ -216,6 +218,7 @@ void TstReportsDesk::a_list_button_shows_its_list() {
     ReportsDesk desk;
     AnaPencere& w = desk.window();
     button_named(w.page_istatistik, button)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(reads_done(w.list_reads), patience_ms);
     QCOMPARE(headers_of(w.rapor_tablo), headers);
     QCOMPARE(rows_of(w.rapor_tablo), rows);
     QStringList boxes;
@@ -249,8 +252,9 @@ void TstReportsDesk::a_narrow_list_after_a_wide_one_keeps_only_its_columns_fitte
     AnaPencere& w = desk.window();
     w.show();
     w.islem_rezervasyonlari_listele();
-    QCOMPARE(w.rapor_tablo->columnCount(), 7);
+    QTRY_COMPARE_WITH_TIMEOUT(w.rapor_tablo->columnCount(), 7, patience_ms);
     w.islem_sinif_istatistik_goster();
+    QTRY_VERIFY_WITH_TIMEOUT(reads_done(w.list_reads), patience_ms);
     QCOMPARE(headers_of(w.rapor_tablo), (QStringList{"Sınıf", "Toplam Alınan Kitap Sayısı"}));
     QCOMPARE(rows_of(w.rapor_tablo), (QStringList{"10/A|2", "9/A|2", "9/B|1"}));
     QHeaderView* header = w.rapor_tablo->horizontalHeader();
@@ -260,6 +264,42 @@ void TstReportsDesk::a_narrow_list_after_a_wide_one_keeps_only_its_columns_fitte
                 static_cast<QAbstractItemView*>(w.rapor_tablo.data())->sizeHintForColumn(c));
         QVERIFY(header->sectionSize(c) >= header->sectionSizeHint(c));
     }
+}
+
+// Two lists read on the worker, asked one after the other: only the second is shown and boxed,
+// however the reads interleave. A list read at once is shown at once, a worker's list still
+// being read notwithstanding.
+void TstReportsDesk::the_list_asked_last_is_shown() {
+    const ScopedAnnouncer announcer;
+    ReportsDesk desk;
+    AnaPencere& w = desk.window();
+    w.islem_en_cok_okunan_goster();
+    w.islem_rezervasyonlari_listele();
+    QVERIFY(!reads_done(w.list_reads));
+    QTRY_VERIFY_WITH_TIMEOUT(reads_done(w.list_reads), patience_ms);
+    QCOMPARE(rows_of(w.rapor_tablo), QStringList{"Yaban|9789750000004|Ali|Yılmaz|9/B|2025-03-01|Bekliyor"});
+    QCOMPARE(desk.prompts().titles(), QStringList{"Rezervasyonlar"});
+
+    w.islem_sinif_istatistik_goster();
+    w.islem_bugun_iade_listele();
+    QVERIFY(reads_done(w.list_reads));
+    QCOMPARE(rows_of(w.rapor_tablo), QStringList{"Kayıp Şehir|Ali|Yılmaz|9/B|2025-02-25|2025-03-05"});
+    w.islem_en_cok_okunan_goster();
+    QTRY_VERIFY_WITH_TIMEOUT(reads_done(w.list_reads), patience_ms);
+    QCOMPARE(headers_of(w.rapor_tablo), (QStringList{"Kitap Adı", "Yazar", "Toplam Ödünç Alınma"}));
+    QCOMPARE(desk.prompts().titles(), (QStringList{"Rezervasyonlar", "Bugün İade"}));
+    QTRY_COMPARE_WITH_TIMEOUT(announcer.recorder->texts(), QStringList{"En çok okunan 4 kitap listelendi."},
+                              patience_ms);
+}
+
+// The window goes while the worker reads: its rows are never handed to the destroyed table.
+void TstReportsDesk::closing_the_window_while_a_list_is_read() {
+    ReportsDesk desk;
+    desk.window().islem_en_cok_okunan_goster();
+    desk.fixture.window.reset();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QVERIFY(desk.prompts().shown.isEmpty());
 }
 
 void TstReportsDesk::a_failing_list_says_why_and_keeps_the_table_data() {
@@ -287,6 +327,7 @@ void TstReportsDesk::a_failing_list_says_why_and_keeps_the_table() {
     raw_conn(*desk.fixture.db).execute(QStringLiteral("ALTER TABLE Ogrenciler RENAME TO Ogrenciler_eski"));
     raw_conn(*desk.fixture.db).execute(QStringLiteral("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski"));
     (w.*handler)();
+    QTRY_VERIFY_WITH_TIMEOUT(reads_done(w.list_reads), patience_ms);
     QCOMPARE(desk.prompts().shown.size(), 1);
     QCOMPARE(desk.prompts().shown[0].kind, "warning");
     QCOMPARE(desk.prompts().shown[0].title, "Hata");

@@ -121,6 +121,7 @@ private slots:
         AnaPencere& w = fixture->build();
         QVERIFY(show_maximised(w));
         w.menu_list->setCurrentRow(9);
+        QTRY_VERIFY_WITH_TIMEOUT(charts_done(w), patience_ms);
         QTRY_VERIFY_WITH_TIMEOUT(w.canvas_kitap->chart()->plotArea().height() > 0, patience_ms);
         QCoreApplication::processEvents();
         const QStringList labels = categories_of(w.canvas_kitap);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/ana_pencere.h"
+#include "app/shell/read_worker.h"
 #include "recording_tone_player.h"
 #include "scripted_prompter.h"
 #include "services/admin_password.h"
@@ -14,6 +15,17 @@ namespace test {
 // A fresh database with an administrator password ("abcd"), a scripted prompter, a tone
 // recorder, and a main window built on them with its update timer stopped. A test class that
 // seeds one database for all its functions (ReseededDatabase) lends it instead.
+// Whether a page's worker has handed over the rows of its newest read (or was never made): wait
+// on it with QTRY_VERIFY_WITH_TIMEOUT(test::reads_done(w.chart_reads), test::patience_ms).
+inline bool reads_done(const ReadWorker* worker) {
+    return !worker || !worker->waiting();
+}
+
+// Whether the statistics page shows the figures of its newest read, all four charts drawn.
+inline bool charts_done(const AnaPencere& window) {
+    return reads_done(window.chart_reads) && window.grafik_durum_label->text().isEmpty();
+}
+
 struct WindowFixture {
     explicit WindowFixture(bool with_password = true) : owned_db(temp.open()), db(owned_db.get()) {
         if (with_password)

@@ -1,9 +1,12 @@
 #include "core/clock.h"
 #include "core/output.h"
+#include "db/report_reads.h"
 #include "support/circulation_rows.h"
+#include "support/patience.h"
 #include "support/raw_sql.h"
 #include "support/temp_database.h"
 
+#include <QThread>
 #include <QtTest>
 
 #include <functional>
@@ -382,6 +385,41 @@ private slots:
         auto db = other.open();
         test::raw_conn(*db).close();
         QVERIFY_THROWS_EXCEPTION(sql::Error, db->get_overdue_books());
+    }
+
+    // A worker's reader, opened on a thread of its own, reads the rows the manager's own
+    // connection reads, and refuses to write.
+    void a_reader_on_another_thread_reads_what_the_manager_reads() {
+        const auto rows_of = [](const sql::Rows& rows) {
+            QList<QVariantMap> maps;
+            for (const sql::Row& row : rows)
+                maps.append(row.to_map());
+            return maps;
+        };
+        QList<QList<QVariantMap>> read;
+        bool write_refused = false;
+        std::unique_ptr<QThread> worker(QThread::create([&, open = db_->reader_opener()] {
+            sql::Connection reader = open();
+            read = {rows_of(report_reads::stats_by_class(reader)),
+                    rows_of(report_reads::monthly_reading_trend(reader)),
+                    rows_of(report_reads::category_distribution(reader)),
+                    rows_of(report_reads::most_read_books(reader, 3)),
+                    rows_of(report_reads::waiting_reservations(reader))};
+            try {
+                reader.execute(QStringLiteral("DELETE FROM Rezervasyonlar"));
+            } catch (const sql::Error&) {
+                write_refused = true;
+            }
+        }));
+        worker->start();
+        QVERIFY(worker->wait(QDeadlineTimer(test::patience)));
+        QCOMPARE(read, (QList<QList<QVariantMap>>{
+                           rows_of(db_->get_stats_by_class()), rows_of(db_->get_monthly_reading_trend()),
+                           rows_of(db_->get_category_distribution()), rows_of(db_->get_most_read_books(3)),
+                           rows_of(db_->get_all_reservations())}));
+        QVERIFY(!read.first().isEmpty());
+        QVERIFY(write_refused);
+        QCOMPARE(db_->get_all_reservations().size(), 3);
     }
 };
 

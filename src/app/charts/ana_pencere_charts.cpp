@@ -1,9 +1,13 @@
-// Drawing the statistics page's four charts, and opening their accessible summary.
+// Drawing the statistics page's four charts from rows read on a worker, and opening their
+// accessible summary.
 #include "app/charts/chart_summary_dialog.h"
+#include "app/log/exception_hook.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
+#include "app/shell/read_worker.h"
 #include "core/app_error.h"
 #include "db/database_manager.h"
+#include "db/report_reads.h"
 #include "services/chart_data.h"
 
 #include <QBarCategoryAxis>
@@ -14,6 +18,7 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QScatterSeries>
+#include <QTimer>
 #include <QValueAxis>
 
 #include <numeric>
@@ -180,25 +185,111 @@ void draw_titles(QChartView* canvas, QChart* chart, const Series& series) {
                 category_axis(series.labels, 0, true));
 }
 
-} // namespace
+// The four charts' rows in drawing order, as far as they were read, and what ended the reading
+// early.
+struct ChartRows {
+    QList<sql::Rows> rows;
+    std::exception_ptr failure;
+};
 
-// Catches nothing: a failing read ends the drawing at that chart and reaches the handling of
-// uncaught errors; the charts before it stay redrawn.
-void AnaPencere::grafikleri_ciz() {
-    draw_classes(fresh_chart(canvas_siniflar), services::charts::top_classes(db.get_stats_by_class()));
-    draw_trend(fresh_chart(canvas_trend), services::charts::monthly_trend(db.get_monthly_reading_trend()));
-    draw_categories(fresh_chart(canvas_kategori),
-                    services::charts::category_wedges(db.get_category_distribution()));
-    draw_titles(canvas_kitap, fresh_chart(canvas_kitap),
-                services::charts::top_titles(db.get_most_read_books(shown_titles)));
+// Runs on the chart worker. The first failing read ends the reading (the month and category
+// reads print their failure and answer no rows instead); the rows before it are kept.
+ChartRows read_chart_rows(sql::Connection& conn) {
+    ChartRows read;
+    try {
+        read.rows.append(report_reads::stats_by_class(conn));
+        read.rows.append(report_reads::monthly_reading_trend(conn));
+        read.rows.append(report_reads::category_distribution(conn));
+        read.rows.append(report_reads::most_read_books(conn, shown_titles));
+    } catch (...) {
+        read.failure = std::current_exception();
+    }
+    return read;
 }
 
+// Draws chart `chart` of the page (in the order read_chart_rows reads them) from its rows.
+void draw_chart(ChartsPageHost& page, int chart, const sql::Rows& rows) {
+    switch (chart) {
+    case 0:
+        draw_classes(fresh_chart(page.canvas_siniflar), services::charts::top_classes(rows));
+        break;
+    case 1:
+        draw_trend(fresh_chart(page.canvas_trend), services::charts::monthly_trend(rows));
+        break;
+    case 2:
+        draw_categories(fresh_chart(page.canvas_kategori), services::charts::category_wedges(rows));
+        break;
+    default:
+        draw_titles(page.canvas_kitap, fresh_chart(page.canvas_kitap), services::charts::top_titles(rows));
+    }
+}
+
+} // namespace
+
+// The reading runs on a worker; the charts drawn before stay on screen until the new rows come.
+// A failed read reaches the handling of uncaught errors, as a failure inside an event does, once
+// the charts read before it are redrawn.
+void AnaPencere::grafikleri_ciz() {
+    if (!chart_reads)
+        chart_reads = new ReadWorker(db.reader_opener(), this);
+    grafik_durum_label->setText(QStringLiteral("Grafikler hazırlanıyor…"));
+    chart_reads->ask(
+        [this](sql::Connection& conn) -> ReadWorker::Delivery {
+            return [this, read = read_chart_rows(conn)] {
+                _draw_charts(read.rows, read.failure);
+            };
+        },
+        [this](const std::exception_ptr& error) { _draw_charts({}, error); });
+}
+
+void AnaPencere::_draw_charts(const QList<sql::Rows>& rows, const std::exception_ptr& failure) {
+    _draw_charts_from(++_chart_drawing, 0, rows, failure);
+}
+
+// One chart a turn of the event loop: each is painted before the next is made, so no turn makes
+// and paints all four. A drawing of newer rows stops an older one where it is.
+void AnaPencere::_draw_charts_from(quint64 drawing, int chart, const QList<sql::Rows>& rows,
+                                   const std::exception_ptr& failure) {
+    if (drawing != _chart_drawing)
+        return;
+    if (chart < rows.size()) {
+        draw_chart(*this, chart, rows[chart]);
+        QTimer::singleShot(0, this, [this, drawing, chart, rows, failure] {
+            _draw_charts_from(drawing, chart + 1, rows, failure);
+        });
+        return;
+    }
+    if (!chart_reads->waiting())
+        grafik_durum_label->clear();
+    if (failure)
+        uncaught_errors::_global_exception_hook(failure);
+}
+
+// The summary's snapshot is read on a worker of its own, so a summary asked while the charts are
+// read waits for neither; the dialog opens once the rows have come.
 void AnaPencere::islem_grafik_ozeti_goster() {
-    try {
-        ChartSummaryDialog dialog(services::charts::SummaryData::read(db), this);
-        prompter().exec(dialog);
-    } catch (const std::exception& e) {
+    const auto failed = [this](const std::exception& e) {
         prompter().warning(this, QStringLiteral("Hata"),
                            QStringLiteral("Veri özeti oluşturulurken hata:\n") + core::error_text(e));
-    }
+    };
+    if (!summary_reads)
+        summary_reads = new ReadWorker(db.reader_opener(), this);
+    summary_reads->ask(
+        [this, failed](sql::Connection& conn) -> ReadWorker::Delivery {
+            return [this, failed, data = services::charts::SummaryData::read(conn)] {
+                try {
+                    ChartSummaryDialog dialog(data, this);
+                    prompter().exec(dialog);
+                } catch (const std::exception& e) {
+                    failed(e);
+                }
+            };
+        },
+        [failed](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                failed(e);
+            }
+        });
 }

@@ -22,6 +22,7 @@
 class BookService;
 class BookSheetImport;
 class QProgressDialog;
+class ReadWorker;
 class BooksTab;
 class BulkOpsTab;
 class ChartsPage;
@@ -138,6 +139,17 @@ public:
     void open_feedback_dialog(QWidget* parent) override;
 
     // ---- Statistics page (app/charts/)
+    // The charts' worker, made at the first drawing, and the summary's, at the first summary.
+    ReadWorker* chart_reads = nullptr;
+    ReadWorker* summary_reads = nullptr;
+    // Draws the charts whose rows were read (in drawing order, as far as the reading went), one
+    // a turn of the event loop, then empties grafik_durum_label (unless newer rows are on their
+    // way) and hands a failure of the reading to the handling of uncaught errors.
+    void _draw_charts(const QList<sql::Rows>& rows, const std::exception_ptr& failure);
+    void _draw_charts_from(quint64 drawing, int chart, const QList<sql::Rows>& rows,
+                           const std::exception_ptr& failure);
+    // The number of the latest drawing begun.
+    quint64 _chart_drawing = 0;
     void grafikleri_ciz() override;
     void islem_grafik_ozeti_goster() override;
 
@@ -294,12 +306,17 @@ public:
     // The loans per class; no control starts it.
     void islem_sinif_istatistik_goster();
     // Reads the list, then sets rapor_tablo's columns, fills it and shows the list's summary box;
-    // a failure shows "Hata" with the reason and leaves the table as it was.
+    // a failure shows "Hata" with the reason and leaves the table as it was. A list that goes over
+    // the whole loan history is read on list_reads and shown when its rows come, unless another
+    // list was asked for meanwhile.
     void _show_report_list(ReportList list);
-    // The same list and table without the summary box; answers the service's result.
-    ServiceResult _fill_report_table(ReportList list);
+    // The same list and table, with the summary box only when asked.
+    void _fill_report_table(ReportList list, bool with_summary = false);
+    void _present_report_list(ReportList list, const ServiceResult& result, bool with_summary);
     // The list rapor_tablo shows, once one was filled.
     std::optional<ReportList> _shown_report_list;
+    // The report lists' worker, made at the first list it reads.
+    ReadWorker* list_reads = nullptr;
 
     // ---- Reports page: the spreadsheet exports (app/reports/ana_pencere_report_exports.cpp)
     void islem_rapor_excel_kitaplar() override;

@@ -1,0 +1,78 @@
+// The statistics page's and the longer report lists' reads, on whichever connection the caller
+// holds. Where the asked order leaves rows tied, a name or an id breaks the tie, so a list never
+// changes order between two calls.
+#include "db/report_reads.h"
+
+#include "core/app_error.h"
+#include "core/output.h"
+
+namespace report_reads {
+
+sql::Rows waiting_reservations(sql::Connection& conn) {
+    // Once per distinct title stored under the reservation's ISBN; not at all without a copy.
+    return conn
+        .execute(
+            QStringLiteral("SELECT K.kitap_adi AS kitap_adi, R.isbn AS isbn, O.ad AS ad, O.soyad AS soyad,"
+                           " O.sinif AS sinif, R.tarih AS tarih, R.durum AS durum"
+                           " FROM Rezervasyonlar R JOIN Ogrenciler O ON R.ogrenci_id = O.ogrenci_id"
+                           " JOIN (SELECT DISTINCT isbn, kitap_adi FROM Kitaplar) K ON R.isbn = K.isbn"
+                           " WHERE R.durum = 'Bekliyor' ORDER BY R.tarih ASC, R.rez_id ASC, K.kitap_adi ASC"))
+        .fetchall();
+}
+
+sql::Rows stats_by_class(sql::Connection& conn) {
+    return conn
+        .execute(
+            QStringLiteral("SELECT O.sinif AS sinif, COUNT(*) AS toplam_odunc"
+                           " FROM Odunc_Islemleri I JOIN Ogrenciler O ON I.ogrenci_id = O.ogrenci_id"
+                           " WHERE O.durum = 'Aktif' GROUP BY O.sinif ORDER BY toplam_odunc DESC, sinif ASC"))
+        .fetchall();
+}
+
+sql::Rows monthly_reading_trend(sql::Connection& conn) {
+    // The loans are counted per lending day first, which walks the lending-day index alone, and
+    // each day's month is read once. Equal days have equal months, so the counts are the same as
+    // reading the month of every loan.
+    try {
+        return conn
+            .execute(QStringLiteral("SELECT strftime('%Y-%m', alis_tarihi) AS ay, SUM(adet) AS adet FROM"
+                                    " (SELECT alis_tarihi, COUNT(*) AS adet FROM Odunc_Islemleri"
+                                    " GROUP BY alis_tarihi) GROUP BY ay ORDER BY ay ASC"))
+            .fetchall();
+    } catch (const std::exception& e) {
+        core::print_line(QStringLiteral("Aylık trend çekme hatası: ") + core::error_text(e));
+        return {};
+    }
+}
+
+sql::Rows category_distribution(sql::Connection& conn) {
+    try {
+        return conn
+            .execute(QStringLiteral("SELECT kategori, COUNT(*) AS adet FROM Kitaplar"
+                                    " WHERE kategori IS NOT NULL AND kategori != ''"
+                                    " GROUP BY kategori ORDER BY adet DESC, kategori ASC"))
+            .fetchall();
+    } catch (const std::exception& e) {
+        core::print_line(QStringLiteral("Kategori dağılımı çekme hatası: ") + core::error_text(e));
+        return {};
+    }
+}
+
+sql::Rows most_read_books(sql::Connection& conn, int limit) {
+    // Loans are counted per copy first (along the copy index), so only one row per copy meets
+    // the title grouping. Title and author as the group's first loan has them: the single MIN
+    // makes the bare columns come from the copy holding that loan.
+    return conn
+        .execute(QStringLiteral("SELECT kitap_adi, yazar, toplam FROM ("
+                                "SELECT K.kitap_adi AS kitap_adi, K.yazar AS yazar, SUM(L.adet) AS toplam,"
+                                " MIN(L.ilk_islem) AS ilk_islem"
+                                " FROM (SELECT kitap_id, COUNT(*) AS adet, MIN(islem_id) AS ilk_islem"
+                                " FROM Odunc_Islemleri GROUP BY kitap_id) L"
+                                " JOIN Kitaplar K ON L.kitap_id = K.kitap_id"
+                                " GROUP BY UPPER(TRIM(K.kitap_adi)), UPPER(TRIM(K.yazar)))"
+                                " ORDER BY toplam DESC, kitap_adi ASC, ilk_islem ASC LIMIT ?"),
+                 {limit})
+        .fetchall();
+}
+
+} // namespace report_reads

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "db/sql.h"
+
+#include <QString>
+
+#include <functional>
+
+// The reads over the whole loan history behind the statistics page and the longer report lists,
+// on any connection: DatabaseManager answers them on its own connection, a page's read worker on
+// a connection of its own thread. Each fetches all its rows; the column names and their order
+// are what callers read.
+namespace report_reads {
+
+// sinif, toplam_odunc: the loans of the active students per class, most first.
+sql::Rows stats_by_class(sql::Connection& conn);
+// ay, adet per lending month, oldest first. A failed read is printed and answers no rows.
+sql::Rows monthly_reading_trend(sql::Connection& conn);
+// kategori, adet per category of the copies, most first. A failed read is printed and answers
+// no rows.
+sql::Rows category_distribution(sql::Connection& conn);
+// kitap_adi, yazar, toplam: the titles lent most, at most `limit`.
+sql::Rows most_read_books(sql::Connection& conn, int limit);
+// The waiting reservations with their titles and students, oldest first.
+sql::Rows waiting_reservations(sql::Connection& conn);
+
+// Opens a read connection of the calling thread's own to the program's file, keyed as the program
+// keys it; it refuses to write. Any thread may call it.
+using ConnectionOpener = std::function<sql::Connection()>;
+
+} // namespace report_reads
