@@ -1,6 +1,7 @@
 // The label sheet of the whole catalogue at school scale (20,000 copies, 500 pages):
 //   bench_label_sheet [--scale N] [--runs N] [--shots DIR]
-// Prints medians of: the sheet drawn and saved by the writer alone, and the whole-catalogue
+// Prints medians of: the sheet drawn and saved by the writer alone (its labels read in steps, as
+// the command reads them), and the whole-catalogue
 // command through the window from the click to its success box, with the longest stretch the
 // window went without handling its events meanwhile (a 10 ms timer keeps asking). With --shots
 // it saves the progress dialog into DIR; run it under xvfb-run for a real window.
@@ -31,11 +32,17 @@ using bench::option;
 
 namespace {
 
-QList<LabelRecord> catalogue_labels(DatabaseManager& db) {
-    QList<LabelRecord> labels;
-    for (const sql::Row& row : db.get_barcode_label_data())
-        labels << LabelRecord{row[0].toString(), row[1].toString()};
-    return labels;
+// The whole catalogue's labels a step at a time, as the command reads them.
+LabelSteps catalogue_steps(DatabaseManager& db, qsizetype& count) {
+    return [&db, &count, after = QVariant()]() mutable {
+        QList<LabelRecord> step;
+        for (const sql::Row& row : db.get_barcode_label_step(after, 2000))
+            step << LabelRecord{row[0].toString(), row[1].toString()};
+        if (!step.isEmpty())
+            after = step.last().kitap_id;
+        count += step.size();
+        return step;
+    };
 }
 
 } // namespace
@@ -51,8 +58,11 @@ int main(int argc, char** argv) {
     QTemporaryDir sheets; // the label folder of a run from the source tree is the working directory
     QDir::setCurrent(sheets.path());
 
-    const QList<LabelRecord> labels = catalogue_labels(db);
-    const double writer_ms = bench::median_ms(runs, [&] { EtiketSihirbazi().pdf_olustur(labels); });
+    qsizetype labels = 0;
+    const double writer_ms = bench::median_ms(runs, [&] {
+        labels = 0;
+        EtiketSihirbazi().write_in_steps(catalogue_steps(db, labels));
+    });
 
     const auto prompts = std::make_shared<bench::AnsweringPrompter>();
     const ScopedPrompter scoped(prompts);
@@ -83,7 +93,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Label sheet of the whole catalogue, %lld labels, %lld pages (medians of %d runs)\n",
-                qlonglong(labels.size()), qlonglong((labels.size() + 39) / 40), runs);
+                qlonglong(labels), qlonglong((labels + 39) / 40), runs);
     std::printf("%-40s %10.3f ms\n", "label_sheet_writer", writer_ms);
     std::printf("%-40s %10.3f ms\n", "label_command_to_success_box", median(commands));
     std::printf("%-40s %10.3f ms\n", "label_command_longest_unresponsive", median(stretches));

@@ -13,6 +13,7 @@
 #include <QProgressDialog>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -31,18 +32,38 @@ void open_sheet(AnaPencere& window, const QString& path, const SheetDone& done) 
     });
 }
 
-void print_label_sheet(AnaPencere& window, const QList<LabelRecord>& labels, const SheetDone& done,
-                       const SheetFailed& failed) {
+// The labels of a sheet after its first step, read on the window's thread as the worker asks for
+// them, a step at a time; an empty answer ends the sheet, an error fails it.
+using LabelSource = std::function<QList<LabelRecord>()>;
+
+// The whole catalogue's labels are read this many at a time, each step a short read.
+constexpr int labels_per_step = 2000;
+
+// Draws the sheet of `first_step` and whatever `more` answers after it (nothing when it is
+// empty) on a worker, behind a progress dialog counting towards `expected` labels.
+void print_label_sheet(AnaPencere& window, QList<LabelRecord> first_step, qsizetype expected,
+                       const LabelSource& more, const SheetDone& done, const SheetFailed& failed) {
     auto* progress = new QProgressDialog(QStringLiteral("Etiketler hazırlanıyor..."), QString(), 0,
-                                         int(labels.size()), &window);
+                                         int(expected), &window);
     progress->setWindowTitle(QStringLiteral("Etiket Basımı"));
     progress->setCancelButton(nullptr);
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(500);
     progress->setValue(0);
 
-    auto* worker = new LabelSheetWorker(labels, &window);
-    QObject::connect(worker, &LabelSheetWorker::progressed, progress, &QProgressDialog::setValue);
+    auto* worker = new LabelSheetWorker(std::move(first_step), &window);
+    QObject::connect(worker, &LabelSheetWorker::needs_step, worker, [worker, more] {
+        try {
+            worker->feed(more ? more() : QList<LabelRecord>());
+        } catch (const std::exception& e) {
+            worker->fail(core::error_text(e));
+        }
+    });
+    // Copies added since the count was taken are drawn too: the bar grows to hold them.
+    QObject::connect(worker, &LabelSheetWorker::progressed, progress, [progress](int drawn) {
+        progress->setMaximum(std::max(progress->maximum(), drawn));
+        progress->setValue(drawn);
+    });
     QObject::connect(worker, &LabelSheetWorker::written, &window,
                      [&window, done](const QString& path) { open_sheet(window, path, done); });
     QObject::connect(worker, &LabelSheetWorker::failed, &window, failed);
@@ -88,7 +109,7 @@ void AnaPencere::islem_etiket_secilenler_pdf() {
     }
     const qsizetype count = labels.size();
     print_label_sheet(
-        *this, labels,
+        *this, labels, count, {},
         [this, count](const QString& path, bool opened) { announce_labels(*this, count, path, opened); },
         [this](const QString& error) {
             prompter().critical(this, QStringLiteral("Hata"), QStringLiteral("PDF oluşturulamadı: ") + error);
@@ -121,7 +142,7 @@ void AnaPencere::islem_tarih_bazli_etiket_dialog() {
         }
         const qsizetype count = labels.size();
         print_label_sheet(
-            *this, labels,
+            *this, labels, count, {},
             [this, count](const QString& path, bool opened) { announce_labels(*this, count, path, opened); },
             [this, failure](const QString& error) {
                 _handle_exception(QStringLiteral("Hata"), failure, core::AppError(error));
@@ -138,14 +159,24 @@ void AnaPencere::islem_barkod_etiket_pdf() {
                            QStringLiteral("PDF oluşturulurken hata:\n") + error);
     };
     try {
-        const QList<LabelRecord> labels = label_records(db.get_barcode_label_data());
-        if (labels.isEmpty()) {
+        // The catalogue is read as the sheet is drawn, a step at a time, so neither its rows
+        // nor its labels are ever held whole.
+        QList<LabelRecord> first_step = label_records(db.get_barcode_label_step({}, labels_per_step));
+        if (first_step.isEmpty()) {
             prompter().information(this, QStringLiteral("Bilgi"),
                                    QStringLiteral("Etiket basılacak kitap bulunamadı."));
             return;
         }
+        const qsizetype expected =
+            first_step.size() < labels_per_step ? first_step.size() : db.get_total_books();
+        LabelSource more = [this, after = first_step.last().kitap_id]() mutable {
+            QList<LabelRecord> step = label_records(db.get_barcode_label_step(after, labels_per_step));
+            if (!step.isEmpty())
+                after = step.last().kitap_id;
+            return step;
+        };
         print_label_sheet(
-            *this, labels,
+            *this, std::move(first_step), expected, more,
             [this](const QString& path, bool opened) {
                 prompter().information(
                     this, QStringLiteral("Başarılı"),
