@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <cstring>
 
@@ -64,6 +68,33 @@ StretchTiming timed_with_event_turns(const std::function<void()>& action, int ti
     const qint64 total = clock.nsecsElapsed();
     longest = std::max(longest, total - last_turn);
     return {double(total) / 1e6, double(longest) / 1e6};
+}
+
+Memory memory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    Memory answer;
+    if (!status.open(QIODevice::ReadOnly))
+        return answer;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2)
+            continue;
+        if (parts[0] == "VmRSS:")
+            answer.resident_mib = parts[1].toDouble() / 1024;
+        else if (parts[0] == "VmHWM:")
+            answer.peak_mib = parts[1].toDouble() / 1024;
+    }
+    return answer;
+}
+
+void reset_peak_memory() {
+#ifdef __GLIBC__
+    // Memory the seeding freed goes back to the system first, so it does not hide what follows.
+    malloc_trim(0);
+#endif
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 void shoot(QWidget& widget, const QString& folder, const QString& name) {

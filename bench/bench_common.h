@@ -38,6 +38,16 @@ struct StretchTiming {
 // while a timer firing every `tick_ms` notes each turn.
 StretchTiming timed_with_event_turns(const std::function<void()>& action, int tick_ms = 0);
 
+// The process's resident memory in MiB, now and at its peak since the last reset_peak_memory()
+// (read from /proc; both 0 where it is not there). The reset gives the memory freed so far back to
+// the system, so a figure leaves out the seeding before it.
+struct Memory {
+    double resident_mib = 0;
+    double peak_mib = 0;
+};
+Memory memory();
+void reset_peak_memory();
+
 // Saves what `widget` shows as `name` in `folder`, after settling, and prints the path.
 void shoot(QWidget& widget, const QString& folder, const QString& name);
 

@@ -3,7 +3,8 @@
 // Prints medians of: the sheet drawn and saved by the writer alone (its labels read in steps, as
 // the command reads them), and the whole-catalogue
 // command through the window from the click to its success box, with the longest stretch the
-// window went without handling its events meanwhile (a 10 ms timer keeps asking). With --shots
+// window went without handling its events meanwhile (a 10 ms timer keeps asking), and the peak
+// resident memory of each (the seeding left out). With --shots
 // it saves the progress dialog into DIR; run it under xvfb-run for a real window.
 #include "bench_common.h"
 #include "bench_window.h"
@@ -59,10 +60,14 @@ int main(int argc, char** argv) {
     QDir::setCurrent(sheets.path());
 
     qsizetype labels = 0;
+    bench::reset_peak_memory();
+    const bench::Memory before_writer = bench::memory();
     const double writer_ms = bench::median_ms(runs, [&] {
         labels = 0;
         EtiketSihirbazi().write_in_steps(catalogue_steps(db, labels));
     });
+
+    const bench::Memory after_writer = bench::memory();
 
     const auto prompts = std::make_shared<bench::AnsweringPrompter>();
     const ScopedPrompter scoped(prompts);
@@ -70,6 +75,9 @@ int main(int argc, char** argv) {
     AnaPencere window(db);
     bench::show_window(window);
 
+    bench::settle();
+    bench::reset_peak_memory();
+    const bench::Memory before_command = bench::memory();
     std::vector<double> commands, stretches;
     for (int run = 0; run < runs; ++run) {
         prompts->last_text.clear();
@@ -97,6 +105,11 @@ int main(int argc, char** argv) {
     std::printf("%-40s %10.3f ms\n", "label_sheet_writer", writer_ms);
     std::printf("%-40s %10.3f ms\n", "label_command_to_success_box", median(commands));
     std::printf("%-40s %10.3f ms\n", "label_command_longest_unresponsive", median(stretches));
+    const bench::Memory after_command = bench::memory();
+    std::printf("%-40s %10.1f MiB (from %.1f MiB)\n", "label_sheet_writer_peak_resident",
+                after_writer.peak_mib, before_writer.resident_mib);
+    std::printf("%-40s %10.1f MiB (from %.1f MiB)\n", "label_command_peak_resident", after_command.peak_mib,
+                before_command.resident_mib);
     std::printf("answer: %s\n", qPrintable(prompts->last_text));
     return 0;
 }
