@@ -16,6 +16,7 @@
 #include "app/shell/prompter.h"
 #include "closed_shell.h"
 #include "db/database_manager.h"
+#include "documents/catalogue_labels.h"
 #include "documents/label_sheet.h"
 #include "platform/desktop_shell.h"
 
@@ -33,14 +34,10 @@ using bench::option;
 
 namespace {
 
-// The whole catalogue's labels a step at a time, as the command reads them.
-LabelSteps catalogue_steps(DatabaseManager& db, qsizetype& count) {
-    return [&db, &count, after = QVariant()]() mutable {
-        QList<LabelRecord> step;
-        for (const sql::Row& row : db.get_barcode_label_step(after, 2000))
-            step << LabelRecord{row[0].toString(), row[1].toString()};
-        if (!step.isEmpty())
-            after = step.last().kitap_id;
+// The whole catalogue's labels a step at a time, as the command reads them, counted.
+LabelSteps counted_catalogue(DatabaseManager& db, qsizetype& count) {
+    return [steps = catalogue_labels::in_steps(db), &count] {
+        QList<LabelRecord> step = steps();
         count += step.size();
         return step;
     };
@@ -64,7 +61,7 @@ int main(int argc, char** argv) {
     const bench::Memory before_writer = bench::memory();
     const double writer_ms = bench::median_ms(runs, [&] {
         labels = 0;
-        EtiketSihirbazi().write_in_steps(catalogue_steps(db, labels));
+        EtiketSihirbazi().write_in_steps(counted_catalogue(db, labels));
     });
 
     const bench::Memory after_writer = bench::memory();

@@ -8,6 +8,7 @@
 #include "core/app_error.h"
 #include "core/output.h"
 #include "db/database_manager.h"
+#include "documents/catalogue_labels.h"
 #include "platform/desktop_shell.h"
 
 #include <QProgressDialog>
@@ -32,17 +33,14 @@ void open_sheet(AnaPencere& window, const QString& path, const SheetDone& done) 
     });
 }
 
-// The labels of a sheet after its first step, read on the window's thread as the worker asks for
-// them, a step at a time; an empty answer ends the sheet, an error fails it.
-using LabelSource = std::function<QList<LabelRecord>()>;
-
 // The whole catalogue's labels are read this many at a time, each step a short read.
 constexpr int labels_per_step = 2000;
 
 // Draws the sheet of `first_step` and whatever `more` answers after it (nothing when it is
-// empty) on a worker, behind a progress dialog counting towards `expected` labels.
+// empty) on a worker, behind a progress dialog counting towards `expected` labels. `more` runs
+// on the window's thread as the worker asks for each next step; an error in it fails the sheet.
 void print_label_sheet(AnaPencere& window, QList<LabelRecord> first_step, qsizetype expected,
-                       const LabelSource& more, const SheetDone& done, const SheetFailed& failed) {
+                       const LabelSteps& more, const SheetDone& done, const SheetFailed& failed) {
     auto* progress = new QProgressDialog(QStringLiteral("Etiketler hazırlanıyor..."), QString(), 0,
                                          int(expected), &window);
     progress->setWindowTitle(QStringLiteral("Etiket Basımı"));
@@ -81,14 +79,6 @@ void announce_labels(AnaPencere& window, qsizetype count, const QString& path, b
     if (!opened)
         text += QStringLiteral("\nDosya açılamadı: ") + path;
     prompter().information(&window, QStringLiteral("Başarılı"), text);
-}
-
-QList<LabelRecord> label_records(const sql::Rows& rows) {
-    QList<LabelRecord> labels;
-    labels.reserve(rows.size());
-    for (const sql::Row& row : rows)
-        labels << LabelRecord{row[0].toString(), row[1].toString()};
-    return labels;
 }
 
 } // namespace
@@ -133,7 +123,7 @@ void AnaPencere::islem_tarih_bazli_etiket_dialog() {
             prompter().warning(this, QStringLiteral("Uyarı"), QStringLiteral("Lütfen en az bir gün seçin."));
             return;
         }
-        const QList<LabelRecord> labels = label_records(db.get_label_data_for_days(chosen));
+        const QList<LabelRecord> labels = catalogue_labels::records(db.get_label_data_for_days(chosen));
         if (labels.isEmpty()) {
             // The copies of the chosen days went meanwhile: an empty sheet would help no one.
             prompter().warning(this, QStringLiteral("Uyarı"),
@@ -160,8 +150,10 @@ void AnaPencere::islem_barkod_etiket_pdf() {
     };
     try {
         // The catalogue is read as the sheet is drawn, a step at a time, so neither its rows
-        // nor its labels are ever held whole.
-        QList<LabelRecord> first_step = label_records(db.get_barcode_label_step({}, labels_per_step));
+        // nor its labels are ever held whole. The first step, read here, tells whether there is
+        // anything to print.
+        LabelSteps steps = catalogue_labels::in_steps(db, labels_per_step);
+        QList<LabelRecord> first_step = steps();
         if (first_step.isEmpty()) {
             prompter().information(this, QStringLiteral("Bilgi"),
                                    QStringLiteral("Etiket basılacak kitap bulunamadı."));
@@ -169,14 +161,8 @@ void AnaPencere::islem_barkod_etiket_pdf() {
         }
         const qsizetype expected =
             first_step.size() < labels_per_step ? first_step.size() : db.get_total_books();
-        LabelSource more = [this, after = first_step.last().kitap_id]() mutable {
-            QList<LabelRecord> step = label_records(db.get_barcode_label_step(after, labels_per_step));
-            if (!step.isEmpty())
-                after = step.last().kitap_id;
-            return step;
-        };
         print_label_sheet(
-            *this, std::move(first_step), expected, more,
+            *this, std::move(first_step), expected, steps,
             [this](const QString& path, bool opened) {
                 prompter().information(
                     this, QStringLiteral("Başarılı"),
