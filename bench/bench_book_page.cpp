@@ -12,7 +12,6 @@
 
 #include "app/shell/ana_pencere.h"
 #include "db/database_manager.h"
-#include "pages/result_table.h"
 #include "platform/free_memory_policy.h"
 #include "services/book_service.h"
 #include "support/local_http_server.h"
@@ -25,7 +24,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -40,24 +38,17 @@ namespace {
 constexpr int copies_of_one_isbn = 40;
 const QString synced_isbn = QStringLiteral("9789750000040");
 
-// Runs `action` and answers its time and the longest stretch it went without handling events
-// (the fill lets events through every 50 rows; everything before and after counts too).
+// Runs `action` and answers its time and the longest stretch it went without handling events,
+// the settling of what it left pending included: a 10 ms timer notes every turn of the event
+// loop, so a long event handled inside one of the fill's own turns counts too.
 std::pair<double, double> timed_with_stretch(const std::function<void()>& action) {
-    QElapsedTimer clock;
-    qint64 last_pump = 0;
-    qint64 longest = 0;
-    result_table::set_event_pump([&] {
-        longest = std::max(longest, clock.nsecsElapsed() - last_pump);
-        QApplication::processEvents();
-        last_pump = clock.nsecsElapsed();
-    });
-    clock.start();
-    action();
-    settle();
-    const qint64 total = clock.nsecsElapsed();
-    longest = std::max(longest, total - last_pump);
-    result_table::set_event_pump({});
-    return {double(total) / 1e6, double(longest) / 1e6};
+    const bench::StretchTiming timing = bench::timed_with_event_turns(
+        [&] {
+            action();
+            settle();
+        },
+        10);
+    return {timing.ms, timing.longest_stretch_ms};
 }
 
 void add_copies_of_one_isbn(DatabaseManager& db) {

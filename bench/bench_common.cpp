@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <cstring>
 
@@ -80,6 +84,33 @@ StretchTiming stretch_of_runs(int runs, const std::function<void()>& action, int
 void wait_until(const std::function<bool()>& done) {
     while (!done())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+Memory memory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    Memory answer;
+    if (!status.open(QIODevice::ReadOnly))
+        return answer;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() < 2)
+            continue;
+        if (parts[0] == "VmRSS:")
+            answer.resident_mib = parts[1].toDouble() / 1024;
+        else if (parts[0] == "VmHWM:")
+            answer.peak_mib = parts[1].toDouble() / 1024;
+    }
+    return answer;
+}
+
+void reset_peak_memory() {
+#ifdef __GLIBC__
+    // Memory the seeding freed goes back to the system first, so it does not hide what follows.
+    malloc_trim(0);
+#endif
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 void shoot(QWidget& widget, const QString& folder, const QString& name) {

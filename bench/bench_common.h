@@ -45,6 +45,16 @@ StretchTiming stretch_of_runs(int runs, const std::function<void()>& action, int
 // Handles events until `done` answers true: for what a worker hands back to the window.
 void wait_until(const std::function<bool()>& done);
 
+// The process's resident memory in MiB, now and at its peak since the last reset_peak_memory()
+// (read from /proc; both 0 where it is not there). The reset gives the memory freed so far back to
+// the system, so a figure leaves out the seeding before it.
+struct Memory {
+    double resident_mib = 0;
+    double peak_mib = 0;
+};
+Memory memory();
+void reset_peak_memory();
+
 // Saves what `widget` shows as `name` in `folder`, after settling, and prints the path.
 void shoot(QWidget& widget, const QString& folder, const QString& name);
 

@@ -1,8 +1,10 @@
 // The label sheet of the whole catalogue at school scale (20,000 copies, 500 pages):
 //   bench_label_sheet [--scale N] [--runs N] [--shots DIR]
-// Prints medians of: the sheet drawn and saved by the writer alone, and the whole-catalogue
+// Prints medians of: the sheet drawn and saved by the writer alone (its labels read in steps, as
+// the command reads them), and the whole-catalogue
 // command through the window from the click to its success box, with the longest stretch the
-// window went without handling its events meanwhile (a 10 ms timer keeps asking). With --shots
+// window went without handling its events meanwhile (a 10 ms timer keeps asking), and the peak
+// resident memory of each (the seeding left out). With --shots
 // it saves the progress dialog into DIR; run it under xvfb-run for a real window.
 #include "bench_common.h"
 #include "bench_window.h"
@@ -14,6 +16,7 @@
 #include "app/shell/prompter.h"
 #include "closed_shell.h"
 #include "db/database_manager.h"
+#include "documents/catalogue_labels.h"
 #include "documents/label_sheet.h"
 #include "platform/desktop_shell.h"
 
@@ -31,11 +34,13 @@ using bench::option;
 
 namespace {
 
-QList<LabelRecord> catalogue_labels(DatabaseManager& db) {
-    QList<LabelRecord> labels;
-    for (const sql::Row& row : db.get_barcode_label_data())
-        labels << LabelRecord{row[0].toString(), row[1].toString()};
-    return labels;
+// The whole catalogue's labels a step at a time, as the command reads them, counted.
+LabelSteps counted_catalogue(DatabaseManager& db, qsizetype& count) {
+    return [steps = catalogue_labels::in_steps(db), &count] {
+        QList<LabelRecord> step = steps();
+        count += step.size();
+        return step;
+    };
 }
 
 } // namespace
@@ -51,8 +56,15 @@ int main(int argc, char** argv) {
     QTemporaryDir sheets; // the label folder of a run from the source tree is the working directory
     QDir::setCurrent(sheets.path());
 
-    const QList<LabelRecord> labels = catalogue_labels(db);
-    const double writer_ms = bench::median_ms(runs, [&] { EtiketSihirbazi().pdf_olustur(labels); });
+    qsizetype labels = 0;
+    bench::reset_peak_memory();
+    const bench::Memory before_writer = bench::memory();
+    const double writer_ms = bench::median_ms(runs, [&] {
+        labels = 0;
+        EtiketSihirbazi().write_in_steps(counted_catalogue(db, labels));
+    });
+
+    const bench::Memory after_writer = bench::memory();
 
     const auto prompts = std::make_shared<bench::AnsweringPrompter>();
     const ScopedPrompter scoped(prompts);
@@ -60,6 +72,9 @@ int main(int argc, char** argv) {
     AnaPencere window(db);
     bench::show_window(window);
 
+    bench::settle();
+    bench::reset_peak_memory();
+    const bench::Memory before_command = bench::memory();
     std::vector<double> commands, stretches;
     for (int run = 0; run < runs; ++run) {
         prompts->last_text.clear();
@@ -83,10 +98,15 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Label sheet of the whole catalogue, %lld labels, %lld pages (medians of %d runs)\n",
-                qlonglong(labels.size()), qlonglong((labels.size() + 39) / 40), runs);
+                qlonglong(labels), qlonglong((labels + 39) / 40), runs);
     std::printf("%-40s %10.3f ms\n", "label_sheet_writer", writer_ms);
     std::printf("%-40s %10.3f ms\n", "label_command_to_success_box", median(commands));
     std::printf("%-40s %10.3f ms\n", "label_command_longest_unresponsive", median(stretches));
+    const bench::Memory after_command = bench::memory();
+    std::printf("%-40s %10.1f MiB (from %.1f MiB)\n", "label_sheet_writer_peak_resident",
+                after_writer.peak_mib, before_writer.resident_mib);
+    std::printf("%-40s %10.1f MiB (from %.1f MiB)\n", "label_command_peak_resident", after_command.peak_mib,
+                before_command.resident_mib);
     std::printf("answer: %s\n", qPrintable(prompts->last_text));
     return 0;
 }

@@ -431,6 +431,10 @@ public:
     // kitap_id and kitap_adi of every copy registered on one of `days`, a null day meaning the
     // copies without one; newest day first, then by id.
     sql::Rows get_label_data_for_days(const QList<QVariant>& days);
+    // One step of get_barcode_label_data: up to `rows` copies after the id `after` (from the first
+    // when it is null), in the same order and columns. A sheet of the whole catalogue reads its
+    // labels this way as it draws them, holding no more than a step.
+    sql::Rows get_barcode_label_step(const QVariant& after, int rows);
 
 private:
     friend class DatabaseOpenLoanStore;

@@ -288,17 +288,9 @@ QSet<QString> DatabaseManager::find_existing_kitap_ids(const QStringList& kitap_
 
 sql::Rows DatabaseManager::get_barcode_label_data(const std::function<bool()>& between_steps,
                                                   int rows_per_step) {
-    const QString columns = QStringLiteral("SELECT kitap_id, kitap_adi FROM Kitaplar");
-    const QString order = QStringLiteral(" ORDER BY kitap_id LIMIT ?");
-    // Each step goes on after the last id read (the primary key's index takes it there).
     return db_detail::read_in_steps(
         [&](const sql::Rows& so_far) {
-            if (so_far.isEmpty())
-                return conn.execute(columns + order, {rows_per_step}).fetchall();
-            return conn
-                .execute(columns + QStringLiteral(" WHERE kitap_id > ?") + order,
-                         {so_far.last()[0], rows_per_step})
-                .fetchall();
+            return get_barcode_label_step(so_far.isEmpty() ? QVariant() : so_far.last()[0], rows_per_step);
         },
         between_steps, rows_per_step);
 }

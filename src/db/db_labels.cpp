@@ -31,3 +31,12 @@ sql::Rows DatabaseManager::get_label_data_for_days(const QList<QVariant>& days) 
         rows += conn.execute(columns + QStringLiteral("kayit_tarihi IS NULL") + order).fetchall();
     return rows;
 }
+
+sql::Rows DatabaseManager::get_barcode_label_step(const QVariant& after, int rows) {
+    const QString columns = QStringLiteral("SELECT kitap_id, kitap_adi FROM Kitaplar");
+    const QString order = QStringLiteral(" ORDER BY kitap_id LIMIT ?");
+    // A step goes on after the last id read: the primary key's index takes it there.
+    if (after.isNull())
+        return conn.execute(columns + order, {rows}).fetchall();
+    return conn.execute(columns + QStringLiteral(" WHERE kitap_id > ?") + order, {after, rows}).fetchall();
+}

@@ -6,7 +6,6 @@
 #include "documents/code128.h"
 #include "documents/label_folder.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -99,40 +98,49 @@ private:
     double page_height_ = 0;
 };
 
-QByteArray draw_sheet(const QList<LabelRecord>& records, const LabelProgress& progress) {
+[[noreturn]] void refuse_to_save(const QString& path, const QSaveFile& file) {
+    throw core::AppError(QStringLiteral("Etiket dosyası kaydedilemedi: ") + path + QStringLiteral(" (") +
+                         file.errorString() + u')');
+}
+
+void stop_if_asked(const LabelProgress& progress, qsizetype drawn) {
+    if (progress && !progress(drawn))
+        throw core::AppError(QStringLiteral("Etiket basımı durduruldu."));
+}
+
+// The pages go out to the file as they are finished, so the sheet is never held whole; the file
+// is a temporary one until its last page, dropped by QSaveFile when the drawing fails or stops.
+void write_sheet(const QString& path, const LabelSteps& next_step, const LabelProgress& progress) {
     using S = EtiketSihirbazi;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        refuse_to_save(path, file);
     {
-        QPdfWriter writer(&buffer);
+        QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Selvor Revevariz"));
         SheetPainter sheet(writer);
         constexpr qsizetype per_page = S::cols * S::rows;
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            const qsizetype place = i % per_page;
-            if (place == 0 && i > 0) {
-                if (progress && !progress(i))
-                    throw core::AppError(QStringLiteral("Etiket basımı durduruldu."));
-                sheet.new_page();
+        qsizetype drawn = 0;
+        for (QList<LabelRecord> step = next_step(); !step.isEmpty(); step = next_step()) {
+            for (const LabelRecord& record : std::as_const(step)) {
+                const qsizetype place = drawn % per_page;
+                if (place == 0 && drawn > 0) {
+                    stop_if_asked(progress, drawn);
+                    sheet.new_page();
+                }
+                const int column = int(place % S::cols);
+                const int row = int(place / S::cols);
+                const double x = S::margin_x + column * S::col_width;
+                const double y = (S::height - S::margin_y - S::row_height) - row * S::row_height;
+                sheet.draw_label(record, x, y);
+                ++drawn;
             }
-            const int column = int(place % S::cols);
-            const int row = int(place / S::cols);
-            const double x = S::margin_x + column * S::col_width;
-            const double y = (S::height - S::margin_y - S::row_height) - row * S::row_height;
-            sheet.draw_label(records[i], x, y);
         }
         sheet.finish();
+        stop_if_asked(progress, drawn);
     }
-    if (progress && !progress(records.size()))
-        throw core::AppError(QStringLiteral("Etiket basımı durduruldu."));
-    return buffer.data();
-}
-
-void save_at_once(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw core::AppError(QStringLiteral("Etiket dosyası kaydedilemedi: ") + path + QStringLiteral(" (") +
-                             file.errorString() + u')');
+    if (!file.commit())
+        refuse_to_save(path, file);
 }
 
 } // namespace
@@ -155,8 +163,20 @@ QString EtiketSihirbazi::output_name(const QString& wanted) {
 }
 
 QString EtiketSihirbazi::pdf_olustur(const QList<LabelRecord>& kitap_listesi, const LabelProgress& progress) {
+    bool given = false;
+    return write_in_steps(
+        [&] {
+            if (given)
+                return QList<LabelRecord>();
+            given = true;
+            return kitap_listesi;
+        },
+        progress);
+}
+
+QString EtiketSihirbazi::write_in_steps(const LabelSteps& next_step, const LabelProgress& progress) {
     const QString path = output_name(dosya_adi);
     last_output = path;
-    save_at_once(path, draw_sheet(kitap_listesi, progress));
+    write_sheet(path, next_step, progress);
     return path;
 }

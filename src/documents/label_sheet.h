@@ -17,6 +17,9 @@ struct LabelRecord {
 // then writes nothing.
 using LabelProgress = std::function<bool(qsizetype drawn)>;
 
+// Answers the next labels of a sheet in print order, a step at a time; an empty answer ends it.
+using LabelSteps = std::function<QList<LabelRecord>()>;
+
 // Writes barcode label sheets: A4 portrait pages of 4 columns by 10 rows, each label a light grey
 // frame with the id's barcode and the id in bold below it. Lengths are in millimetres from the
 // page's lower-left corner. Uses no widget, so a worker thread may draw a sheet.
@@ -26,14 +29,20 @@ public:
     // is used as it is.
     explicit EtiketSihirbazi(const QString& dosya_adi = QStringLiteral("Etiketler.pdf"));
 
-    // Draws one label per record in list order and saves the sheet in one step under the output
-    // name, which is set in `last_output` first: `dosya_adi`, or when a file of that name exists,
-    // its stem with "_" and the local time "%Y%m%d_%H%M%S" before the extension, then "_2",
+    // Draws one label per record in list order and saves the sheet under the output name, which is set in
+    // `last_output` first: `dosya_adi`, or when a file of that name exists, its stem with "_" and the local
+    // time "%Y%m%d_%H%M%S" before the extension, then "_2",
     // "_3", ... after the stamp while that name is taken too. An existing file is never touched.
     // An id with a character Code 128 cannot carry is printed as text without a barcode (a
     // different barcode would scan as another copy) and logged. Answers the path written. Any
     // failure, or a stop asked by `progress`, throws core::AppError and leaves no file.
     QString pdf_olustur(const QList<LabelRecord>& kitap_listesi, const LabelProgress& progress = {});
+
+    // The same sheet with its labels taken from `next_step` until it answers none, each step
+    // drawn and its pages written out before the next is asked for: a sheet of any length holds
+    // one step's labels at a time. The pages go into a temporary file beside the output name,
+    // which takes its place only when the sheet is complete.
+    QString write_in_steps(const LabelSteps& next_step, const LabelProgress& progress = {});
 
     // The output name `pdf_olustur` would use for `wanted` now.
     static QString output_name(const QString& wanted);

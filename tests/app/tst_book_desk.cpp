@@ -174,6 +174,7 @@ private slots:
     void failed_list_warns_and_shows_no_stale_rows_data();
     void failed_list_warns_and_shows_no_stale_rows();
     void book_list_follows_lending_and_returns();
+    void search_typed_while_the_whole_list_is_read_wins_data();
     void search_typed_while_the_whole_list_is_read_wins();
     void cover_download_data();
     void cover_download();
@@ -835,7 +836,15 @@ void TestBookDesk::live_search() {
     QCOMPARE(listed_ids().size(), by_author_alone);
 }
 
+void TestBookDesk::search_typed_while_the_whole_list_is_read_wins_data() {
+    QTest::addColumn<int>("turn");
+    // The first turn comes before the list's first step is read, the second after it.
+    QTest::newRow("before the first step") << 1;
+    QTest::newRow("between steps") << 2;
+}
+
 void TestBookDesk::search_typed_while_the_whole_list_is_read_wins() {
+    QFETCH(int, turn);
     // More copies than one step of the list's read, so the window handles events inside it.
     sql::Cursor cursor = raw_conn(db()).cursor();
     for (int i = 0; i < 2100; ++i)
@@ -843,9 +852,10 @@ void TestBookDesk::search_typed_while_the_whole_list_is_read_wins() {
                        {QStringLiteral("EK%1").arg(i), QStringLiteral("Zeytin %1").arg(i)});
     raw_conn(db()).commit();
     bool typed = false;
+    int pumps = 0;
     const auto restore_pump = qScopeGuard([] { result_table::set_event_pump({}); });
     result_table::set_event_pump([&] {
-        if (!std::exchange(typed, true))
+        if (++pumps == turn && !std::exchange(typed, true))
             w().kitap_arama_ad_giris->setText(QStringLiteral("Nutuk"));
     });
     w().islem_kitap_listele();

@@ -54,6 +54,20 @@ class TestLabels : public QObject {
         raw_conn(*fixture->db).commit();
     }
 
+    // `count` copies SLV00001, SLV00002, ... in one transaction.
+    void add_copies(int count) {
+        QList<sql::Params> rows;
+        for (int i = 1; i <= count; ++i)
+            rows << sql::Params{QStringLiteral("SLV%1").arg(i, 5, 10, QLatin1Char('0'))};
+        raw_conn(*fixture->db)
+            .cursor()
+            .executemany(
+                QStringLiteral(
+                    "INSERT INTO Kitaplar (kitap_id, kitap_adi, durum) VALUES (?, 'Kitap', 'Rafta')"),
+                rows);
+        raw_conn(*fixture->db).commit();
+    }
+
     // The one sheet written into the label folder (the working directory of a run from the
     // source tree).
     QString written_sheet() const {
@@ -282,6 +296,42 @@ private slots:
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY2(text.contains(QStringLiteral("[ERROR] orvane_app: ") + failure + u'\n'), qPrintable(text));
         QVERIFY2(text.contains(cause), qPrintable(text));
+    }
+
+    // More copies than one step reads: every copy once, by id, across the steps.
+    void a_catalogue_of_several_steps_is_printed_whole() {
+        add_copies(4100);
+        w().islem_barkod_etiket_pdf();
+        QCOMPARE(last_box().text, QStringLiteral("Etiketler PDF olarak oluşturuldu ve açıldı."));
+        QStringList printed = label_sheet::printed_ids(written_sheet());
+        QCOMPARE(printed.size(), 4100);
+        QCOMPARE(printed.value(1999), QStringLiteral("SLV02000"));
+        QCOMPARE(printed.value(2000), QStringLiteral("SLV02001"));
+        QCOMPARE(printed.last(), QStringLiteral("SLV04100"));
+        QCOMPARE(printed.removeDuplicates(), 0);
+    }
+
+    // The catalogue failing after the first step (read before the sheet starts) is the command's
+    // error, and the pages already drawn are not left behind.
+    void a_step_the_database_refuses_fails_the_sheet() {
+        add_copies(3);
+        w().islem_barkod_etiket_pdf();
+        raw_conn(*fixture->db).execute(QStringLiteral("DROP TABLE Kitaplar"));
+        const auto box = last_box();
+        QCOMPARE(box.title, QStringLiteral("Hata"));
+        QVERIFY2(box.text.startsWith(QStringLiteral("PDF oluşturulurken hata:\n")), qPrintable(box.text));
+        QVERIFY(box.text.contains(QStringLiteral("Kitaplar")));
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(shell->opened.isEmpty());
+    }
+
+    // The window closing while the sheet is drawn stops it: no sheet, no part of one.
+    void closing_the_window_mid_sheet_leaves_no_file() {
+        add_copies(4100);
+        w().islem_barkod_etiket_pdf();
+        fixture->window.reset();
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(shell->opened.isEmpty());
     }
 
     void the_whole_catalogue_is_printed_by_id() {

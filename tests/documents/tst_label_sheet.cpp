@@ -293,6 +293,60 @@ private slots:
         QCOMPARE(QDir(own.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // Steps of any size, across page breaks, give the pages of the whole list written at once.
+    void a_sheet_in_steps_has_the_pages_of_the_whole_list() {
+        const QList<LabelRecord> list = records(121);
+        const QList<qsizetype> step_sizes{17, 40, 1, 23, 40};
+        qsizetype taken = 0;
+        qsizetype step = 0;
+        QList<qsizetype> told;
+        EtiketSihirbazi stepped(in_dir(QStringLiteral("stepped.pdf")));
+        const QString path = stepped.write_in_steps(
+            [&] {
+                const qsizetype size = step < step_sizes.size() ? step_sizes[step++] : 0;
+                const QList<LabelRecord> next = list.mid(taken, size);
+                taken += next.size();
+                return next;
+            },
+            [&told](qsizetype drawn) {
+                told << drawn;
+                return true;
+            });
+        QCOMPARE(taken, list.size());
+        QCOMPARE(told, QList<qsizetype>({40, 80, 120, 121}));
+
+        const QList<QList<Word>> in_steps = words(path);
+        const QList<QList<Word>> at_once =
+            words(EtiketSihirbazi(in_dir(QStringLiteral("once.pdf"))).pdf_olustur(list));
+        QCOMPARE(in_steps.size(), 4);
+        QCOMPARE(in_steps.size(), at_once.size());
+        for (qsizetype page = 0; page < at_once.size(); ++page) {
+            QCOMPARE(in_steps[page].size(), at_once[page].size());
+            for (qsizetype i = 0; i < at_once[page].size(); ++i) {
+                QCOMPARE(in_steps[page][i].text, at_once[page][i].text);
+                QVERIFY(qAbs(in_steps[page][i].left - at_once[page][i].left) < 0.01);
+                QVERIFY(qAbs(in_steps[page][i].bottom - at_once[page][i].bottom) < 0.01);
+            }
+        }
+        QCOMPARE(printed_ids(path).size(), list.size());
+        QCOMPARE(printed_ids(path).last(), list.last().kitap_id);
+    }
+
+    // A step that cannot be had after pages were already written leaves no file, not even the
+    // temporary one the pages went into.
+    void a_step_that_fails_leaves_no_file() {
+        QTemporaryDir own;
+        EtiketSihirbazi writer(own.filePath(QStringLiteral("Etiketler.pdf")));
+        int steps = 0;
+        QVERIFY_THROWS_EXCEPTION(core::AppError, writer.write_in_steps([&] {
+            if (++steps > 3)
+                throw core::AppError(QStringLiteral("okunamadı"));
+            return records(40);
+        }));
+        QCOMPARE(steps, 4);
+        QCOMPARE(QDir(own.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void a_bare_name_goes_into_the_label_folder() {
         QCOMPARE(EtiketSihirbazi().dosya_adi,
                  QDir(label_folder::current()).filePath(QStringLiteral("Etiketler.pdf")));

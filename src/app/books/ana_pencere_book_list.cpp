@@ -47,6 +47,11 @@ void AnaPencere::_list_books(const std::function<ServiceResult(const std::functi
     const auto still_wanted = [&] {
         return alive && _book_list_request == request;
     };
+    // What is already pending (the page just shown, the letter just typed) is painted before the
+    // first step is read rather than after it: the two together were the list's longest stretch.
+    result_table::pump_events();
+    if (!still_wanted())
+        return;
     ServiceResult result = read([&] {
         result_table::pump_events();
         return still_wanted();

@@ -8,11 +8,13 @@
 #include "core/app_error.h"
 #include "core/output.h"
 #include "db/database_manager.h"
+#include "documents/catalogue_labels.h"
 #include "platform/desktop_shell.h"
 
 #include <QProgressDialog>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -31,18 +33,35 @@ void open_sheet(AnaPencere& window, const QString& path, const SheetDone& done) 
     });
 }
 
-void print_label_sheet(AnaPencere& window, const QList<LabelRecord>& labels, const SheetDone& done,
-                       const SheetFailed& failed) {
+// The whole catalogue's labels are read this many at a time, each step a short read.
+constexpr int labels_per_step = 2000;
+
+// Draws the sheet of `first_step` and whatever `more` answers after it (nothing when it is
+// empty) on a worker, behind a progress dialog counting towards `expected` labels. `more` runs
+// on the window's thread as the worker asks for each next step; an error in it fails the sheet.
+void print_label_sheet(AnaPencere& window, QList<LabelRecord> first_step, qsizetype expected,
+                       const LabelSteps& more, const SheetDone& done, const SheetFailed& failed) {
     auto* progress = new QProgressDialog(QStringLiteral("Etiketler hazırlanıyor..."), QString(), 0,
-                                         int(labels.size()), &window);
+                                         int(expected), &window);
     progress->setWindowTitle(QStringLiteral("Etiket Basımı"));
     progress->setCancelButton(nullptr);
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(500);
     progress->setValue(0);
 
-    auto* worker = new LabelSheetWorker(labels, &window);
-    QObject::connect(worker, &LabelSheetWorker::progressed, progress, &QProgressDialog::setValue);
+    auto* worker = new LabelSheetWorker(std::move(first_step), &window);
+    QObject::connect(worker, &LabelSheetWorker::needs_step, worker, [worker, more] {
+        try {
+            worker->feed(more ? more() : QList<LabelRecord>());
+        } catch (const std::exception& e) {
+            worker->fail(core::error_text(e));
+        }
+    });
+    // Copies added since the count was taken are drawn too: the bar grows to hold them.
+    QObject::connect(worker, &LabelSheetWorker::progressed, progress, [progress](int drawn) {
+        progress->setMaximum(std::max(progress->maximum(), drawn));
+        progress->setValue(drawn);
+    });
     QObject::connect(worker, &LabelSheetWorker::written, &window,
                      [&window, done](const QString& path) { open_sheet(window, path, done); });
     QObject::connect(worker, &LabelSheetWorker::failed, &window, failed);
@@ -60,14 +79,6 @@ void announce_labels(AnaPencere& window, qsizetype count, const QString& path, b
     if (!opened)
         text += QStringLiteral("\nDosya açılamadı: ") + path;
     prompter().information(&window, QStringLiteral("Başarılı"), text);
-}
-
-QList<LabelRecord> label_records(const sql::Rows& rows) {
-    QList<LabelRecord> labels;
-    labels.reserve(rows.size());
-    for (const sql::Row& row : rows)
-        labels << LabelRecord{row[0].toString(), row[1].toString()};
-    return labels;
 }
 
 } // namespace
@@ -88,7 +99,7 @@ void AnaPencere::islem_etiket_secilenler_pdf() {
     }
     const qsizetype count = labels.size();
     print_label_sheet(
-        *this, labels,
+        *this, labels, count, {},
         [this, count](const QString& path, bool opened) { announce_labels(*this, count, path, opened); },
         [this](const QString& error) {
             prompter().critical(this, QStringLiteral("Hata"), QStringLiteral("PDF oluşturulamadı: ") + error);
@@ -112,7 +123,7 @@ void AnaPencere::islem_tarih_bazli_etiket_dialog() {
             prompter().warning(this, QStringLiteral("Uyarı"), QStringLiteral("Lütfen en az bir gün seçin."));
             return;
         }
-        const QList<LabelRecord> labels = label_records(db.get_label_data_for_days(chosen));
+        const QList<LabelRecord> labels = catalogue_labels::records(db.get_label_data_for_days(chosen));
         if (labels.isEmpty()) {
             // The copies of the chosen days went meanwhile: an empty sheet would help no one.
             prompter().warning(this, QStringLiteral("Uyarı"),
@@ -121,7 +132,7 @@ void AnaPencere::islem_tarih_bazli_etiket_dialog() {
         }
         const qsizetype count = labels.size();
         print_label_sheet(
-            *this, labels,
+            *this, labels, count, {},
             [this, count](const QString& path, bool opened) { announce_labels(*this, count, path, opened); },
             [this, failure](const QString& error) {
                 _handle_exception(QStringLiteral("Hata"), failure, core::AppError(error));
@@ -138,14 +149,20 @@ void AnaPencere::islem_barkod_etiket_pdf() {
                            QStringLiteral("PDF oluşturulurken hata:\n") + error);
     };
     try {
-        const QList<LabelRecord> labels = label_records(db.get_barcode_label_data());
-        if (labels.isEmpty()) {
+        // The catalogue is read as the sheet is drawn, a step at a time, so neither its rows
+        // nor its labels are ever held whole. The first step, read here, tells whether there is
+        // anything to print.
+        LabelSteps steps = catalogue_labels::in_steps(db, labels_per_step);
+        QList<LabelRecord> first_step = steps();
+        if (first_step.isEmpty()) {
             prompter().information(this, QStringLiteral("Bilgi"),
                                    QStringLiteral("Etiket basılacak kitap bulunamadı."));
             return;
         }
+        const qsizetype expected =
+            first_step.size() < labels_per_step ? first_step.size() : db.get_total_books();
         print_label_sheet(
-            *this, labels,
+            *this, std::move(first_step), expected, steps,
             [this](const QString& path, bool opened) {
                 prompter().information(
                     this, QStringLiteral("Başarılı"),

@@ -1,0 +1,24 @@
+#include "documents/catalogue_labels.h"
+
+#include "db/database_manager.h"
+
+namespace catalogue_labels {
+
+QList<LabelRecord> records(const sql::Rows& rows) {
+    QList<LabelRecord> labels;
+    labels.reserve(rows.size());
+    for (const sql::Row& row : rows)
+        labels << LabelRecord{row[0].toString(), row[1].toString()};
+    return labels;
+}
+
+LabelSteps in_steps(DatabaseManager& db, int per_step) {
+    return [&db, per_step, after = QVariant()]() mutable {
+        QList<LabelRecord> step = records(db.get_barcode_label_step(after, per_step));
+        if (!step.isEmpty())
+            after = step.last().kitap_id;
+        return step;
+    };
+}
+
+} // namespace catalogue_labels
