@@ -59,7 +59,8 @@ ChartsPage::ChartsPage(ChartsPageHost* main_window) : QWidget(nullptr), main(mai
     // Empty but while new figures are being read: the charts drawn before stay until they come.
     main->grafik_durum_label = new QLabel;
     main->grafik_durum_label->setObjectName(QStringLiteral("grafikDurumLabel"));
-    main->grafik_durum_label->setStyleSheet(QStringLiteral("color: #7f8c8d; margin-left: 15px;"));
+    main->grafik_durum_label->setStyleSheet(
+        QStringLiteral("color: #7f8c8d; margin-left: 15px; background-color: transparent;"));
     ust_layout->addWidget(baslik);
     ust_layout->addWidget(main->grafik_durum_label);
     ust_layout->addStretch();
