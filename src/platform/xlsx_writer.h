@@ -3,10 +3,15 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
+
+struct lxw_workbook;
+struct lxw_worksheet;
 
 // Spreadsheet files (xlsx) as the exports write them: named sheets in order, one header row
 // each, then one row per record.
+
 namespace platform::xlsx {
 
 // How a sheet's header row looks: bold, or bold with a thin border all round, centred and
@@ -20,6 +25,35 @@ struct Sheet {
     QStringList headers;
     QList<QVariantList> rows;
     HeaderStyle header_style = HeaderStyle::bold;
+};
+
+// A workbook written row by row: each row goes to a draft file in a private folder as it comes,
+// so a sheet of a million rows holds one row in memory, never the sheet. Sheets come one after
+// another, each with its header row first; cells are as in Sheet. finish() puts the workbook at
+// its destination whole; a writer dropped unfinished, or one whose writing fails, leaves nothing
+// there. Any one thread may use it; not two at once.
+class WorkbookWriter {
+public:
+    WorkbookWriter();
+    ~WorkbookWriter();
+    WorkbookWriter(const WorkbookWriter&) = delete;
+    WorkbookWriter& operator=(const WorkbookWriter&) = delete;
+
+    // Starts the next sheet with its header row; throws core::AppError when the name is one a
+    // workbook cannot hold.
+    void add_sheet(const QString& name, const QStringList& headers, HeaderStyle style);
+    // The next row of the current sheet; throws core::AppError with the writer's reason (a
+    // sheet has room for 1,048,576 rows).
+    void add_row(const QVariantList& row);
+    // Writes the workbook at `path`, replacing a file there, as write_workbook does.
+    void finish(const QString& path);
+
+private:
+    QTemporaryDir scratch_;
+    QByteArray scratch_path_;
+    lxw_workbook* book_ = nullptr;
+    lxw_worksheet* sheet_ = nullptr;
+    unsigned next_row_ = 0;
 };
 
 // Writes the workbook at `path`, replacing a file there; throws core::AppError with the
