@@ -1,9 +1,9 @@
 // The reports page's spreadsheet reports through their buttons at school scale:
-//   bench_exports [--scale N] [--school FOLDER]
+//   bench_exports [--scale N] [--school FOLDER] [--only NAME]
 // With --school it opens a copy of a ready school seeded before (seed_school --ready) instead of
-// seeding one. For each report, from the click to the box: the time, the longest stretch without
-// event handling, the process's peak resident memory while it ran (Linux; the peak is reset before
-// each report) and the workbook's size.
+// seeding one; with --only it writes only the report of that name ("loans", "books"). For each report, from
+// the click to the box: the time, the longest stretch without event handling, the process's peak resident
+// memory while it ran (Linux; the peak is reset before each report) and the workbook's size.
 #include "bench_common.h"
 #include "bench_window.h"
 #include "ready_school.h"
@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int scale = bench::count_option(argc, argv, "--scale", 1);
     const QString from = bench::option(argc, argv, "--school");
+    const QString only = bench::option(argc, argv, "--only");
     std::optional<bench::ReadySchool> seeded;
     QTemporaryDir copy_dir;
     std::unique_ptr<DatabaseManager> copied;
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
     std::printf("%-22s %10s %12s %10s %10s\n", "spreadsheet report", "time", "longest stretch", "peak",
                 "file");
     for (const ExportButton& button : buttons) {
+        if (!only.isEmpty() && !QString::fromUtf8(button.name).startsWith(only))
+            continue;
         prompts->save_path = QDir(out_dir).filePath(QStringLiteral("rapor.xlsx"));
         prompts->last_text.clear();
         bench::settle();

@@ -14,8 +14,9 @@
 // transaction, so a lending meanwhile is either wholly in the report or not at all.
 class ExportReading {
 public:
-    // What a read hands on: first how many rows follow (counted in the same read), then each row
-    // in the list's order, one at a time; `row` answers false to stop the reading there.
+    // What a read hands on: first how many rows follow (counted in the same read; for the loans
+    // a bound, see loans()), then each row in the list's order, one at a time; `row` answers
+    // false to stop the reading there.
     struct Sink {
         std::function<void(qint64 total)> total;
         std::function<bool(const sql::Row& row)> row;
@@ -33,7 +34,8 @@ public:
     // The loans lent between the two "yyyy-MM-dd" days, both included (an empty bound leaves
     // that side open), newest lending first, loans of one day by id, newest first; loans missing
     // their copy or student left out: islem_id, kitap_id, kitap_adi, isbn, okul_no, ad, soyad,
-    // sinif, alis_tarihi, son_teslim_tarihi, teslim_tarihi.
+    // sinif, alis_tarihi, son_teslim_tarihi, teslim_tarihi. The count includes the loans left
+    // out.
     void loans(const QString& baslangic_tarihi, const QString& bitis_tarihi, const Sink& sink) const;
     // The rows and order of DatabaseManager::get_all_reservations.
     void reservations(const Sink& sink) const;
@@ -41,7 +43,9 @@ public:
     void barcode_list(const Sink& sink) const;
 
 private:
-    void read(const QString& statement, const sql::Params& params, const Sink& sink) const;
+    sql::Connection connection() const;
+    // The rows of `statement`, after the count that `count` reads.
+    void read(const QString& statement, const QString& count, const Sink& sink) const;
 
     QString db_path_;
     QString key_;

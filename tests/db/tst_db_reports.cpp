@@ -322,27 +322,30 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<qint64>("counted"); // a loan naming a missing pupil is counted, not listed
         // Days compare as text: an unreadable lending day sorts before every year.
         QTest::newRow("no bounds") << QString() << QString()
-                                   << QStringList{"8", "4", "11", "10", "3", "2", "1", "5", "7", "6"};
+                                   << QStringList{"8", "4", "11", "10", "3", "2", "1", "5", "7", "6"}
+                                   << qint64(11);
         QTest::newRow("empty bounds")
             << ""
-            << "" << QStringList{"8", "4", "11", "10", "3", "2", "1", "5", "7", "6"};
+            << "" << QStringList{"8", "4", "11", "10", "3", "2", "1", "5", "7", "6"} << qint64(11);
         QTest::newRow("start only") << "2024-05-05"
-                                    << "" << QStringList{"8", "4", "11", "10"};
+                                    << "" << QStringList{"8", "4", "11", "10"} << qint64(5);
         QTest::newRow("end only") << ""
-                                  << "2024-05-02" << QStringList{"2", "1", "5", "7", "6"};
+                                  << "2024-05-02" << QStringList{"2", "1", "5", "7", "6"} << qint64(5);
         QTest::newRow("both") << "2024-05-03"
-                              << "2024-05-08" << QStringList{"4", "11", "10", "3"};
+                              << "2024-05-08" << QStringList{"4", "11", "10", "3"} << qint64(4);
     }
     void export_bounds_are_inclusive_and_optional() {
         QFETCH(QString, start);
         QFETCH(QString, end);
         QFETCH(QStringList, ids);
+        QFETCH(qint64, counted);
         const ExportRows read = export_rows(
             [&](const ExportReading::Sink& sink) { db_->export_reading().loans(start, end, sink); });
         QCOMPARE(pick(read.rows, {"islem_id"}), ids);
-        QCOMPARE(read.announced, qint64(ids.size()));
+        QCOMPARE(read.announced, counted);
     }
 
     void an_export_read_stops_when_told() {
@@ -355,7 +358,7 @@ private slots:
                                          return ids.size() < 3;
                                      }});
         QCOMPARE(ids, (QStringList{"8", "4", "11"}));
-        QCOMPARE(announced, qint64(10));
+        QCOMPARE(announced, qint64(11));
     }
 
     // The reports that repeat a list of the window's give its rows in its order.
