@@ -75,14 +75,14 @@ void save_whole(const QString& draft, const QString& path) {
 
 } // namespace
 
-WorkbookWriter::WorkbookWriter() {
+WorkbookWriter::WorkbookWriter(CellMemory memory) {
     if (!scratch_.isValid())
         throw core::AppError(QStringLiteral("Geçici klasör oluşturulamadı: ") + scratch_.errorString());
-    // Rows go to the writer's own files as they come (its constant-memory mode: texts inline,
-    // rows in order), kept in the private folder with the draft rather than in the system's.
+    // Streamed rows go to the writer's own files as they come (its constant-memory mode), kept in
+    // the private folder with the draft rather than in the system's.
     scratch_path_ = QFile::encodeName(scratch_.path());
     lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
+    options.constant_memory = memory == CellMemory::rows_streamed ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = scratch_path_.data();
     const QString draft = scratch_.filePath(QStringLiteral("draft.xlsx"));
     book_ = workbook_new_opt(QFile::encodeName(draft).constData(), &options);
@@ -122,7 +122,7 @@ void WorkbookWriter::finish(const QString& path) {
 void write_workbook(const QString& path, const QList<Sheet>& sheets) {
     if (sheets.isEmpty())
         throw core::AppError(QStringLiteral("Çalışma kitabında sayfa yok."));
-    WorkbookWriter writer;
+    WorkbookWriter writer(CellMemory::cells_kept);
     for (const Sheet& sheet : sheets) {
         writer.add_sheet(sheet.name, sheet.headers, sheet.header_style);
         for (const QVariantList& row : sheet.rows)

@@ -27,14 +27,19 @@ struct Sheet {
     HeaderStyle header_style = HeaderStyle::bold;
 };
 
-// A workbook written row by row: each row goes to a draft file in a private folder as it comes,
-// so a sheet of a million rows holds one row in memory, never the sheet. Sheets come one after
-// another, each with its header row first; cells are as in Sheet. finish() puts the workbook at
-// its destination whole; a writer dropped unfinished, or one whose writing fails, leaves nothing
+// Where a workbook's cells wait until it is finished: `rows_streamed` writes each row to the
+// draft's own files as it comes (texts inline in the sheet), so a sheet of a million rows holds
+// one row in memory; `cells_kept` keeps every cell until the end and stores each distinct text
+// once, for sheets that are in memory anyway.
+enum class CellMemory { rows_streamed, cells_kept };
+
+// A workbook written row by row into a draft in a private folder. Sheets come one after another,
+// each with its header row first; cells are as in Sheet. finish() puts the workbook at its
+// destination whole; a writer dropped unfinished, or one whose writing fails, leaves nothing
 // there. Any one thread may use it; not two at once.
 class WorkbookWriter {
 public:
-    WorkbookWriter();
+    explicit WorkbookWriter(CellMemory memory = CellMemory::rows_streamed);
     ~WorkbookWriter();
     WorkbookWriter(const WorkbookWriter&) = delete;
     WorkbookWriter& operator=(const WorkbookWriter&) = delete;
