@@ -112,6 +112,8 @@ ServiceResult ReportService::write_spreadsheet(const ExportReading& reading, Spr
                    }});
         if (stopped || (stop && stop()))
             return ServiceResult(false, QStringLiteral("Dışa aktarım durduruldu."), result_code::CANCELLED);
+        // All are written: the count may have been a bound (the loans of a missing copy or pupil).
+        total = written;
         tell();
         writer.finish(path);
         return ServiceResult(true, spec.success_text);

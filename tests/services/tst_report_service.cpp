@@ -44,7 +44,8 @@ void seed_school(DatabaseManager& db) {
 
 // One pupil's loans of one copy, 2,500 of them, so the writing tells its progress twice on the
 // way: lent on days that follow neither the ids nor the order they are stored in, several a day.
-// Only the loan with id 360, one of the oldest day's, has come back.
+// Only the loan with id 360, one of the oldest day's, has come back. One more loan names a pupil
+// who is gone: it is counted, but not written.
 QDate lending_day(qint64 islem_id) {
     return QDate(2024, 1, 1).addDays(islem_id * 37 % 360);
 }
@@ -66,6 +67,9 @@ qint64 seed_long_history(DatabaseManager& db) {
                        " son_teslim_tarihi, teslim_tarihi) VALUES (?, ?, ?, ?, ?, ?)"),
         loans);
     raw_conn(db).commit();
+    raw_conn(db).execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    insert(db, LoanRow{2501, "K1", 99, "2024-06-01", "2024-06-15"});
+    raw_conn(db).execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     return loans.size();
 }
 
@@ -214,10 +218,10 @@ void TestReportService::a_long_history_is_written_whole_with_its_progress() {
             told.append({written, total});
         });
     QVERIFY2(result.success, qPrintable(result.message));
-    // From none through every thousand rows to all of them, always of the same total.
-    QList<std::pair<qint64, qint64>> expected{{0, loans}};
+    // From none through every thousand rows, of the counted loans, to all that were written.
+    QList<std::pair<qint64, qint64>> expected{{0, loans + 1}};
     for (qint64 written = 1000; written <= loans; written += 1000)
-        expected.append({written, loans});
+        expected.append({written, loans + 1});
     expected.append({loans, loans});
     QCOMPARE(told, expected);
     // Newest lending first and, within a day, the highest id first, across every thousand rows.
