@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 // The spreadsheet reports' rows, read away from the window's connection: made on the window's
 // thread by DatabaseManager::export_reading(), which gives it the file's path and key and nothing

@@ -8,6 +8,8 @@
 
 #include <xlsxwriter.h>
 
+#include <utility>
+
 namespace platform::xlsx {
 
 namespace {

@@ -11,7 +11,6 @@ struct lxw_worksheet;
 
 // Spreadsheet files (xlsx) as the exports write them: named sheets in order, one header row
 // each, then one row per record.
-
 namespace platform::xlsx {
 
 // How a sheet's header row looks: bold, or bold with a thin border all round, centred and
