@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         const QString path = school.file(QStringLiteral("rapor.xlsx"));
         QElapsedTimer timer;
         timer.start();
-        const ServiceResult result = reports.write_spreadsheet(c.report, path);
+        const ServiceResult result = ReportService::write_spreadsheet(db.export_reading(), c.report, path);
         std::printf("%-22s %7lld ms %s\n", c.name, static_cast<long long>(timer.elapsed()),
                     result.success ? "" : qPrintable(result.message));
     }

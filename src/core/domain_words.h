@@ -77,6 +77,8 @@ inline const QString STALE_ROSTER = QStringLiteral("stale_roster");
 // The class-list synchronisation
 inline const QString UNSAFE_PREVIEW = QStringLiteral("unsafe_preview");
 inline const QString SYNC_FAILED = QStringLiteral("sync_failed");
+// Work stopped before its end (a spreadsheet report when the window closes)
+inline const QString CANCELLED = QStringLiteral("cancelled");
 } // namespace result_code
 
 // Keys of a ServiceResult's follow-up data.

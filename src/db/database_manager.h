@@ -4,6 +4,7 @@
 #include "core/settings_reader.h"
 #include "core/work_runner.h"
 #include "db/cipher_format.h"
+#include "db/export_reading.h"
 #include "db/kept_students.h"
 #include "db/report_reads.h"
 #include "db/roster_sheet_values.h"
@@ -215,8 +216,6 @@ public:
     // Whole rows of the copies other than kitap_id whose ISBN has this normal form (see
     // services::normalize_isbn), without reading the rest of the catalogue.
     sql::Rows find_other_copies_of_isbn(const QString& kitap_id, const QString& isbn_normal_form);
-    // Every copy in the lists' order, read in steps like search_books_in_steps.
-    sql::Rows get_all_books(const std::function<bool()>& between_steps = {}, int rows_per_step = 2000);
     // An empty term does not narrow the search: with both empty it lists every copy.
     sql::Rows search_books(const QString& kitap_adi, const QString& yazar);
     // The rows and order of search_books, read `rows_per_step` at a time: between steps it calls
@@ -274,13 +273,6 @@ public:
     sql::Rows get_active_loans_list();
     sql::Rows get_books_due_today_list();
     sql::Rows get_recent_transactions(int limit = 10);
-    // Either bound may be left empty: no limit on that side. Newest lending first, read in steps
-    // of `rows_per_step` rows with `between_steps` called after each full step (no read is left
-    // open meanwhile); when it answers false the reading stops with the rows read so far.
-    sql::Rows get_all_loans_for_export(const QString& baslangic_tarihi = QString(),
-                                       const QString& bitis_tarihi = QString(),
-                                       const std::function<bool()>& between_steps = {},
-                                       int rows_per_step = 2000);
     sql::Rows get_stats_by_class();
     sql::Rows get_monthly_reading_trend();
     sql::Rows get_category_distribution();
@@ -288,6 +280,11 @@ public:
     sql::Rows get_books_borrowed_by_student(qint64 ogrenci_id);
     sql::Rows get_categories_borrowed_by_student(qint64 ogrenci_id);
     sql::Rows get_whatsapp_list();
+
+    // ---- Spreadsheet reports (db_exports.cpp)
+    // Their reads for a thread of their own: this file's path and key, each read on a
+    // connection it opens where it runs, so this connection stays idle meanwhile.
+    ExportReading export_reading() const;
 
     // ---- Working days and live fines (db_fines.cpp)
     // What a student's open overdue loans would bring if they came back today; never stored.

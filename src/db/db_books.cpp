@@ -249,15 +249,6 @@ sql::Rows copies_in_title_order(sql::Connection& conn, const QString& statement,
 
 } // namespace
 
-// The lists go by title; copies of one title keep the order they were stored in.
-sql::Rows DatabaseManager::get_all_books(const std::function<bool()>& between_steps, int rows_per_step) {
-    return copies_in_title_order(
-        conn,
-        QStringLiteral("SELECT kitap_id, isbn, kitap_adi, yazar, yayinevi, baski_yili, kategori, cevirmen, "
-                       "sayfa_sayisi, dil, raf_no, durum, kapak_url FROM Kitaplar WHERE 1 = 1"),
-        {}, between_steps, rows_per_step);
-}
-
 sql::Rows DatabaseManager::search_books(const QString& kitap_adi, const QString& yazar) {
     const BookSearch search = book_search(kitap_adi, yazar);
     return conn.execute(search.statement + QStringLiteral(" ORDER BY kitap_adi, rowid"), search.params)

@@ -3,7 +3,6 @@
 // loan (or reservation) id breaks the tie, so a list never changes order between two calls.
 #include "db/database_manager.h"
 #include "db/report_reads.h"
-#include "db/stepped_read.h"
 
 #include "rules/date_text.h"
 
@@ -130,46 +129,6 @@ sql::Rows DatabaseManager::get_recent_transactions(int limit) {
     if (std::none_of(quick.cbegin(), quick.cend(), names_missing_copy_or_student))
         return quick;
     return conn.execute(recent_events(newest_joined), limits).fetchall();
-}
-
-sql::Rows DatabaseManager::get_all_loans_for_export(const QString& baslangic_tarihi,
-                                                    const QString& bitis_tarihi,
-                                                    const std::function<bool()>& between_steps,
-                                                    int rows_per_step) {
-    QString conditions;
-    sql::Params params;
-    if (!baslangic_tarihi.isEmpty()) {
-        conditions += QStringLiteral(" AND I.alis_tarihi >= ?");
-        params.append(baslangic_tarihi);
-    }
-    if (!bitis_tarihi.isEmpty()) {
-        conditions += QStringLiteral(" AND I.alis_tarihi <= ?");
-        params.append(bitis_tarihi);
-    }
-    const QString columns =
-        QStringLiteral("SELECT I.islem_id AS islem_id, I.kitap_id AS kitap_id, K.kitap_adi AS kitap_adi,"
-                       " K.isbn AS isbn, O.okul_no AS okul_no, O.ad AS ad, O.soyad AS soyad,"
-                       " O.sinif AS sinif, I.alis_tarihi AS alis_tarihi,"
-                       " I.son_teslim_tarihi AS son_teslim_tarihi, I.teslim_tarihi AS teslim_tarihi") +
-        loans_with_copy_and_student + QStringLiteral("WHERE 1 = 1") + conditions;
-    const QString order = QStringLiteral(" ORDER BY I.alis_tarihi DESC, I.islem_id DESC LIMIT ?");
-    // Each step goes on below the last loan read: the lending-day index takes it to that day, and
-    // within the day the loans come by id.
-    return db_detail::read_in_steps(
-        [&](const sql::Rows& so_far) {
-            if (so_far.isEmpty())
-                return conn.execute(columns + order, sql::Params(params) << rows_per_step).fetchall();
-            const sql::Row& last = so_far.last();
-            return conn
-                .execute(
-                    columns +
-                        QStringLiteral(" AND I.alis_tarihi <= ? AND (I.alis_tarihi < ? OR I.islem_id < ?)") +
-                        order,
-                    sql::Params(params)
-                        << last[u"alis_tarihi"] << last[u"alis_tarihi"] << last[u"islem_id"] << rows_per_step)
-                .fetchall();
-        },
-        between_steps, rows_per_step);
 }
 
 sql::Rows DatabaseManager::get_stats_by_class() {

@@ -5,9 +5,10 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
+
+#include <utility>
 
 namespace platform::xlsx {
 
@@ -52,36 +53,9 @@ lxw_format* header_format(lxw_workbook* book, HeaderStyle style) {
     return format;
 }
 
-void write_sheet(lxw_workbook* book, const Sheet& sheet) {
-    lxw_worksheet* page = workbook_add_worksheet(book, sheet.name.toUtf8().constData());
-    if (!page)
-        throw core::AppError(QStringLiteral("Sayfa eklenemedi: ") + sheet.name);
-    lxw_format* header = header_format(book, sheet.header_style);
-    for (qsizetype col = 0; col < sheet.headers.size(); ++col)
-        write_cell(page, 0, lxw_col_t(col), sheet.headers[col], header);
-    for (qsizetype r = 0; r < sheet.rows.size(); ++r)
-        for (qsizetype col = 0; col < sheet.rows[r].size(); ++col)
-            write_cell(page, lxw_row_t(r + 1), lxw_col_t(col), sheet.rows[r][col], nullptr);
-}
-
-// Writes the whole workbook at `draft`.
-void write_draft(const QString& draft, const QList<Sheet>& sheets) {
-    lxw_workbook* book = workbook_new(QFile::encodeName(draft).constData());
-    if (!book)
-        throw core::AppError(QStringLiteral("Dosya oluşturulamadı: ") + draft);
-    try {
-        for (const Sheet& sheet : sheets)
-            write_sheet(book, sheet);
-    } catch (...) {
-        workbook_close(book); // frees the workbook; the draft is dropped anyway
-        throw;
-    }
-    // Closing writes the file; the writer frees the workbook whatever the outcome.
-    check(workbook_close(book));
-}
-
 // Puts the finished draft at `path` in one step: a failure leaves whatever was there before,
-// and never a half-written file.
+// and never a half-written file. Copied a piece at a time: a whole loan history's workbook is
+// tens of megabytes.
 void save_whole(const QString& draft, const QString& path) {
     QFile source(draft);
     if (!source.open(QIODevice::ReadOnly))
@@ -92,22 +66,71 @@ void save_whole(const QString& draft, const QString& path) {
     if (!target.open(QIODevice::WriteOnly) || !target.setPermissions(owner_only))
         throw core::AppError(QStringLiteral("Dosya oluşturulamadı: ") + path + QStringLiteral(" (") +
                              target.errorString() + u')');
-    if (target.write(source.readAll()) < 0 || !target.commit())
+    QByteArray piece;
+    while (!(piece = source.read(1 << 20)).isEmpty())
+        if (target.write(piece) < 0)
+            break;
+    if (source.error() != QFileDevice::NoError || target.error() != QFileDevice::NoError || !target.commit())
         throw core::AppError(QStringLiteral("Dosya kaydedilemedi: ") + path + QStringLiteral(" (") +
                              target.errorString() + u')');
 }
 
 } // namespace
 
+WorkbookWriter::WorkbookWriter(CellMemory memory) {
+    if (!scratch_.isValid())
+        throw core::AppError(QStringLiteral("Geçici klasör oluşturulamadı: ") + scratch_.errorString());
+    // Streamed rows go to the writer's own files as they come (its constant-memory mode), kept in
+    // the private folder with the draft rather than in the system's.
+    scratch_path_ = QFile::encodeName(scratch_.path());
+    lxw_workbook_options options{};
+    options.constant_memory = memory == CellMemory::rows_streamed ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = scratch_path_.data();
+    const QString draft = scratch_.filePath(QStringLiteral("draft.xlsx"));
+    book_ = workbook_new_opt(QFile::encodeName(draft).constData(), &options);
+    if (!book_)
+        throw core::AppError(QStringLiteral("Dosya oluşturulamadı: ") + draft);
+}
+
+WorkbookWriter::~WorkbookWriter() {
+    // Closing writes the draft, which the scratch folder takes with it; closing frees the
+    // workbook whatever the outcome.
+    if (book_)
+        workbook_close(book_);
+}
+
+void WorkbookWriter::add_sheet(const QString& name, const QStringList& headers, HeaderStyle style) {
+    sheet_ = workbook_add_worksheet(book_, name.toUtf8().constData());
+    if (!sheet_)
+        throw core::AppError(QStringLiteral("Sayfa eklenemedi: ") + name);
+    lxw_format* header = header_format(book_, style);
+    for (qsizetype col = 0; col < headers.size(); ++col)
+        write_cell(sheet_, 0, lxw_col_t(col), headers[col], header);
+    next_row_ = 1;
+}
+
+void WorkbookWriter::add_row(const QVariantList& row) {
+    for (qsizetype col = 0; col < row.size(); ++col)
+        write_cell(sheet_, next_row_, lxw_col_t(col), row[col], nullptr);
+    ++next_row_;
+}
+
+void WorkbookWriter::finish(const QString& path) {
+    // Closing writes the draft; the writer frees the workbook whatever the outcome.
+    check(workbook_close(std::exchange(book_, nullptr)));
+    save_whole(scratch_.filePath(QStringLiteral("draft.xlsx")), path);
+}
+
 void write_workbook(const QString& path, const QList<Sheet>& sheets) {
     if (sheets.isEmpty())
         throw core::AppError(QStringLiteral("Çalışma kitabında sayfa yok."));
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw core::AppError(QStringLiteral("Geçici klasör oluşturulamadı: ") + scratch.errorString());
-    const QString draft = scratch.filePath(QStringLiteral("draft.xlsx"));
-    write_draft(draft, sheets);
-    save_whole(draft, path);
+    WorkbookWriter writer(CellMemory::cells_kept);
+    for (const Sheet& sheet : sheets) {
+        writer.add_sheet(sheet.name, sheet.headers, sheet.header_style);
+        for (const QVariantList& row : sheet.rows)
+            writer.add_row(row);
+    }
+    writer.finish(path);
 }
 
 } // namespace platform::xlsx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/export_reading.h"
 #include "db/sql.h"
 #include "services/service_result.h"
 
@@ -30,15 +31,8 @@ struct LoanRange {
     QString end;
 };
 
-// A spreadsheet report read from the database and not yet written, with what its boxes say.
-// Writing it reads no database, so a window can leave that to a worker thread.
-// The rows stay as read: turning them into cells (and freeing them) is the writer's work too.
-struct SpreadsheetDraft {
-    QStringList headers;
-    sql::Rows rows;
-    QString success_text;
-    QString failure_prefix;
-};
+// How far a spreadsheet report has come: `written` of its `total` rows are in the workbook.
+using ExportProgress = std::function<void(qint64 written, qint64 total)>;
 
 // What each report list and spreadsheet report reads, how it is headed, what follows it and
 // what the user reads when it fails. Only reads the database; every failure is an answer.
@@ -61,18 +55,17 @@ public:
 
     // The file name the save dialog proposes.
     static QString proposed_file_name(SpreadsheetReport report, const LoanRange& range = {});
-    // Reads the report's rows and saves them as a workbook at `path`, whole or not at all. On
-    // success `message` is the text of the "Başarılı" box; on failure the text of the "Hata" box.
-    ServiceResult write_spreadsheet(SpreadsheetReport report, const QString& path,
-                                    const LoanRange& range = {});
-    // The reading half: the report's rows into `draft`. The book list, the barcode list and the
-    // loan history are read in steps with `between_steps` called between them (see
-    // DatabaseManager::get_all_loans_for_export); when it answers false the draft holds only the rows read so
-    // far. On failure `message` is the text of the "Hata" box, its cause logged.
-    ServiceResult draft_spreadsheet(SpreadsheetReport report, const LoanRange& range, SpreadsheetDraft& draft,
-                                    const std::function<bool()>& between_steps = {});
-    // The writing half: reads no database, so any thread may call it. Answers as write_spreadsheet.
-    static ServiceResult write_draft(SpreadsheetDraft draft, const QString& path);
+    // Reads the report's rows through `reading` and saves them as a workbook at `path`, whole or
+    // not at all. The rows go from the database into the file one at a time, never all held, and
+    // the window's connection is not used: any one thread may call it. `progress` hears of the
+    // rows written, at the start, every thousand rows and at the end; `stop`, asked as often, ends
+    // the writing when it answers true, leaving no file at `path` (answer code CANCELLED). On
+    // success `message` is the text of the "Başarılı" box; on failure the text of the "Hata" box,
+    // its cause logged.
+    static ServiceResult write_spreadsheet(const ExportReading& reading, SpreadsheetReport report,
+                                           const QString& path, const LoanRange& range = {},
+                                           const ExportProgress& progress = {},
+                                           const std::function<bool()>& stop = {});
 
 private:
     DatabaseManager& db;

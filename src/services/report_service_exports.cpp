@@ -3,10 +3,7 @@
 
 #include "core/app_error.h"
 #include "core/app_log_channel.h"
-#include "db/database_manager.h"
 #include "platform/xlsx_writer.h"
-
-#include <utility>
 
 namespace {
 
@@ -60,22 +57,24 @@ ExportSpec spec_of(SpreadsheetReport report, const LoanRange& range) {
     throw core::AppError(QStringLiteral("Bilinmeyen rapor."));
 }
 
-sql::Rows read_rows(DatabaseManager& db, SpreadsheetReport report, const LoanRange& range,
-                    const std::function<bool()>& between_steps) {
+void read_rows(const ExportReading& reading, SpreadsheetReport report, const LoanRange& range,
+               const ExportReading::Sink& sink) {
     switch (report) {
     case SpreadsheetReport::books:
-        return db.get_all_books(between_steps);
+        return reading.books(sink);
     case SpreadsheetReport::students:
-        return db.get_all_students();
+        return reading.students(sink);
     case SpreadsheetReport::loans:
-        return db.get_all_loans_for_export(range.start, range.end, between_steps);
+        return reading.loans(range.start, range.end, sink);
     case SpreadsheetReport::reservations:
-        return db.get_all_reservations();
+        return reading.reservations(sink);
     case SpreadsheetReport::barcode_list:
-        return db.get_barcode_label_data(between_steps);
+        return reading.barcode_list(sink);
     }
-    return {};
 }
+
+// How often the writing tells its progress and asks whether to stop.
+constexpr qint64 rows_between_reports = 1000;
 
 } // namespace
 
@@ -83,39 +82,43 @@ QString ReportService::proposed_file_name(SpreadsheetReport report, const LoanRa
     return spec_of(report, range).file_name;
 }
 
-ServiceResult ReportService::write_spreadsheet(SpreadsheetReport report, const QString& path,
-                                               const LoanRange& range) {
-    SpreadsheetDraft draft;
-    const ServiceResult read = draft_spreadsheet(report, range, draft);
-    return read.success ? write_draft(std::move(draft), path) : read;
-}
-
-ServiceResult ReportService::draft_spreadsheet(SpreadsheetReport report, const LoanRange& range,
-                                               SpreadsheetDraft& draft,
-                                               const std::function<bool()>& between_steps) {
+ServiceResult ReportService::write_spreadsheet(const ExportReading& reading, SpreadsheetReport report,
+                                               const QString& path, const LoanRange& range,
+                                               const ExportProgress& progress,
+                                               const std::function<bool()>& stop) {
     const ExportSpec spec = spec_of(report, range);
-    draft = {spec.headers, {}, spec.success_text, spec.failure_prefix};
     try {
-        draft.rows = read_rows(db, report, range, between_steps);
-        return ServiceResult(true, QString());
+        platform::xlsx::WorkbookWriter writer;
+        writer.add_sheet(QStringLiteral("Sheet1"), spec.headers, platform::xlsx::HeaderStyle::bold_bordered);
+        qint64 total = 0;
+        qint64 written = 0;
+        bool stopped = false;
+        const auto tell = [&] {
+            if (progress)
+                progress(written, total);
+        };
+        read_rows(reading, report, range,
+                  {[&](qint64 rows) {
+                       total = rows;
+                       tell();
+                   },
+                   [&](const sql::Row& row) {
+                       writer.add_row(row.values());
+                       if (++written % rows_between_reports != 0)
+                           return true;
+                       tell();
+                       stopped = stop && stop();
+                       return !stopped;
+                   }});
+        if (stopped || (stop && stop()))
+            return ServiceResult(false, QStringLiteral("Dışa aktarım durduruldu."), result_code::CANCELLED);
+        // All are written: the count may have been a bound (the loans of a missing copy or pupil).
+        total = written;
+        tell();
+        writer.finish(path);
+        return ServiceResult(true, spec.success_text);
     } catch (const std::exception& e) {
         const QString message = spec.failure_prefix + core::error_text(e);
-        core::app_log_error(message, e);
-        return ServiceResult(false, message, result_code::EXCEPTION);
-    }
-}
-
-ServiceResult ReportService::write_draft(SpreadsheetDraft draft, const QString& path) {
-    try {
-        platform::xlsx::Sheet sheet{
-            QStringLiteral("Sheet1"), draft.headers, {}, platform::xlsx::HeaderStyle::bold_bordered};
-        sheet.rows.reserve(draft.rows.size());
-        for (const sql::Row& row : std::exchange(draft.rows, {}))
-            sheet.rows.append(row.values());
-        platform::xlsx::write_workbook(path, {sheet});
-        return ServiceResult(true, draft.success_text);
-    } catch (const std::exception& e) {
-        const QString message = draft.failure_prefix + core::error_text(e);
         core::app_log_error(message, e);
         return ServiceResult(false, message, result_code::EXCEPTION);
     }

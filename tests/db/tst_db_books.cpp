@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "support/export_rows.h"
 #include "support/raw_sql.h"
 #include "support/temp_database.h"
 
@@ -306,15 +307,24 @@ void TestDbBooks::bulk_shelf_failure_changes_nothing() {
     QCOMPARE(count(*db, text("SELECT COUNT(*) FROM Kitaplar WHERE raf_no = 'Z'")), qint64(0));
 }
 
+namespace {
+
+// The books report's rows, read as the report reads them.
+sql::Rows books_report(DatabaseManager& db) {
+    return test::export_rows([&](const ExportReading::Sink& sink) { db.export_reading().books(sink); }).rows;
+}
+
+} // namespace
+
 void TestDbBooks::reads_and_search() {
-    QVERIFY(db->get_all_books().isEmpty());
+    QVERIFY(books_report(*db).isEmpty());
     QVERIFY(!db->find_book_by_isbn_any(text("978")));
     add(*db, text("K3"), text("abc defter"), text("1"), text("Orhan"));
     add(*db, text("K1"), text("ABC Kitabı"), text("2"), text("Sait"));
     add(*db, text("K2"), text("Şeker"), text("3"), text("Ayşe"));
     db->update_book_status(text("K2"), STATUS_KAYIP);
 
-    const sql::Rows all = db->get_all_books();
+    const sql::Rows all = books_report(*db);
     QCOMPARE(column(all, text("kitap_id")), QStringList({text("K1"), text("K3"), text("K2")}));
     QCOMPARE(all.first().names(),
              QStringList({text("kitap_id"), text("isbn"), text("kitap_adi"), text("yazar"), text("yayinevi"),
@@ -356,7 +366,7 @@ void TestDbBooks::tied_titles_keep_their_stored_order() {
     add(*db, text("K0"), text("başka"), text("0"), text("Yazar 0"));
     add(*db, text("K5"), text("aynı kitap"), text("2"), text("Yazar B"));
     db->update_book_status(text("K9"), STATUS_KAYIP);
-    const sql::Rows rows = every_column ? db->get_all_books() : db->search_books(title, author);
+    const sql::Rows rows = every_column ? books_report(*db) : db->search_books(title, author);
     QStringList expected{text("K9"), text("K1"), text("K5")};
     if (title.isEmpty())
         expected << text("K0");
@@ -413,12 +423,14 @@ void TestDbBooks::a_read_in_steps_answers_the_rows_of_one_read() {
              whole.isEmpty() ? QStringList() : whole.first().names());
     QCOMPARE(maps_of(stepped), maps_of(whole));
     if (title.isEmpty() && author.isEmpty()) {
-        // The whole list with every column (the books report) steps the same way.
-        QCOMPARE(maps_of(db->get_all_books({}, rows_per_step)), maps_of(db->get_all_books()));
-        QCOMPARE(column(db->get_all_books({}, rows_per_step), text("kitap_id")),
-                 column(whole, text("kitap_id")));
-        // So does the barcode list, by id.
+        // The books report, with every column, lists the copies in the same order.
+        QCOMPARE(column(books_report(*db), text("kitap_id")), column(whole, text("kitap_id")));
+        // The barcode list steps by id, and its report gives the same rows.
         QCOMPARE(maps_of(db->get_barcode_label_data({}, rows_per_step)),
+                 maps_of(db->get_barcode_label_data()));
+        QCOMPARE(maps_of(test::export_rows([&](const ExportReading::Sink& sink) {
+                             db->export_reading().barcode_list(sink);
+                         }).rows),
                  maps_of(db->get_barcode_label_data()));
     }
 }

@@ -2,6 +2,7 @@
 #include "core/output.h"
 #include "db/report_reads.h"
 #include "support/circulation_rows.h"
+#include "support/export_rows.h"
 #include "support/patience.h"
 #include "support/raw_sql.h"
 #include "support/temp_database.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <thread>
 
 using namespace test;
 
@@ -42,7 +44,10 @@ const QHash<QString, List>& lists() {
          }},
         {"export of one day",
          [](DatabaseManager& db) {
-             return db.get_all_loans_for_export("2024-05-02", "2024-05-02");
+             return export_rows([&](const ExportReading::Sink& sink) {
+                        db.export_reading().loans("2024-05-02", "2024-05-02", sink);
+                    })
+                 .rows;
          }},
         {"classes",
          [](DatabaseManager& db) {
@@ -320,45 +325,86 @@ private slots:
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("end");
         QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<qint64>("counted"); // a loan naming a missing pupil is counted, not listed
         // Days compare as text: an unreadable lending day sorts before every year.
         QTest::newRow("no bounds") << QString() << QString()
-                                   << QStringList{"8", "4", "11", "10", "3", "2", "1", "5", "7", "6"};
+                                   << QStringList{"8", "4", "11", "10", "3", "2", "1", "5", "7", "6"}
+                                   << qint64(11);
         QTest::newRow("empty bounds")
             << ""
-            << "" << QStringList{"8", "4", "11", "10", "3", "2", "1", "5", "7", "6"};
+            << "" << QStringList{"8", "4", "11", "10", "3", "2", "1", "5", "7", "6"} << qint64(11);
         QTest::newRow("start only") << "2024-05-05"
-                                    << "" << QStringList{"8", "4", "11", "10"};
+                                    << "" << QStringList{"8", "4", "11", "10"} << qint64(5);
         QTest::newRow("end only") << ""
-                                  << "2024-05-02" << QStringList{"2", "1", "5", "7", "6"};
+                                  << "2024-05-02" << QStringList{"2", "1", "5", "7", "6"} << qint64(5);
         QTest::newRow("both") << "2024-05-03"
-                              << "2024-05-08" << QStringList{"4", "11", "10", "3"};
+                              << "2024-05-08" << QStringList{"4", "11", "10", "3"} << qint64(4);
     }
     void export_bounds_are_inclusive_and_optional() {
         QFETCH(QString, start);
         QFETCH(QString, end);
         QFETCH(QStringList, ids);
-        QCOMPARE(pick(db_->get_all_loans_for_export(start, end), {"islem_id"}), ids);
-        // Read in steps (some ending inside a day's loans), the rows and their order stay.
-        for (int rows_per_step : {1, 2, 3}) {
-            int steps = 0;
-            const auto count_steps = [&] {
-                ++steps;
-                return true;
-            };
-            QCOMPARE(
-                pick(db_->get_all_loans_for_export(start, end, count_steps, rows_per_step), {"islem_id"}),
-                ids);
-            QCOMPARE(steps, ids.size() / rows_per_step);
-        }
+        QFETCH(qint64, counted);
+        const ExportRows read = export_rows(
+            [&](const ExportReading::Sink& sink) { db_->export_reading().loans(start, end, sink); });
+        QCOMPARE(pick(read.rows, {"islem_id"}), ids);
+        QCOMPARE(read.announced, counted);
     }
 
-    void export_read_in_steps_stops_when_told() {
-        int steps = 0;
-        const auto two_steps = [&] {
-            return ++steps < 2;
+    void an_export_read_stops_when_told() {
+        qint64 announced = 0;
+        QStringList ids;
+        db_->export_reading().loans({}, {},
+                                    {[&](qint64 total) { announced = total; },
+                                     [&](const sql::Row& row) {
+                                         ids << row[u"islem_id"].toString();
+                                         return ids.size() < 3;
+                                     }});
+        QCOMPARE(ids, (QStringList{"8", "4", "11"}));
+        QCOMPARE(announced, qint64(11));
+    }
+
+    // The reports that repeat a list of the window's give its rows in its order.
+    void export_reads_give_the_lists_rows() {
+        const auto maps = [](const sql::Rows& rows) {
+            QList<QVariantMap> out;
+            for (const sql::Row& row : rows)
+                out << row.to_map();
+            return out;
         };
-        QCOMPARE(pick(db_->get_all_loans_for_export({}, {}, two_steps, 3), {"islem_id"}),
-                 (QStringList{"8", "4", "11", "10", "3", "2"}));
+        const ExportReading reading = db_->export_reading();
+        const ExportRows reservations =
+            export_rows([&](const ExportReading::Sink& sink) { reading.reservations(sink); });
+        QVERIFY(!reservations.rows.isEmpty());
+        QCOMPARE(maps(reservations.rows), maps(db_->get_all_reservations()));
+        const ExportRows students =
+            export_rows([&](const ExportReading::Sink& sink) { reading.students(sink); });
+        QVERIFY(students.rows.size() > 1);
+        QCOMPARE(maps(students.rows), maps(db_->get_all_students()));
+        QCOMPARE(students.announced, qint64(students.rows.size()));
+    }
+
+    // Each read is a connection of its own, on the thread that reads: the window's connection, in
+    // the middle of a change, is neither used nor waited for, and the change is not read.
+    void an_export_read_reaches_the_file_on_its_own_thread() {
+        raw_conn(*db_).execute(QStringLiteral("UPDATE Odunc_Islemleri SET alis_tarihi = '2024-06-01'"
+                                              " WHERE islem_id = 10"));
+        QStringList ids;
+        QString failure;
+        std::thread reader([&] {
+            try {
+                db_->export_reading().loans("2024-05-05", {}, {{}, [&](const sql::Row& row) {
+                                                                   ids << row[u"islem_id"].toString();
+                                                                   return true;
+                                                               }});
+            } catch (const std::exception& e) {
+                failure = QString::fromUtf8(e.what());
+            }
+        });
+        reader.join();
+        raw_conn(*db_).rollback();
+        QCOMPARE(failure, QString());
+        QCOMPARE(ids, (QStringList{"8", "4", "11", "10"}));
     }
 
     void chart_queries_report_failures_data() {

@@ -6,8 +6,12 @@
 #include "support/temp_database.h"
 #include "support/xlsx_reader.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace test;
 
@@ -38,6 +42,51 @@ void seed_school(DatabaseManager& db) {
     insert(db, ReservationRow{1, "9789750000001", 1, "2025-03-01"});
 }
 
+// One pupil's loans of one copy, 2,500 of them, so the writing tells its progress twice on the
+// way: lent on days that follow neither the ids nor the order they are stored in, several a day.
+// Only the loan with id 360, one of the oldest day's, has come back. One more loan names a pupil
+// who is gone: it is counted, but not written.
+QDate lending_day(qint64 islem_id) {
+    return QDate(2024, 1, 1).addDays(islem_id * 37 % 360);
+}
+
+qint64 seed_long_history(DatabaseManager& db) {
+    add_student(db, {.ogrenci_id = 1,
+                     .okul_no = QStringLiteral("0042"),
+                     .ad = QStringLiteral("Ayşe"),
+                     .soyad = QStringLiteral("Işık"),
+                     .sinif = QStringLiteral("9/Ç")});
+    insert(db, CopyRow{"K1", {}, "Çalıkuşu"});
+    QList<sql::Params> loans;
+    for (qint64 id = 2500; id >= 1; --id)
+        loans.append({id, QStringLiteral("K1"), 1, lending_day(id).toString(Qt::ISODate),
+                      QStringLiteral("2024-01-15"),
+                      id == 360 ? QVariant(QStringLiteral("2024-01-10")) : QVariant()});
+    raw_conn(db).cursor().executemany(
+        QStringLiteral("INSERT INTO Odunc_Islemleri (islem_id, kitap_id, ogrenci_id, alis_tarihi,"
+                       " son_teslim_tarihi, teslim_tarihi) VALUES (?, ?, ?, ?, ?, ?)"),
+        loans);
+    raw_conn(db).commit();
+    raw_conn(db).execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    insert(db, LoanRow{2501, "K1", 99, "2024-06-01", "2024-06-15"});
+    raw_conn(db).execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    return loans.size();
+}
+
+// The long history's ids in the report's order: newest lending day first, within a day the
+// highest id first.
+QStringList long_history_ids(qint64 loans) {
+    QList<qint64> ids;
+    for (qint64 id = 1; id <= loans; ++id)
+        ids << id;
+    std::sort(ids.begin(), ids.end(),
+              [](qint64 a, qint64 b) { return std::pair(lending_day(a), a) > std::pair(lending_day(b), b); });
+    QStringList out;
+    for (qint64 id : ids)
+        out << QStringLiteral("n:%1").arg(id);
+    return out;
+}
+
 QStringList rendered(const QList<QStringList>& rows) {
     QStringList out;
     for (const QStringList& row : rows)
@@ -56,6 +105,8 @@ private slots:
     void a_failing_report_leaves_no_file_data();
     void a_failing_report_leaves_no_file();
     void the_loan_history_is_named_after_its_range();
+    void a_long_history_is_written_whole_with_its_progress();
+    void a_stopped_report_leaves_the_old_file_and_no_draft();
 };
 
 void TestReportService::each_report_reads_back_with_its_layout_data() {
@@ -110,7 +161,7 @@ void TestReportService::each_report_reads_back_with_its_layout() {
     auto db = temp.open();
     seed_school(*db);
     const QString path = temp.folder() + QStringLiteral("/rapor.xlsx");
-    const ServiceResult result = ReportService(*db).write_spreadsheet(report, path, range);
+    const ServiceResult result = ReportService::write_spreadsheet(db->export_reading(), report, path, range);
     QVERIFY2(result.success, qPrintable(result.message));
     QCOMPARE(result.message, answer);
     // The lists name pupils, their classes and loans: their owner alone reads them.
@@ -146,10 +197,63 @@ void TestReportService::a_failing_report_leaves_no_file() {
         raw_conn(*db).execute(QStringLiteral("ALTER TABLE Kitaplar RENAME TO Kitaplar_eski"));
         raw_conn(*db).execute(QStringLiteral("ALTER TABLE Ogrenciler RENAME TO Ogrenciler_eski"));
     }
-    const ServiceResult result = ReportService(*db).write_spreadsheet(report, path, february_to_5_march);
+    const ServiceResult result =
+        ReportService::write_spreadsheet(db->export_reading(), report, path, february_to_5_march);
     QVERIFY(!result.success);
     QVERIFY2(result.message.startsWith(message_start), qPrintable(result.message));
     QVERIFY(!QFile::exists(path));
+    // Nor a draft beside it.
+    QCOMPARE(QDir(temp.folder()).entryList({QStringLiteral("rapor*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
+
+void TestReportService::a_long_history_is_written_whole_with_its_progress() {
+    TempDatabase temp;
+    auto db = temp.open();
+    const qint64 loans = seed_long_history(*db);
+    const QString path = temp.folder() + QStringLiteral("/rapor.xlsx");
+    QList<std::pair<qint64, qint64>> told;
+    const ServiceResult result = ReportService::write_spreadsheet(
+        db->export_reading(), SpreadsheetReport::loans, path, {}, [&](qint64 written, qint64 total) {
+            told.append({written, total});
+        });
+    QVERIFY2(result.success, qPrintable(result.message));
+    // From none through every thousand rows, of the counted loans, to all that were written.
+    QList<std::pair<qint64, qint64>> expected{{0, loans + 1}};
+    for (qint64 written = 1000; written <= loans; written += 1000)
+        expected.append({written, loans + 1});
+    expected.append({loans, loans});
+    QCOMPARE(told, expected);
+    // Newest lending first and, within a day, the highest id first, across every thousand rows.
+    const QList<QStringList> rows = read_xlsx(path).value(0).rows;
+    QCOMPARE(rows.size(), loans + 1);
+    QStringList ids;
+    for (const QStringList& row : rows.mid(1))
+        ids << row.value(0);
+    QCOMPARE(ids, long_history_ids(loans));
+    QCOMPARE(rows.last(), (QStringList{"n:360", "s:K1", "s:Çalıkuşu", "", "s:0042", "s:Ayşe", "s:Işık",
+                                       "s:9/Ç", "s:2024-01-01", "s:2024-01-15", "s:2024-01-10"}));
+}
+
+void TestReportService::a_stopped_report_leaves_the_old_file_and_no_draft() {
+    TempDatabase temp;
+    auto db = temp.open();
+    seed_long_history(*db);
+    const QString path = temp.folder() + QStringLiteral("/rapor.xlsx");
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("eski rapor");
+    old.close();
+    int asked = 0;
+    const ServiceResult result = ReportService::write_spreadsheet(
+        db->export_reading(), SpreadsheetReport::loans, path, {}, {}, [&] { return ++asked == 2; });
+    QVERIFY(!result.success);
+    QCOMPARE(result.code, result_code::CANCELLED);
+    QCOMPARE(asked, 2);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("eski rapor"));
+    QCOMPARE(QDir(temp.folder()).entryList({QStringLiteral("rapor*")}, QDir::Files | QDir::Hidden),
+             QStringList{"rapor.xlsx"});
 }
 
 void TestReportService::the_loan_history_is_named_after_its_range() {

@@ -1,26 +1,34 @@
-// The reports page's spreadsheet exports: a save dialog proposing the report's file name, the
-// report's rows read (the long ones in steps, with events handled between them), then the
-// workbook written on a worker behind a progress dialog and the outcome in a box. Cancelling the
-// dialog does nothing.
+// The reports page's spreadsheet exports: a save dialog proposing the report's file name, then
+// the report's rows read and written into the workbook on a worker, with a connection of its own,
+// behind a progress dialog, and the outcome in a box. Cancelling the save dialog does nothing.
 #include "app/reports/spreadsheet_worker.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/long_work.h"
 #include "app/shell/prompter.h"
-#include "pages/result_table.h"
+#include "db/database_manager.h"
 
-#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 
 namespace {
 
 // Shown from half a second on, until the workbook is written; window-modal, so once shown no
-// second export or desk action starts meanwhile.
+// second export or desk action starts meanwhile. The bar follows the rows written; while the
+// writer packs the finished rows into the file it shows that it is busy.
 QProgressDialog* writing_progress(QWidget& window) {
     QProgressDialog* progress =
         busy_dialog(window, QStringLiteral("Dışa Aktarım"), QStringLiteral("Excel dosyası hazırlanıyor..."));
     QTimer::singleShot(500, progress, &QWidget::show);
     return progress;
+}
+
+void show_rows_written(QProgressDialog& progress, qint64 written, qint64 total) {
+    if (written >= total) {
+        progress.setRange(0, 0);
+        return;
+    }
+    progress.setRange(0, int(total));
+    progress.setValue(int(written));
 }
 
 } // namespace
@@ -32,20 +40,9 @@ void AnaPencere::_export_spreadsheet(SpreadsheetReport report, const LoanRange& 
     if (path.isEmpty())
         return;
     QProgressDialog* progress = writing_progress(*this);
-    const QPointer<AnaPencere> alive(this);
-    SpreadsheetDraft draft;
-    const ServiceResult read = ReportService(db).draft_spreadsheet(report, range, draft, [&] {
-        result_table::pump_events();
-        return bool(alive);
-    });
-    if (!alive)
-        return;
-    if (!read.success) {
-        delete progress;
-        prompter().warning(this, QStringLiteral("Hata"), read.message);
-        return;
-    }
-    auto* worker = new SpreadsheetWorker(std::move(draft), path, this);
+    auto* worker = new SpreadsheetWorker(db.export_reading(), report, range, path, this);
+    connect(worker, &SpreadsheetWorker::progressed, progress,
+            [progress](qint64 written, qint64 total) { show_rows_written(*progress, written, total); });
     connect(worker, &SpreadsheetWorker::written, this, [this](bool success, const QString& message) {
         if (success)
             prompter().information(this, QStringLiteral("Başarılı"), message);

@@ -2,11 +2,16 @@
 
 #include <utility>
 
-SpreadsheetWorker::SpreadsheetWorker(SpreadsheetDraft draft, QString path, QObject* parent)
-    : QThread(parent), draft_(std::move(draft)), path_(std::move(path)) {}
+SpreadsheetWorker::SpreadsheetWorker(ExportReading reading, SpreadsheetReport report, LoanRange range,
+                                     QString path, QObject* parent)
+    : QThread(parent), reading_(std::move(reading)), report_(report), range_(std::move(range)),
+      path_(std::move(path)) {}
 
 void SpreadsheetWorker::run() {
-    // The rows are turned into cells and freed here, not on the window's thread.
-    const ServiceResult result = ReportService::write_draft(std::exchange(draft_, {}), path_);
-    emit written(result.success, result.message);
+    const ServiceResult result = ReportService::write_spreadsheet(
+        reading_, report_, path_, range_,
+        [this](qint64 written, qint64 total) { emit progressed(written, total); },
+        [this] { return isInterruptionRequested(); });
+    if (result.code != result_code::CANCELLED)
+        emit written(result.success, result.message);
 }

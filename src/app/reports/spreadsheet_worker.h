@@ -4,15 +4,19 @@
 
 #include <QThread>
 
-// Writes one spreadsheet report's workbook off the GUI thread: a report of the whole loan history
-// (a hundred thousand rows) takes seconds to write. Not stopped half-way: the workbook is put in
-// place whole or not at all, so a window that closes meanwhile waits for it.
+// Writes one spreadsheet report's workbook off the GUI thread, reading its rows there on a
+// connection of its own: the whole loan history (a million rows at a large school) goes from the
+// database into the file row by row for many seconds. Asked to stop (the window closing), it
+// stops at the next thousand rows, leaves no file and tells nothing.
 class SpreadsheetWorker : public QThread {
     Q_OBJECT
 public:
-    SpreadsheetWorker(SpreadsheetDraft draft, QString path, QObject* parent);
+    SpreadsheetWorker(ExportReading reading, SpreadsheetReport report, LoanRange range, QString path,
+                      QObject* parent);
 
 signals:
+    // `written` of the report's `total` rows are in the workbook.
+    void progressed(qint64 written, qint64 total);
     // What the box after it says: "Başarılı" with the report's text, or "Hata" with the reason.
     void written(bool success, const QString& message);
 
@@ -20,6 +24,8 @@ protected:
     void run() override;
 
 private:
-    SpreadsheetDraft draft_;
+    ExportReading reading_;
+    SpreadsheetReport report_;
+    LoanRange range_;
     QString path_;
 };
