@@ -27,23 +27,6 @@
 
 namespace {
 
-// The peak resident set since the last reset, in MiB; 0 where /proc does not tell it.
-double peak_mib() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
-
-void reset_peak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 struct ExportButton {
     const char* name;
     void (AnaPencere::*handler)();
@@ -93,7 +76,7 @@ int main(int argc, char** argv) {
 
     std::printf("%s, resident before the reports %.0f MiB\n",
                 from.isEmpty() ? qPrintable(QStringLiteral("scale %1").arg(scale)) : qPrintable(from),
-                peak_mib());
+                bench::memory().peak_mib);
     std::printf("%-22s %10s %12s %10s %10s\n", "spreadsheet report", "time", "longest stretch", "peak",
                 "file");
     for (const ExportButton& button : buttons) {
@@ -102,16 +85,15 @@ int main(int argc, char** argv) {
         prompts->save_path = QDir(out_dir).filePath(QStringLiteral("rapor.xlsx"));
         prompts->last_text.clear();
         bench::settle();
-        reset_peak();
+        bench::reset_peak_memory();
         const bench::StretchTiming timing = bench::timed_with_event_turns(
             [&] {
                 (window.*button.handler)();
-                while (prompts->last_text.isEmpty())
-                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                bench::wait_until([&] { return !prompts->last_text.isEmpty(); });
             },
             10);
         std::printf("%-22s %7.0f ms %9.1f ms %6.0f MiB %6.1f MiB  %s\n", button.name, timing.ms,
-                    timing.longest_stretch_ms, peak_mib(),
+                    timing.longest_stretch_ms, bench::memory().peak_mib,
                     double(QFileInfo(prompts->save_path).size()) / (1024.0 * 1024.0),
                     qPrintable(prompts->last_text));
         QFile::remove(prompts->save_path);

@@ -119,8 +119,7 @@ int main(int argc, char** argv) {
         const bench::StretchTiming timing = bench::timed_with_event_turns(
             [&] {
                 (window.*button.handler)();
-                while (prompts->last_text.isEmpty())
-                    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                bench::wait_until([&] { return !prompts->last_text.isEmpty(); });
             },
             10);
         std::printf("%-22s %7.0f ms, longest stretch without events %.1f ms: %s\n", button.name, timing.ms,

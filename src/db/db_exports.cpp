@@ -2,6 +2,7 @@
 // report repeats a list of the window's, its statement gives that list's rows in its order.
 #include "db/database_manager.h"
 #include "db/export_reading.h"
+#include "db/report_reads.h"
 
 #include <QHash>
 
@@ -155,14 +156,8 @@ void ExportReading::loans(const QString& baslangic_tarihi, const QString& bitis_
 }
 
 void ExportReading::reservations(const Sink& sink) const {
-    // Once per distinct title stored under the reservation's ISBN; not at all without a copy.
-    const QString rows =
-        QStringLiteral("SELECT K.kitap_adi AS kitap_adi, R.isbn AS isbn, O.ad AS ad, O.soyad AS soyad,"
-                       " O.sinif AS sinif, R.tarih AS tarih, R.durum AS durum"
-                       " FROM Rezervasyonlar R JOIN Ogrenciler O ON R.ogrenci_id = O.ogrenci_id"
-                       " JOIN (SELECT DISTINCT isbn, kitap_adi FROM Kitaplar) K ON R.isbn = K.isbn"
-                       " WHERE R.durum = 'Bekliyor'");
-    read(rows + QStringLiteral(" ORDER BY R.tarih ASC, R.rez_id ASC, K.kitap_adi ASC"),
+    const QString rows = report_reads::waiting_reservations_select();
+    read(rows + report_reads::waiting_reservations_order(),
          QStringLiteral("SELECT COUNT(*) FROM (") + rows + u')', sink);
 }
 

@@ -8,16 +8,21 @@
 
 namespace report_reads {
 
-sql::Rows waiting_reservations(sql::Connection& conn) {
+QString waiting_reservations_select() {
     // Once per distinct title stored under the reservation's ISBN; not at all without a copy.
-    return conn
-        .execute(
-            QStringLiteral("SELECT K.kitap_adi AS kitap_adi, R.isbn AS isbn, O.ad AS ad, O.soyad AS soyad,"
-                           " O.sinif AS sinif, R.tarih AS tarih, R.durum AS durum"
-                           " FROM Rezervasyonlar R JOIN Ogrenciler O ON R.ogrenci_id = O.ogrenci_id"
-                           " JOIN (SELECT DISTINCT isbn, kitap_adi FROM Kitaplar) K ON R.isbn = K.isbn"
-                           " WHERE R.durum = 'Bekliyor' ORDER BY R.tarih ASC, R.rez_id ASC, K.kitap_adi ASC"))
-        .fetchall();
+    return QStringLiteral("SELECT K.kitap_adi AS kitap_adi, R.isbn AS isbn, O.ad AS ad, O.soyad AS soyad,"
+                          " O.sinif AS sinif, R.tarih AS tarih, R.durum AS durum"
+                          " FROM Rezervasyonlar R JOIN Ogrenciler O ON R.ogrenci_id = O.ogrenci_id"
+                          " JOIN (SELECT DISTINCT isbn, kitap_adi FROM Kitaplar) K ON R.isbn = K.isbn"
+                          " WHERE R.durum = 'Bekliyor'");
+}
+
+QString waiting_reservations_order() {
+    return QStringLiteral(" ORDER BY R.tarih ASC, R.rez_id ASC, K.kitap_adi ASC");
+}
+
+sql::Rows waiting_reservations(sql::Connection& conn) {
+    return conn.execute(waiting_reservations_select() + waiting_reservations_order()).fetchall();
 }
 
 sql::Rows stats_by_class(sql::Connection& conn) {

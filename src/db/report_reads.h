@@ -23,6 +23,10 @@ sql::Rows category_distribution(sql::Connection& conn);
 sql::Rows most_read_books(sql::Connection& conn, int limit);
 // The waiting reservations with their titles and students, oldest first.
 sql::Rows waiting_reservations(sql::Connection& conn);
+// The same read in two parts, for a reader that counts its rows before it streams them: the
+// SELECT without its order, and the order.
+QString waiting_reservations_select();
+QString waiting_reservations_order();
 
 // Opens a read connection of the calling thread's own to the program's file, keyed as the program
 // keys it; it refuses to write. Any thread may call it.
