@@ -213,10 +213,11 @@ void TestReportService::a_long_history_is_written_whole_with_its_progress() {
     const qint64 loans = seed_long_history(*db);
     const QString path = temp.folder() + QStringLiteral("/rapor.xlsx");
     QList<std::pair<qint64, qint64>> told;
+    const auto note_progress = [&](qint64 written, qint64 total) {
+        told.append({written, total});
+    };
     const ServiceResult result = ReportService::write_spreadsheet(
-        db->export_reading(), SpreadsheetReport::loans, path, {}, [&](qint64 written, qint64 total) {
-            told.append({written, total});
-        });
+        db->export_reading(), SpreadsheetReport::loans, path, {}, note_progress);
     QVERIFY2(result.success, qPrintable(result.message));
     // From none through every thousand rows, of the counted loans, to all that were written.
     QList<std::pair<qint64, qint64>> expected{{0, loans + 1}};
