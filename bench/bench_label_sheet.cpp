@@ -108,5 +108,17 @@ int main(int argc, char** argv) {
     std::printf("%-40s %10.1f MiB (from %.1f MiB)\n", "label_command_peak_resident", after_command.peak_mib,
                 before_command.resident_mib);
     std::printf("answer: %s\n", qPrintable(prompts->last_text));
+
+    // The day labels' reads on the window's thread: the days listed when their dialog opens, and
+    // one step of a day's copies (the sheet reads the chosen days a step at a time).
+    QList<QVariant> days;
+    std::printf("%-40s %10.3f ms\n", "label_days_read", bench::median_ms(runs, [&] {
+                    days.clear();
+                    for (const sql::Row& day : db.get_label_days())
+                        days << day[0];
+                }));
+    std::printf("%-40s %10.3f ms (%lld days)\n", "label_day_step_read",
+                bench::median_ms(runs, [&] { db.get_label_day_step(days.value(0), QVariant(), 2000); }),
+                qlonglong(days.size()));
     return 0;
 }

@@ -425,9 +425,10 @@ public:
     // newest first; the copies catalogued before days were recorded form one group with a null
     // day, last.
     sql::Rows get_label_days();
-    // kitap_id and kitap_adi of every copy registered on one of `days`, a null day meaning the
-    // copies without one; newest day first, then by id.
-    sql::Rows get_label_data_for_days(const QList<QVariant>& days);
+    // kitap_id and kitap_adi of up to `rows` copies registered on `day` (a null day meaning the
+    // copies without one), by id after the id `after` (from the first when it is null). The day
+    // labels read the chosen days this way, a step at a time.
+    sql::Rows get_label_day_step(const QVariant& day, const QVariant& after, int rows);
     // One step of get_barcode_label_data: up to `rows` copies after the id `after` (from the first
     // when it is null), in the same order and columns. A sheet of the whole catalogue reads its
     // labels this way as it draws them, holding no more than a step.

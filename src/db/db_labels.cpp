@@ -1,8 +1,6 @@
 // The copies a label sheet is printed for, chosen by registration day.
 #include "db/database_manager.h"
 
-#include "db/id_chunks.h"
-
 sql::Rows DatabaseManager::get_label_days() {
     return conn
         .execute(QStringLiteral(
@@ -10,26 +8,22 @@ sql::Rows DatabaseManager::get_label_days() {
         .fetchall();
 }
 
-sql::Rows DatabaseManager::get_label_data_for_days(const QList<QVariant>& days) {
-    sql::Params dated;
-    bool undated = false;
-    for (const QVariant& day : days) {
-        if (day.isNull())
-            undated = true;
-        else
-            dated << day;
+sql::Rows DatabaseManager::get_label_day_step(const QVariant& day, const QVariant& after, int rows) {
+    // The registration-day index takes each step to its day and, within it, past the last id read.
+    QString query = QStringLiteral("SELECT kitap_id, kitap_adi FROM Kitaplar WHERE ");
+    sql::Params params;
+    if (day.isNull()) {
+        query += QStringLiteral("kayit_tarihi IS NULL");
+    } else {
+        query += QStringLiteral("kayit_tarihi = ?");
+        params << day;
     }
-    const QString columns = QStringLiteral("SELECT kitap_id, kitap_adi FROM Kitaplar WHERE ");
-    const QString order = QStringLiteral(" ORDER BY kayit_tarihi DESC, kitap_id");
-    sql::Rows rows;
-    for (const sql::Params& chunk : db_detail::chunks(dated, db_detail::ids_per_statement))
-        rows += conn.execute(columns + QStringLiteral("kayit_tarihi IN (") +
-                                 db_detail::placeholders(chunk.size()) + u')' + order,
-                             chunk)
-                    .fetchall();
-    if (undated)
-        rows += conn.execute(columns + QStringLiteral("kayit_tarihi IS NULL") + order).fetchall();
-    return rows;
+    if (!after.isNull()) {
+        query += QStringLiteral(" AND kitap_id > ?");
+        params << after;
+    }
+    params << rows;
+    return conn.execute(query + QStringLiteral(" ORDER BY kitap_id LIMIT ?"), params).fetchall();
 }
 
 sql::Rows DatabaseManager::get_barcode_label_step(const QVariant& after, int rows) {

@@ -156,6 +156,9 @@ constexpr const char* lookup_indexes[] = {
     "0",
     ("CREATE INDEX IF NOT EXISTS ix_ogrenci_liderlik ON Ogrenciler (xp DESC, okunan_kitap_sayisi DESC) "
      "WHERE okunan_kitap_sayisi > 0 AND durum = 'Aktif'"),
+    // The copies by registration day, then id: the day labels list their days and read each day's
+    // copies a step at a time from it.
+    "CREATE INDEX IF NOT EXISTS ix_kitap_kayit_gunu ON Kitaplar (kayit_tarihi, kitap_id)",
 };
 
 } // namespace

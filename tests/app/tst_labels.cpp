@@ -298,6 +298,30 @@ private slots:
         QVERIFY2(text.contains(cause), qPrintable(text));
     }
 
+    // Days of more copies than one step reads: every copy of the ticked days once, newest day
+    // first and by id within a day, as one read of them all would give them.
+    void days_of_several_steps_are_printed_whole() {
+        for (const auto& [id, day] : dated_copies)
+            add_copy(id, day);
+        add_copies(4100);
+        fixture->prompter->on_dialog = [](QDialog& dialog) {
+            for (QCheckBox* box : static_cast<LabelDayDialog&>(dialog).checkboxlar)
+                box->setChecked(true);
+            return int(QDialog::Accepted);
+        };
+        w().islem_tarih_bazli_etiket_dialog();
+        QStringList expected;
+        for (const sql::Row& row :
+             raw_conn(*fixture->db)
+                 .execute(
+                     QStringLiteral("SELECT kitap_id FROM Kitaplar ORDER BY kayit_tarihi DESC, kitap_id"))
+                 .fetchall())
+            expected << row[0].toString();
+        QCOMPARE(expected.size(), 4109);
+        QCOMPARE(last_box().text, QStringLiteral("4109 kitap için etiket PDF'i oluşturuldu."));
+        QCOMPARE(label_sheet::printed_ids(written_sheet()), expected);
+    }
+
     // More copies than one step reads: every copy once, by id, across the steps.
     void a_catalogue_of_several_steps_is_printed_whole() {
         add_copies(4100);

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -81,6 +82,15 @@ void announce_labels(AnaPencere& window, qsizetype count, const QString& path, b
     prompter().information(&window, QStringLiteral("Başarılı"), text);
 }
 
+// How many copies the day dialog listed for the chosen days: what the progress counts towards.
+qsizetype copies_of_days(const sql::Rows& days, const QList<QVariant>& chosen) {
+    qsizetype copies = 0;
+    for (const sql::Row& day : days)
+        if (chosen.contains(day[0]))
+            copies += day[1].toLongLong();
+    return copies;
+}
+
 } // namespace
 
 void AnaPencere::islem_etiket_secilenler_pdf() {
@@ -123,17 +133,20 @@ void AnaPencere::islem_tarih_bazli_etiket_dialog() {
             prompter().warning(this, QStringLiteral("Uyarı"), QStringLiteral("Lütfen en az bir gün seçin."));
             return;
         }
-        const QList<LabelRecord> labels = catalogue_labels::records(db.get_label_data_for_days(chosen));
-        if (labels.isEmpty()) {
+        // The chosen days' copies are read a step at a time as the sheet is drawn, so neither the
+        // read nor the labels of a whole catalogue registered on those days stop the window.
+        const auto given = std::make_shared<qsizetype>(0);
+        const LabelSteps steps = catalogue_labels::of_days_in_steps(db, chosen, given, labels_per_step);
+        QList<LabelRecord> first_step = steps();
+        if (first_step.isEmpty()) {
             // The copies of the chosen days went meanwhile: an empty sheet would help no one.
             prompter().warning(this, QStringLiteral("Uyarı"),
                                QStringLiteral("Seçilen günlerde kayıtlı kitap bulunamadı."));
             return;
         }
-        const qsizetype count = labels.size();
         print_label_sheet(
-            *this, labels, count, {},
-            [this, count](const QString& path, bool opened) { announce_labels(*this, count, path, opened); },
+            *this, std::move(first_step), copies_of_days(days, chosen), steps,
+            [this, given](const QString& path, bool opened) { announce_labels(*this, *given, path, opened); },
             [this, failure](const QString& error) {
                 _handle_exception(QStringLiteral("Hata"), failure, core::AppError(error));
             });
