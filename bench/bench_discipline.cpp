@@ -1,7 +1,8 @@
 // The discipline ledger of every student at school scale, as the librarian opens it:
 //   bench_discipline [--ledger N] [--runs N] [--shots DIR]
 // Seeds a school (5,000 ledger rows) and tops its ledger up to N rows when N is larger. Prints
-// the median time from building the all-students dialog to its rows on screen. With --shots it
+// the median time from building the all-students dialog to its rows on screen, and of the ledger's
+// read alone (which the window runs on a worker before it opens the dialog). With --shots it
 // also writes screenshots of the fines dialogs into DIR; run it under xvfb-run for a real window.
 #include "bench_common.h"
 #include "school_seed.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     });
     std::printf("All-students discipline ledger, %d rows (median of %d runs)\n", shown_rows, runs);
     std::printf("%-40s %10.3f ms\n", "ledger_dialog_built_and_shown", open);
+    std::printf("%-40s %10.3f ms\n", "  of which the ledger's read",
+                bench::median_ms(runs, [&] { db.get_tum_disiplin_gecmisi(); }));
 
     if (!shots.isEmpty()) {
         QDir().mkpath(shots);

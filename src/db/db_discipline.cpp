@@ -1,5 +1,6 @@
 // Discipline ledger (append-only) and the direct XP change.
 #include "db/database_manager.h"
+#include "db/report_reads.h"
 
 #include "core/clock.h"
 #include "core/output.h"
@@ -89,15 +90,9 @@ sql::Rows DatabaseManager::get_disiplin_gecmisi(qint64 ogrenci_id) {
 
 sql::Rows DatabaseManager::get_tum_disiplin_gecmisi() {
     try {
-        return conn
-            .execute(QStringLiteral(
-                "SELECT d.id, d.islem_tarihi, d.islem_tipi, d.aciklama, d.xp_degeri, d.tl_degeri, "
-                "o.ad, o.soyad, o.okul_no FROM DisiplinKayitlari d "
-                "LEFT JOIN Ogrenciler o ON o.ogrenci_id = d.ogrenci_id "
-                "ORDER BY d.islem_tarihi DESC"))
-            .fetchall();
+        return report_reads::whole_ledger(conn);
     } catch (const std::exception& e) {
-        core::print_line(QStringLiteral("Tüm disiplin kaydı getirme hatası: ") + core::error_text(e));
+        report_reads::print_whole_ledger_failure(e);
         return {};
     }
 }

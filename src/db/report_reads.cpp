@@ -80,4 +80,18 @@ sql::Rows most_read_books(sql::Connection& conn, int limit) {
         .fetchall();
 }
 
+sql::Rows whole_ledger(sql::Connection& conn) {
+    return conn
+        .execute(
+            QStringLiteral("SELECT d.id, d.islem_tarihi, d.islem_tipi, d.aciklama, d.xp_degeri, d.tl_degeri, "
+                           "o.ad, o.soyad, o.okul_no FROM DisiplinKayitlari d "
+                           "LEFT JOIN Ogrenciler o ON o.ogrenci_id = d.ogrenci_id "
+                           "ORDER BY d.islem_tarihi DESC"))
+        .fetchall();
+}
+
+void print_whole_ledger_failure(const std::exception& e) {
+    core::print_line(QStringLiteral("Tüm disiplin kaydı getirme hatası: ") + core::error_text(e));
+}
+
 } // namespace report_reads

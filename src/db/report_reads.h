@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 // The reads over the whole loan history behind the statistics page and the longer report lists,
@@ -27,6 +28,12 @@ sql::Rows waiting_reservations(sql::Connection& conn);
 // SELECT without its order, and the order.
 QString waiting_reservations_select();
 QString waiting_reservations_order();
+
+// Every ledger row with its student's ad, soyad and okul_no (null when the student row is
+// missing), newest first.
+sql::Rows whole_ledger(sql::Connection& conn);
+// How a failed read of the whole ledger is reported: printed, and the ledger shown empty.
+void print_whole_ledger_failure(const std::exception& e);
 
 // Opens a read connection of the calling thread's own to the program's file, keyed as the program
 // keys it; it refuses to write. Any thread may call it.

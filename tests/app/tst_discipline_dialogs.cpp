@@ -1,6 +1,7 @@
 #include "app/fines/disiplin_gecmisi_dialog.h"
 #include "app/fines/disiplin_islem_dialog.h"
 #include "core/clock.h"
+#include "core/output.h"
 #include "recording_announcer.h"
 #include "support/circulation_rows.h"
 #include "support/patience.h"
@@ -86,6 +87,7 @@ private slots:
     void student_history_shows_his_rows();
     void all_students_history_and_workbook();
     void empty_ledger_is_not_exported();
+    void an_unreadable_ledger_opens_empty();
 };
 
 void TestDisciplineDialogs::form_reads_the_student_data() {
@@ -301,6 +303,7 @@ void TestDisciplineDialogs::all_students_history_and_workbook() {
         dialog.btn_excel->click();
     });
     d.fixture.window->islem_tum_disiplin_loglarini_goster();
+    QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty(), patience_ms); // read on the window's worker
 
     QCOMPARE(rows, (QStringList{"2025-03-03 09:00:00|||Toplu Disiplin/Tahsilat İşlemi|@silinmiş|-120 "
                                 "XP@#c0392b|-|25.0 TL@#27ae60",
@@ -320,6 +323,22 @@ void TestDisciplineDialogs::all_students_history_and_workbook() {
                                   "s:-bozuk", "n:0", "n:0", "n:0"},
                                  {"s:2025-03-01 09:00:00", "s:101", "s:Ayşe Kaya", "s:Otomatik Ceza",
                                   "s:=1+1", "n:0", "n:3.5", "n:0"}}));
+}
+
+// The worker's read failing is told as the window's own read failing was: a printed line and the
+// dialog open without rows.
+void TestDisciplineDialogs::an_unreadable_ledger_opens_empty() {
+    Desk d;
+    d.sql(QStringLiteral("DROP TABLE DisiplinKayitlari"));
+    const core::OutputCapture output;
+    int shown_rows = -1;
+    d.on<TumDisiplinGecmisiDialog>(
+        [&](TumDisiplinGecmisiDialog& dialog) { shown_rows = dialog.tablo->model()->rowCount(); });
+    d.fixture.window->islem_tum_disiplin_loglarini_goster();
+    QTRY_COMPARE_WITH_TIMEOUT(shown_rows, 0, patience_ms);
+    QCOMPARE(output.printed().size(), 1);
+    QVERIFY2(output.printed().first().startsWith(QStringLiteral("Tüm disiplin kaydı getirme hatası: ")),
+             qPrintable(output.printed().first()));
 }
 
 void TestDisciplineDialogs::empty_ledger_is_not_exported() {

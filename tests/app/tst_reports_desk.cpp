@@ -448,7 +448,8 @@ void TstReportsDesk::the_loan_history_takes_the_pickers_range() {
 void TstReportsDesk::the_discipline_log_button_opens_the_log() {
     ReportsDesk desk;
     button_named(desk.window().page_istatistik, "Tüm Disiplin Loglarını Görüntüle / Dışa Aktar")->click();
-    QCOMPARE(desk.prompts().shown.size(), 1);
+    // The ledger is read on the window's worker first.
+    QTRY_COMPARE_WITH_TIMEOUT(desk.prompts().shown.size(), 1, test::patience_ms);
     QCOMPARE(desk.prompts().shown[0].kind, "dialog");
     QCOMPARE(desk.prompts().shown[0].title, "Tüm Disiplin ve Ceza Geçmişi");
 }

@@ -70,11 +70,14 @@ DisiplinGecmisiDialog::DisiplinGecmisiDialog(DatabaseManager& db_manager, qint64
 }
 
 TumDisiplinGecmisiDialog::TumDisiplinGecmisiDialog(DatabaseManager& db_manager, QWidget* parent)
-    : QDialog(parent), db(db_manager) {
+    : TumDisiplinGecmisiDialog(db_manager, db_manager.get_tum_disiplin_gecmisi(), parent) {}
+
+TumDisiplinGecmisiDialog::TumDisiplinGecmisiDialog(DatabaseManager& db_manager, sql::Rows rows,
+                                                   QWidget* parent)
+    : QDialog(parent), db(db_manager), kayitlar(std::move(rows)) {
     setWindowTitle(QStringLiteral("Tüm Disiplin ve Ceza Geçmişi"));
     resize(850, 500);
     auto* layout = new QVBoxLayout(this);
-    kayitlar = db.get_tum_disiplin_gecmisi();
     tablo = ledger_table(kayitlar, true, this);
     layout->addWidget(tablo);
     auto* buttons = new QHBoxLayout;

@@ -26,6 +26,8 @@ class TumDisiplinGecmisiDialog : public QDialog {
     Q_OBJECT
 public:
     explicit TumDisiplinGecmisiDialog(DatabaseManager& db_manager, QWidget* parent = nullptr);
+    // Shows `rows` as the ledger read them (whole_ledger's rows), read elsewhere beforehand.
+    TumDisiplinGecmisiDialog(DatabaseManager& db_manager, sql::Rows rows, QWidget* parent = nullptr);
 
     // "Excel'e Aktar": the loaded records, as shown, into a workbook at a path the user picks.
     void disa_aktar_excel();

@@ -177,7 +177,9 @@ public:
     void islem_ogrenci_affet() override;
     void islem_disiplin_gecmisi_goster() override;
     // Every student's discipline ledger with its export; the reports page's button opens it.
+    // Opens the whole ledger once `ledger_reads` (made at the first opening) has read it.
     void islem_tum_disiplin_loglarini_goster() override;
+    ReadWorker* ledger_reads = nullptr;
     // The "💬 WhatsApp" menu row: the reminder dialog for loans due today or earlier.
     void open_parent_reminders();
 

@@ -6,9 +6,12 @@
 #include "app/fines/whatsapp_dialog.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
+#include "app/shell/read_worker.h"
 #include "app/shell/safe_focus.h"
 #include "core/output.h"
 #include "core/text_rules.h"
+#include "db/database_manager.h"
+#include "db/report_reads.h"
 #include "services/fine_gate.h"
 #include "services/student_service.h"
 
@@ -94,14 +97,36 @@ void AnaPencere::islem_disiplin_gecmisi_goster() {
 }
 
 void AnaPencere::islem_tum_disiplin_loglarini_goster() {
-    try {
-        TumDisiplinGecmisiDialog dialog(db, this);
-        prompter().exec(dialog);
-    } catch (const std::exception& e) {
-        const QString text = core::error_text(e);
-        core::print_line(QStringLiteral("Toplu Disiplin Geçmişi Hatası: ") + text);
-        prompter().critical(this, system_error_title, QStringLiteral("Toplu geçmiş yüklenemedi:\n") + text);
-    }
+    // The whole ledger is read on a worker, so a school's years of records never stop the window;
+    // the dialog opens when they have come.
+    const auto show = [this](sql::Rows rows) {
+        try {
+            TumDisiplinGecmisiDialog dialog(db, std::move(rows), this);
+            prompter().exec(dialog);
+        } catch (const std::exception& e) {
+            const QString text = core::error_text(e);
+            core::print_line(QStringLiteral("Toplu Disiplin Geçmişi Hatası: ") + text);
+            prompter().critical(this, system_error_title,
+                                QStringLiteral("Toplu geçmiş yüklenemedi:\n") + text);
+        }
+    };
+    if (!ledger_reads)
+        ledger_reads = new ReadWorker(db.reader_opener(), this);
+    ledger_reads->ask(
+        [show](sql::Connection& conn) -> ReadWorker::Delivery {
+            return [show, rows = report_reads::whole_ledger(conn)] {
+                show(rows);
+            };
+        },
+        // A ledger that cannot be read is shown empty, as the window's own read shows it.
+        [show](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                report_reads::print_whole_ledger_failure(e);
+            }
+            show({});
+        });
 }
 
 void AnaPencere::open_parent_reminders() {
