@@ -60,19 +60,11 @@ qint64 count_of(sql::Connection& own, const QString& statement, const sql::Param
 } // namespace
 
 ExportReading DatabaseManager::export_reading() const {
-    return ExportReading(db_path, db_key, file_format_);
-}
-
-sql::Connection ExportReading::connection() const {
-    sql::Connection own = sql::Connection::open(db_path_);
-    cipher_format::apply_key(own, key_, format_);
-    // Decrypted pages stay for the read, as on the window's connection (64 MB).
-    own.execute(QStringLiteral("PRAGMA cache_size = -65536"));
-    return own;
+    return ExportReading(reader_opener());
 }
 
 void ExportReading::read(const QString& statement, const QString& count, const Sink& sink) const {
-    sql::Connection own = connection();
+    sql::Connection own = open_();
     {
         // The count and the rows from one state of the file.
         const sql::ReadSnapshot together(own);
@@ -104,7 +96,7 @@ void ExportReading::loans(const QString& baslangic_tarihi, const QString& bitis_
                           const Sink& sink) const {
     sql::Params params;
     const QString range = loan_range(baslangic_tarihi, bitis_tarihi, params);
-    sql::Connection own = connection();
+    sql::Connection own = open_();
     {
         const sql::ReadSnapshot together(own);
         // Each loan's copy and pupil are found here, in memory: looking them up in the engine's

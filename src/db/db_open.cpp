@@ -101,6 +101,8 @@ report_reads::ConnectionOpener DatabaseManager::reader_opener() const {
         sql::Connection own = cipher_format::keyed_connection(path, key, format);
         // A reader never writes: a write slipped into its reads is refused, not committed.
         own.execute(QStringLiteral("PRAGMA query_only = 1")).fetchall();
+        // Decrypted pages stay for its reads over whole tables, as on this connection (64 MB).
+        own.execute(QStringLiteral("PRAGMA cache_size = -65536"));
         return own;
     };
 }

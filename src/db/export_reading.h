@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/cipher_format.h"
+#include "db/report_reads.h"
 #include "db/sql.h"
 
 #include <QString>
@@ -9,9 +9,9 @@
 #include <utility>
 
 // The spreadsheet reports' rows, read away from the window's connection: made on the window's
-// thread by DatabaseManager::export_reading(), which gives it the file's path and key and nothing
-// else, then used on any one thread (the thread that writes the workbook). Each read opens a
-// connection of its own there, keyed as the program keys the file, and reads its rows in one read
+// thread by DatabaseManager::export_reading(), which gives it the way to open a reader of the file
+// (reader_opener()) and nothing else, then used on any one thread (the thread that writes the
+// workbook). Each read opens a read connection of its own there and reads its rows in one read
 // transaction, so a lending meanwhile is either wholly in the report or not at all.
 class ExportReading {
 public:
@@ -23,8 +23,7 @@ public:
         std::function<bool(const sql::Row& row)> row;
     };
 
-    ExportReading(QString db_path, QString key, cipher_format::Format format)
-        : db_path_(std::move(db_path)), key_(std::move(key)), format_(format) {}
+    explicit ExportReading(report_reads::ConnectionOpener open) : open_(std::move(open)) {}
 
     // Every copy by title, copies of one title in the order they were stored in: kitap_id, isbn,
     // kitap_adi, yazar, yayinevi, baski_yili, kategori, cevirmen, sayfa_sayisi, dil, raf_no,
@@ -44,11 +43,8 @@ public:
     void barcode_list(const Sink& sink) const;
 
 private:
-    sql::Connection connection() const;
     // The rows of `statement`, after the count that `count` reads.
     void read(const QString& statement, const QString& count, const Sink& sink) const;
 
-    QString db_path_;
-    QString key_;
-    cipher_format::Format format_;
+    report_reads::ConnectionOpener open_;
 };
