@@ -282,8 +282,8 @@ public:
     sql::Rows get_whatsapp_list();
 
     // ---- Spreadsheet reports (db_exports.cpp)
-    // Their reads for a thread of their own: this file's path and key, each read on a
-    // connection it opens where it runs, so this connection stays idle meanwhile.
+    // Their reads for a thread of their own: each read on a reader it opens where it runs
+    // (reader_opener()), so this connection stays idle meanwhile.
     ExportReading export_reading() const;
 
     // ---- Working days and live fines (db_fines.cpp)
