@@ -307,7 +307,11 @@ void TestRosterDesk::cancel_kills_the_reader() {
 
     auto* progress = w.findChild<QProgressDialog*>();
     QVERIFY(progress && progress->isVisible());
+    const QPointer<PDFImportThread> worker = w.pdf_thread;
     progress->findChild<QPushButton*>()->click();
+    // A progress line the worker sent before it saw the cancel arrives after it.
+    QVERIFY(worker);
+    emit worker->progressUpdated(0, u"1/1: eokul_three_classes.pdf analiz ediliyor..."_s);
     QTRY_VERIFY_WITH_TIMEOUT(process_gone(pid), test::patience_ms);
     QTRY_VERIFY_WITH_TIMEOUT(!w.pdf_thread, test::patience_ms);
     QVERIFY(!QApplication::overrideCursor());

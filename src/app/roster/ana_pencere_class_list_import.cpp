@@ -87,8 +87,11 @@ void AnaPencere::islem_pdf_yukle() {
             QApplication::restoreOverrideCursor();
         return true;
     };
+    // A progress line still queued when the import ended would hide the cancel's message.
     connect(worker, &PDFImportThread::progressUpdated, this,
-            [this, progress](int yuzde, const QString& metin) {
+            [this, progress, ended](int yuzde, const QString& metin) {
+                if (*ended)
+                    return;
                 statusBar()->showMessage(metin);
                 if (progress) {
                     progress->setValue(yuzde);
