@@ -11,6 +11,8 @@
 #include "app/fines/disiplin_islem_dialog.h"
 #include "app/fines/whatsapp_dialog.h"
 #include "db/database_manager.h"
+#include "platform/xlsx_writer.h"
+#include "services/discipline_ledger.h"
 #include "support/raw_sql.h"
 
 #include <QAbstractItemModel>
@@ -70,6 +72,11 @@ int main(int argc, char** argv) {
     std::printf("%-40s %10.3f ms\n", "ledger_dialog_built_and_shown", open);
     std::printf("%-40s %10.3f ms\n", "  of which the ledger's read",
                 bench::median_ms(runs, [&] { db.get_tum_disiplin_gecmisi(); }));
+    const sql::Rows rows = db.get_tum_disiplin_gecmisi();
+    const QString workbook = dir.filePath(QStringLiteral("Disiplin_Kayitlari.xlsx"));
+    std::printf("%-40s %10.3f ms\n", "ledger_workbook_written", bench::median_ms(runs, [&] {
+                    platform::xlsx::write_workbook(workbook, discipline::ledger_sheets(rows));
+                }));
 
     if (!shots.isEmpty()) {
         QDir().mkpath(shots);

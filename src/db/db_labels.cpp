@@ -1,11 +1,9 @@
 // The copies a label sheet is printed for, chosen by registration day.
 #include "db/database_manager.h"
+#include "db/report_reads.h"
 
 sql::Rows DatabaseManager::get_label_days() {
-    return conn
-        .execute(QStringLiteral(
-            "SELECT kayit_tarihi, COUNT(*) FROM Kitaplar GROUP BY kayit_tarihi ORDER BY kayit_tarihi DESC"))
-        .fetchall();
+    return report_reads::label_days(conn);
 }
 
 sql::Rows DatabaseManager::get_label_day_step(const QVariant& day, const QVariant& after, int rows) {

@@ -90,6 +90,13 @@ sql::Rows whole_ledger(sql::Connection& conn) {
         .fetchall();
 }
 
+sql::Rows label_days(sql::Connection& conn) {
+    return conn
+        .execute(QStringLiteral(
+            "SELECT kayit_tarihi, COUNT(*) FROM Kitaplar GROUP BY kayit_tarihi ORDER BY kayit_tarihi DESC"))
+        .fetchall();
+}
+
 void print_whole_ledger_failure(const std::exception& e) {
     core::print_line(QStringLiteral("Tüm disiplin kaydı getirme hatası: ") + core::error_text(e));
 }

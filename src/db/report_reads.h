@@ -7,7 +7,8 @@
 #include <exception>
 #include <functional>
 
-// The reads over the whole loan history behind the statistics page and the longer report lists,
+// The reads over the whole loan history, the ledger or the catalogue behind the statistics page,
+// the longer report lists and the dialogs that open with them,
 // on any connection: DatabaseManager answers them on its own connection, a page's read worker on
 // a connection of its own thread. Each fetches all its rows; the column names and their order
 // are what callers read.
@@ -28,6 +29,9 @@ sql::Rows waiting_reservations(sql::Connection& conn);
 // SELECT without its order, and the order.
 QString waiting_reservations_select();
 QString waiting_reservations_order();
+
+// kayit_tarihi and its count of copies per registration day, newest first (no day last).
+sql::Rows label_days(sql::Connection& conn);
 
 // Every ledger row with its student's ad, soyad and okul_no (null when the student row is
 // missing), newest first.

@@ -11,11 +11,13 @@
 
 #include <QAccessible>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -87,6 +89,7 @@ private slots:
     void student_history_shows_his_rows();
     void all_students_history_and_workbook();
     void empty_ledger_is_not_exported();
+    void a_workbook_that_cannot_be_written_is_told();
     void an_unreadable_ledger_opens_empty();
 };
 
@@ -349,6 +352,25 @@ void TestDisciplineDialogs::empty_ledger_is_not_exported() {
     for (const auto& shown : d.fixture.prompter->shown)
         kinds << shown.kind + u':' + shown.text;
     QCOMPARE(kinds, QStringList{QStringLiteral("warning:Dışa aktarılacak kayıt bulunmuyor.")});
+}
+
+// The workbook is written on a worker: what it threw there is told here, and no file is left.
+void TestDisciplineDialogs::a_workbook_that_cannot_be_written_is_told() {
+    Desk d;
+    d.ledger(1, "2025-03-01 09:00:00", "Otomatik Ceza", "gecikme", 0, 3.5);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("yok/sicil.xlsx"));
+    d.fixture.prompter->save_path = path;
+    TumDisiplinGecmisiDialog dialog(*d.fixture.db);
+    dialog.btn_excel->click();
+    QStringList kinds;
+    for (const auto& shown : d.fixture.prompter->shown)
+        kinds << shown.kind;
+    QCOMPARE(kinds, (QStringList{QStringLiteral("save"), QStringLiteral("critical")}));
+    QVERIFY2(d.fixture.prompter->shown.last().text.startsWith(QStringLiteral("Dışa aktarma hatası: ")),
+             qPrintable(d.fixture.prompter->shown.last().text));
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!dialog.findChild<QProgressDialog*>());
 }
 
 QTEST_MAIN(TestDisciplineDialogs)

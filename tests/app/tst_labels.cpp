@@ -2,6 +2,7 @@
 // whole catalogue, each sheet read back by poppler.
 #include "app/log/app_log.h"
 #include "app/reports/label_day_dialog.h"
+#include "app/shell/read_worker.h"
 #include "core/output.h"
 #include "fake_opener.h"
 #include "label_sheet_reader.h"
@@ -73,6 +74,13 @@ class TestLabels : public QObject {
     QString written_sheet() const {
         const QStringList files = QDir(folder->path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
         return files.size() == 1 ? folder->filePath(files.first()) : QString();
+    }
+
+    // Asks for the day labels and waits until the days read on the window's worker have been
+    // handed to the dialog (and what it leads to has run, as far as it does at once).
+    void ask_day_labels() {
+        w().islem_tarih_bazli_etiket_dialog();
+        QTRY_VERIFY_WITH_TIMEOUT(w().dialog_reads && !w().dialog_reads->waiting(), test::patience_ms);
     }
 
     // Waits for the box that ends a label command; an empty one when none came.
@@ -188,7 +196,9 @@ private slots:
             }
             return int(QDialog::Rejected);
         };
-        w().btn_etiket_tarih->click(); // the reports page's button
+        // The reports page's button; the days are read on the window's worker.
+        w().btn_etiket_tarih->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!texts.isEmpty(), test::patience_ms);
         QCOMPARE(texts, QStringList({"12.03.2024 - (5 Kitap)", "10.03.2024 - (2 Kitap)",
                                      "2023-02-30 - (1 Kitap)", "Tarihsiz - (1 Kitap)"}));
         QCOMPARE(names.first(), QStringLiteral("12.03.2024 tarihinde eklenen 5 kitabı seç"));
@@ -224,7 +234,7 @@ private slots:
                 list[i]->setChecked(boxes.contains(int(i)));
             return int(QDialog::Accepted);
         };
-        w().islem_tarih_bazli_etiket_dialog();
+        ask_day_labels();
         const auto box = last_box();
         QCOMPARE(box.text,
                  QString::number(printed.size()) + QStringLiteral(" kitap için etiket PDF'i oluşturuldu."));
@@ -237,13 +247,13 @@ private slots:
             static_cast<LabelDayDialog&>(dialog).checkboxlar.first()->setChecked(false);
             return int(QDialog::Accepted);
         };
-        w().islem_tarih_bazli_etiket_dialog();
+        ask_day_labels();
         QCOMPARE(fixture->prompter->shown.last().text, QStringLiteral("Lütfen en az bir gün seçin."));
         QVERIFY(written_sheet().isEmpty());
     }
 
     void an_empty_catalogue_offers_nothing_to_print() {
-        w().islem_tarih_bazli_etiket_dialog();
+        ask_day_labels();
         w().islem_barkod_etiket_pdf();
         QCOMPARE(fixture->prompter->titles(), QStringList({"Bilgi", "Bilgi"}));
         QCOMPARE(fixture->prompter->shown[0].text,
@@ -283,7 +293,7 @@ private slots:
         fixture->prompter->on_dialog = [](QDialog&) {
             return int(QDialog::Accepted);
         };
-        w().islem_tarih_bazli_etiket_dialog();
+        ask_day_labels();
         const auto box = last_box();
         app_log::shutdown();
 
@@ -309,7 +319,7 @@ private slots:
                 box->setChecked(true);
             return int(QDialog::Accepted);
         };
-        w().islem_tarih_bazli_etiket_dialog();
+        ask_day_labels();
         QStringList expected;
         for (const sql::Row& row :
              raw_conn(*fixture->db)

@@ -1,6 +1,7 @@
 #include "app/fines/disiplin_gecmisi_dialog.h"
 
 #include "app/fines/ledger_model.h"
+#include "app/shell/long_work.h"
 #include "app/shell/prompter.h"
 #include "core/output.h"
 #include "db/database_manager.h"
@@ -106,7 +107,12 @@ void TumDisiplinGecmisiDialog::disa_aktar_excel() {
     if (path.isEmpty())
         return;
     try {
-        platform::xlsx::write_workbook(path, discipline::ledger_sheets(kayitlar));
+        // Years of a school's records take a second or more to write: off the window's thread,
+        // under a busy dialog, while the window keeps answering.
+        LongWork work(*this, QStringLiteral("Excel'e Aktar"), QStringLiteral("Kayıtlar yazılıyor..."));
+        work.run_on_worker([&path, rows = kayitlar] {
+            platform::xlsx::write_workbook(path, discipline::ledger_sheets(rows));
+        });
         prompter().information(this, QStringLiteral("Başarılı"),
                                QStringLiteral("Kayıtlar başarıyla excel'e kaydedildi:\n") + path);
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 #include "app/reports/label_sheet_worker.h"
 #include "app/shell/ana_pencere.h"
 #include "app/shell/prompter.h"
+#include "app/shell/read_worker.h"
 #include "core/app_error.h"
 #include "core/output.h"
 #include "db/database_manager.h"
@@ -91,6 +92,11 @@ qsizetype copies_of_days(const sql::Rows& days, const QList<QVariant>& chosen) {
     return copies;
 }
 
+// The day labels' one failure box; the cause goes to the program's log.
+QString day_labels_failure() {
+    return QStringLiteral("Tarih bazlı etiket işlemi sırasında hata oluştu.");
+}
+
 } // namespace
 
 void AnaPencere::islem_etiket_secilenler_pdf() {
@@ -117,9 +123,26 @@ void AnaPencere::islem_etiket_secilenler_pdf() {
 }
 
 void AnaPencere::islem_tarih_bazli_etiket_dialog() {
-    const QString failure = QStringLiteral("Tarih bazlı etiket işlemi sırasında hata oluştu.");
+    // A whole catalogue's days are a scan of every copy: read on a worker, so the window answers
+    // meanwhile.
+    _dialog_reads().ask(
+        [this](sql::Connection& conn) -> ReadWorker::Delivery {
+            return [this, days = report_reads::label_days(conn)] {
+                _print_labels_of_chosen_days(days);
+            };
+        },
+        [this](const std::exception_ptr& error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                _handle_exception(QStringLiteral("Hata"), day_labels_failure(), e);
+            }
+        });
+}
+
+void AnaPencere::_print_labels_of_chosen_days(const sql::Rows& days) {
+    const QString failure = day_labels_failure();
     try {
-        const sql::Rows days = db.get_label_days();
         if (days.isEmpty()) {
             prompter().warning(this, QStringLiteral("Bilgi"),
                                QStringLiteral("Veritabanında kayıtlı kitap/tarih bilgisi bulunamadı."));

@@ -24,6 +24,12 @@ void AnaPencere::_show_report_list(ReportList list) {
     _fill_report_table(list, true);
 }
 
+ReadWorker& AnaPencere::_dialog_reads() {
+    if (!dialog_reads)
+        dialog_reads = new ReadWorker(db.reader_opener(), this);
+    return *dialog_reads;
+}
+
 void AnaPencere::_fill_report_table(ReportList list, bool with_summary) {
     const auto own_read = ReportService::list_read_on_own_connection(list);
     if (!own_read) {

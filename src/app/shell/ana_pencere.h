@@ -177,9 +177,8 @@ public:
     void islem_ogrenci_affet() override;
     void islem_disiplin_gecmisi_goster() override;
     // Every student's discipline ledger with its export; the reports page's button opens it.
-    // Opens the whole ledger once `ledger_reads` (made at the first opening) has read it.
+    // Opens the whole ledger once `dialog_reads` has read it.
     void islem_tum_disiplin_loglarini_goster() override;
-    ReadWorker* ledger_reads = nullptr;
     // The "💬 WhatsApp" menu row: the reminder dialog for loans due today or earlier.
     void open_parent_reminders();
 
@@ -259,7 +258,9 @@ public:
     void islem_etiket_secilenler_pdf() override;
     // The copies registered on the days the librarian ticks in a dialog (copies without a day
     // form a group "Tarihsiz").
+    // The registration days are read on dialog_reads; their dialog opens when they have come.
     void islem_tarih_bazli_etiket_dialog() override;
+    void _print_labels_of_chosen_days(const sql::Rows& days);
     // Every copy of the catalogue, by id.
     void islem_barkod_etiket_pdf() override;
 
@@ -319,6 +320,10 @@ public:
     std::optional<ReportList> _shown_report_list;
     // The report lists' worker, made at the first list it reads.
     ReadWorker* list_reads = nullptr;
+    // The worker of the reports page's dialogs that open with what it read (the whole ledger,
+    // the label days), made at the first; a dialog asked for later replaces one still unread.
+    ReadWorker& _dialog_reads();
+    ReadWorker* dialog_reads = nullptr;
 
     // ---- Reports page: the spreadsheet exports (app/reports/ana_pencere_report_exports.cpp)
     void islem_rapor_excel_kitaplar() override;

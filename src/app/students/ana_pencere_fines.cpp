@@ -110,9 +110,7 @@ void AnaPencere::islem_tum_disiplin_loglarini_goster() {
                                 QStringLiteral("Toplu geçmiş yüklenemedi:\n") + text);
         }
     };
-    if (!ledger_reads)
-        ledger_reads = new ReadWorker(db.reader_opener(), this);
-    ledger_reads->ask(
+    _dialog_reads().ask(
         [show](sql::Connection& conn) -> ReadWorker::Delivery {
             return [show, rows = report_reads::whole_ledger(conn)] {
                 show(rows);
