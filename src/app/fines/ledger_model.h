@@ -5,8 +5,11 @@
 
 #include <QAbstractTableModel>
 
+#include <vector>
+
 // The ledger rows of a history dialog as a read-only table model: a row's cells are made only
-// when the view draws it, so a whole school's ledger opens at once.
+// when the view first asks for them (then kept: sizing the columns asks each cell of a thousand
+// rows several times), so a whole school's ledger opens at once.
 class LedgerModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -18,9 +21,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    discipline::Cell cell(int row, int column) const;
+    const discipline::Cell& cell(int row, int column) const;
 
     sql::Rows rows_;
+    mutable std::vector<QList<discipline::Cell>> cells_; // a row's cells, empty until asked for
     bool with_student_;
     QStringList headers_;
 };
