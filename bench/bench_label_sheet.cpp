@@ -109,8 +109,9 @@ int main(int argc, char** argv) {
                 before_command.resident_mib);
     std::printf("answer: %s\n", qPrintable(prompts->last_text));
 
-    // The day labels' reads on the window's thread: the days listed when their dialog opens, and
-    // one step of a day's copies (the sheet reads the chosen days a step at a time).
+    // The day labels' reads: the days listed when their dialog opens (on the reports page's
+    // dialog worker), and one step of a day's copies (on the window's thread: the sheet reads the
+    // chosen days a step at a time).
     QList<QVariant> days;
     std::printf("%-40s %10.3f ms\n", "label_days_read", bench::median_ms(runs, [&] {
                     days.clear();
