@@ -140,13 +140,14 @@ void insert_reservations_and_ledger(DatabaseManager& db, Rng& rng, int scale, co
         reservations.append(
             {QStringLiteral("978605%1").arg(1000000 + rng.below(school.copies * 2 / 5), 7, 10, QChar(u'0')),
              1 + rng.below(school.students), day(today.addDays(-rng.below(60))), QStringLiteral("Bekliyor")});
+    // Points and amounts are stored as magnitudes, as the desk stores them.
     QList<sql::Params> ledger;
     const QStringList kinds = {"Otomatik Ceza", "Ödeme Alındı", "XP Silindi", "Uzaklaştırma"};
     for (int i = 0; i < 5000 * scale; ++i)
         ledger.append({1 + rng.below(school.students),
                        QString(day(today.addDays(-rng.below(3 * 365))) +
                                QStringLiteral(" 10:%1:00").arg(i % 60, 2, 10, QChar(u'0'))),
-                       rng.pick(kinds), QStringLiteral("Gecikme"), -rng.below(50), double(rng.below(20))});
+                       rng.pick(kinds), QStringLiteral("Gecikme"), rng.below(50), double(rng.below(20))});
     sql::Cursor c = test::raw_conn(db).cursor();
     c.executemany(
         QStringLiteral("INSERT INTO Rezervasyonlar (isbn, ogrenci_id, tarih, durum) VALUES (?, ?, ?, ?)"),
