@@ -8,6 +8,26 @@
 
 namespace report_reads {
 
+namespace {
+
+// The rows of `read`, or none when they cannot be read: the failure is printed after `failure`
+// and the page shows that part empty. A read stopped because its rows are no longer wanted is
+// no failure of the read: that goes on up to whoever stopped it.
+sql::Rows rows_or_none(const std::function<sql::Rows()>& read, const QString& failure) {
+    try {
+        return read();
+    } catch (const sql::Error& e) {
+        if (e.is_stop())
+            throw;
+        core::print_line(failure + core::error_text(e));
+    } catch (const std::exception& e) {
+        core::print_line(failure + core::error_text(e));
+    }
+    return {};
+}
+
+} // namespace
+
 QString waiting_reservations_select() {
     // Once per distinct title stored under the reservation's ISBN; not at all without a copy.
     return QStringLiteral("SELECT K.kitap_adi AS kitap_adi, R.isbn AS isbn, O.ad AS ad, O.soyad AS soyad,"
@@ -38,29 +58,25 @@ sql::Rows monthly_reading_trend(sql::Connection& conn) {
     // The loans are counted per lending day first, which walks the lending-day index alone, and
     // each day's month is read once. Equal days have equal months, so the counts are the same as
     // reading the month of every loan.
-    try {
+    const auto read = [&conn] {
         return conn
             .execute(QStringLiteral("SELECT strftime('%Y-%m', alis_tarihi) AS ay, SUM(adet) AS adet FROM"
                                     " (SELECT alis_tarihi, COUNT(*) AS adet FROM Odunc_Islemleri"
                                     " GROUP BY alis_tarihi) GROUP BY ay ORDER BY ay ASC"))
             .fetchall();
-    } catch (const std::exception& e) {
-        core::print_line(QStringLiteral("Aylık trend çekme hatası: ") + core::error_text(e));
-        return {};
-    }
+    };
+    return rows_or_none(read, QStringLiteral("Aylık trend çekme hatası: "));
 }
 
 sql::Rows category_distribution(sql::Connection& conn) {
-    try {
+    const auto read = [&conn] {
         return conn
             .execute(QStringLiteral("SELECT kategori, COUNT(*) AS adet FROM Kitaplar"
                                     " WHERE kategori IS NOT NULL AND kategori != ''"
                                     " GROUP BY kategori ORDER BY adet DESC, kategori ASC"))
             .fetchall();
-    } catch (const std::exception& e) {
-        core::print_line(QStringLiteral("Kategori dağılımı çekme hatası: ") + core::error_text(e));
-        return {};
-    }
+    };
+    return rows_or_none(read, QStringLiteral("Kategori dağılımı çekme hatası: "));
 }
 
 sql::Rows most_read_books(sql::Connection& conn, int limit) {

@@ -16,10 +16,11 @@ namespace report_reads {
 
 // sinif, toplam_odunc: the loans of the active students per class, most first.
 sql::Rows stats_by_class(sql::Connection& conn);
-// ay, adet per lending month, oldest first. A failed read is printed and answers no rows.
+// ay, adet per lending month, oldest first. A failed read is printed and answers no rows; a
+// stopped one (sql::Error::is_stop) throws.
 sql::Rows monthly_reading_trend(sql::Connection& conn);
 // kategori, adet per category of the copies, most first. A failed read is printed and answers
-// no rows.
+// no rows; a stopped one throws.
 sql::Rows category_distribution(sql::Connection& conn);
 // kitap_adi, yazar, toplam: the titles lent most, at most `limit`.
 sql::Rows most_read_books(sql::Connection& conn, int limit);

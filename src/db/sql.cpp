@@ -33,6 +33,8 @@ struct ConnectionState {
     std::optional<Error> unit_abort;
     // A ReadSnapshot's transaction that nothing has written in yet (see ReadSnapshot).
     bool snapshot_read_only = false;
+    // See Connection::stop_statements_when.
+    std::function<bool()> stop;
 
     ~ConnectionState() {
         statements.finalize_all();
@@ -321,6 +323,10 @@ QVariant column_value(sqlite3_stmt* stmt, int c) {
 
 bool Error::is_uniqueness_violation() const noexcept {
     return extended_code_ == SQLITE_CONSTRAINT_PRIMARYKEY || extended_code_ == SQLITE_CONSTRAINT_UNIQUE;
+}
+
+bool Error::is_stop() const noexcept {
+    return extended_code_ == SQLITE_INTERRUPT;
 }
 
 // ---- Row
@@ -638,6 +644,19 @@ void Connection::watch_table(const QString& table) {
 
 quint64 Connection::watched_table_changes() const {
     return usable(state_).watched_changes;
+}
+
+void Connection::stop_statements_when(std::function<bool()> stop) {
+    detail::ConnectionState& state = usable(state_);
+    state.stop = std::move(stop);
+    if (!state.stop) {
+        sqlite3_progress_handler(state.db, 0, nullptr, nullptr);
+        return;
+    }
+    constexpr int steps_between_asks = 1000;
+    sqlite3_progress_handler(
+        state.db, steps_between_asks,
+        [](void* asked) { return static_cast<detail::ConnectionState*>(asked)->stop() ? 1 : 0; }, &state);
 }
 
 // ---- DurableUnit

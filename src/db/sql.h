@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,6 +46,8 @@ public:
     int extended_code() const noexcept { return extended_code_; }
     // A primary-key or UNIQUE constraint refused the change (not NOT NULL, CHECK or a foreign key).
     bool is_uniqueness_violation() const noexcept;
+    // The statement was stopped as asked (Connection::stop_statements_when).
+    bool is_stop() const noexcept;
 
 private:
     ErrorKind kind_;
@@ -161,6 +164,11 @@ public:
     void watch_table(const QString& table);
     // Throws as any use of a closed connection or from another thread does.
     quint64 watched_table_changes() const;
+
+    // From now on every statement of this connection asks `stop` every thousand steps of the
+    // engine and, once it answers true, ends with an Operational error ("interrupted"); a read
+    // stopped half-way reads no more rows. An empty function lets statements run to their end.
+    void stop_statements_when(std::function<bool()> stop);
 
 private:
     friend class DurableUnit;

@@ -426,6 +426,42 @@ private slots:
         QCOMPARE(output.printed(), QStringList{printed});
     }
 
+    // A chart read stopped because its rows are no longer wanted is not printed as a failure of
+    // the read: it goes on up to the worker that stopped it.
+    void stopped_chart_reads_are_no_failures_data() {
+        QTest::addColumn<int>("read");
+        QTest::newRow("months") << 0;
+        QTest::newRow("categories") << 1;
+    }
+    void stopped_chart_reads_are_no_failures() {
+        QFETCH(int, read);
+        TempDatabase other;
+        auto db = other.open();
+        sql::Connection& conn = test::raw_conn(*db);
+        // Enough rows that each read takes many thousand steps of the engine.
+        const QString numbers =
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                           "WHERE i < 3000) ");
+        conn.execute(numbers +
+                     QStringLiteral("INSERT INTO Kitaplar (kitap_id, kitap_adi, durum, kategori) "
+                                    "SELECT 'K' || i, 'Kitap', 'Rafta', 'Roman ' || (i % 40) FROM n"));
+        conn.execute(numbers + QStringLiteral("INSERT INTO Odunc_Islemleri (kitap_id, alis_tarihi, "
+                                              "son_teslim_tarihi) SELECT 'K' || i, date('2024-01-01', '+' || "
+                                              "(i % 300) || ' days'), '2024-12-31' FROM n"));
+        conn.commit();
+        sql::Connection reader = db->reader_opener()();
+        reader.stop_statements_when([] { return true; });
+        core::OutputCapture output;
+        try {
+            read == 0 ? report_reads::monthly_reading_trend(reader)
+                      : report_reads::category_distribution(reader);
+            QFAIL("the stopped read answered");
+        } catch (const sql::Error& e) {
+            QVERIFY(e.is_stop());
+        }
+        QCOMPARE(output.printed(), QStringList());
+    }
+
     void other_lists_leave_failures_to_the_caller() {
         TempDatabase other;
         auto db = other.open();

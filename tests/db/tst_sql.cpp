@@ -49,6 +49,7 @@ private slots:
     void statement_put_aside_half_read_holds_no_lock();
     void cached_statement_sees_columns_another_connection_added();
     void closing_ends_statements_still_held();
+    void statements_stop_when_asked();
 
 private:
     QTemporaryDir dir;
@@ -614,6 +615,30 @@ void TestSql::closing_ends_statements_still_held() {
     QVERIFY_THROWS_EXCEPTION(sql::Error, half_read.fetchall());
     sql::Connection reopened = sql::Connection::open(path);
     QCOMPARE(reopened.execute(QStringLiteral("SELECT count(*) FROM t")).fetchone()->at(0).toInt(), 2);
+}
+
+// A read that would never end stops once asked to, and the connection reads on; without the
+// question statements run to their end again.
+void TestSql::statements_stop_when_asked() {
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT max(x) FROM c");
+    int asked = 0;
+    conn.stop_statements_when([&asked] { return ++asked == 50; });
+    try {
+        conn.execute(endless);
+        QFAIL("the endless read ended");
+    } catch (const sql::Error& e) {
+        QCOMPARE(e.kind(), sql::ErrorKind::Operational);
+        QCOMPARE(e.extended_code() & 0xff, SQLITE_INTERRUPT);
+    }
+    QCOMPARE(asked, 50);
+
+    conn.stop_statements_when({});
+    const QString long_but_finite =
+        QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000) "
+                       "SELECT max(x) FROM c");
+    QCOMPARE(conn.execute(long_but_finite).fetchone()->at(0).toInt(), 200000);
+    QCOMPARE(asked, 50);
 }
 
 QTEST_GUILESS_MAIN(TestSql)

@@ -22,6 +22,7 @@ ReadWorker::~ReadWorker() {
 
 void ReadWorker::ask(Read read, Failure failed) {
     const quint64 number = ++asked_;
+    wanted_ = number;
     {
         const QMutexLocker lock(&mutex_);
         next_ = Job{number, std::move(read), std::move(failed)};
@@ -37,9 +38,18 @@ void ReadWorker::forget() {
         next_.reset();
     }
     delivered_ = ++asked_;
+    wanted_ = delivered_;
+}
+
+bool ReadWorker::_still_wanted(quint64 number) const {
+    return !isInterruptionRequested() && wanted_ == number;
 }
 
 void ReadWorker::run() {
+    // The read under way. Its statements stop as soon as the window no longer wants its rows (a
+    // newer read was asked, or the window is closing), so neither waits for a read over the
+    // whole history to end.
+    quint64 running = 0;
     sql::Connection conn;
     while (!isInterruptionRequested()) {
         Job job;
@@ -51,12 +61,18 @@ void ReadWorker::run() {
             }
             job = *std::exchange(next_, std::nullopt);
         }
+        running = job.number;
         Delivery delivery;
         try {
-            if (!conn.is_open())
+            if (!conn.is_open()) {
                 conn = open_();
+                conn.stop_statements_when([this, &running] { return !_still_wanted(running); });
+            }
             delivery = job.read(conn);
         } catch (...) {
+            // A read stopped as unwanted has nothing to hand over; its connection is kept.
+            if (!_still_wanted(job.number))
+                continue;
             // A connection that failed is opened afresh for the next read.
             conn = sql::Connection();
             delivery = [failed = std::move(job.failed), error = std::current_exception()] {

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -16,7 +17,8 @@
 // step); it closes when the thread ends. A read answers what is to be done with its rows on the
 // window's thread; that runs only while no newer read was asked of the same worker and the
 // window still wants it (the worker was not stopped). A read asked while another waits to begin
-// replaces it. Child of the window, which stops it as every worker (AnaPencere::_stop_workers).
+// replaces it, and a read under way stops at once when a newer one is asked or the worker is
+// stopped. Child of the window, which stops it as every worker (AnaPencere::_stop_workers).
 class ReadWorker : public QThread {
     Q_OBJECT
 public:
@@ -45,11 +47,15 @@ private:
         Failure failed;
     };
     void _hand_over(quint64 number, const Delivery& delivery);
+    // Whether the window still wants the rows of read `number`: no newer one asked, none
+    // forgotten, the worker not stopped. Any thread.
+    bool _still_wanted(quint64 number) const;
 
     report_reads::ConnectionOpener open_;
     QMutex mutex_;
     QWaitCondition wake_;
-    std::optional<Job> next_; // guarded by mutex_
+    std::optional<Job> next_;         // guarded by mutex_
+    std::atomic<quint64> wanted_ = 0; // the read whose rows the window waits for
     // The window's thread only.
     quint64 asked_ = 0;
     quint64 delivered_ = 0;
