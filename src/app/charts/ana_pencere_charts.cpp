@@ -230,16 +230,15 @@ void draw_chart(ChartsPageHost& page, int chart, const sql::Rows& rows) {
 // A failed read reaches the handling of uncaught errors, as a failure inside an event does, once
 // the charts read before it are redrawn.
 void AnaPencere::grafikleri_ciz() {
-    if (!chart_reads)
-        chart_reads = new ReadWorker(db.reader_opener(), this);
     grafik_durum_label->setText(QStringLiteral("Grafikler hazırlanıyor…"));
-    chart_reads->ask(
-        [this](sql::Connection& conn) -> ReadWorker::Delivery {
-            return [this, read = read_chart_rows(conn)] {
-                _draw_charts(read.rows, read.failure);
-            };
-        },
-        [this](const std::exception_ptr& error) { _draw_charts({}, error); });
+    _read_worker(chart_reads)
+        .ask(
+            [this](sql::Connection& conn) -> ReadWorker::Delivery {
+                return [this, read = read_chart_rows(conn)] {
+                    _draw_charts(read.rows, read.failure);
+                };
+            },
+            [this](const std::exception_ptr& error) { _draw_charts({}, error); });
 }
 
 void AnaPencere::_draw_charts(const QList<sql::Rows>& rows, const std::exception_ptr& failure) {
@@ -272,24 +271,17 @@ void AnaPencere::islem_grafik_ozeti_goster() {
         prompter().warning(this, QStringLiteral("Hata"),
                            QStringLiteral("Veri özeti oluşturulurken hata:\n") + core::error_text(e));
     };
-    if (!summary_reads)
-        summary_reads = new ReadWorker(db.reader_opener(), this);
-    summary_reads->ask(
-        [this, failed](sql::Connection& conn) -> ReadWorker::Delivery {
-            return [this, failed, data = services::charts::SummaryData::read(conn)] {
-                try {
-                    ChartSummaryDialog dialog(data, this);
-                    prompter().exec(dialog);
-                } catch (const std::exception& e) {
-                    failed(e);
-                }
-            };
-        },
-        [failed](const std::exception_ptr& error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                failed(e);
-            }
-        });
+    _read_worker(summary_reads)
+        .ask(
+            [this, failed](sql::Connection& conn) -> ReadWorker::Delivery {
+                return [this, failed, data = services::charts::SummaryData::read(conn)] {
+                    try {
+                        ChartSummaryDialog dialog(data, this);
+                        prompter().exec(dialog);
+                    } catch (const std::exception& e) {
+                        failed(e);
+                    }
+                };
+            },
+            ReadWorker::as_exception(failed));
 }

@@ -125,19 +125,17 @@ void AnaPencere::islem_etiket_secilenler_pdf() {
 void AnaPencere::islem_tarih_bazli_etiket_dialog() {
     // A whole catalogue's days are a scan of every copy: read on a worker, so the window answers
     // meanwhile.
-    _dialog_reads().ask(
-        [this](sql::Connection& conn) -> ReadWorker::Delivery {
-            return [this, days = report_reads::label_days(conn)] {
-                _print_labels_of_chosen_days(days);
-            };
-        },
-        [this](const std::exception_ptr& error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                _handle_exception(QStringLiteral("Hata"), day_labels_failure(), e);
-            }
-        });
+    const auto unreadable = [this](const std::exception& e) {
+        _handle_exception(QStringLiteral("Hata"), day_labels_failure(), e);
+    };
+    _read_worker(dialog_reads)
+        .ask(
+            [this](sql::Connection& conn) -> ReadWorker::Delivery {
+                return [this, days = report_reads::label_days(conn)] {
+                    _print_labels_of_chosen_days(days);
+                };
+            },
+            ReadWorker::as_exception(unreadable));
 }
 
 void AnaPencere::_print_labels_of_chosen_days(const sql::Rows& days) {

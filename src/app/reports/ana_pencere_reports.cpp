@@ -8,26 +8,8 @@
 #include "db/database_manager.h"
 #include "services/report_service.h"
 
-namespace {
-
-ServiceResult failure_of(ReportList list, const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return ReportService::list_failure(list, e);
-    }
-}
-
-} // namespace
-
 void AnaPencere::_show_report_list(ReportList list) {
     _fill_report_table(list, true);
-}
-
-ReadWorker& AnaPencere::_dialog_reads() {
-    if (!dialog_reads)
-        dialog_reads = new ReadWorker(db.reader_opener(), this);
-    return *dialog_reads;
 }
 
 void AnaPencere::_fill_report_table(ReportList list, bool with_summary) {
@@ -39,17 +21,17 @@ void AnaPencere::_fill_report_table(ReportList list, bool with_summary) {
         _present_report_list(list, ReportService(db).report_list(list), with_summary);
         return;
     }
-    if (!list_reads)
-        list_reads = new ReadWorker(db.reader_opener(), this);
-    list_reads->ask(
-        [this, list, with_summary, own_read](sql::Connection& conn) -> ReadWorker::Delivery {
-            return [this, list, with_summary, rows = own_read(conn)] {
-                _present_report_list(list, ReportService::list_answer(list, rows), with_summary);
-            };
-        },
-        [this, list, with_summary](const std::exception_ptr& error) {
-            _present_report_list(list, failure_of(list, error), with_summary);
-        });
+    const auto unreadable = [this, list, with_summary](const std::exception& e) {
+        _present_report_list(list, ReportService::list_failure(list, e), with_summary);
+    };
+    _read_worker(list_reads)
+        .ask(
+            [this, list, with_summary, own_read](sql::Connection& conn) -> ReadWorker::Delivery {
+                return [this, list, with_summary, rows = own_read(conn)] {
+                    _present_report_list(list, ReportService::list_answer(list, rows), with_summary);
+                };
+            },
+            ReadWorker::as_exception(unreadable));
 }
 
 void AnaPencere::_present_report_list(ReportList list, const ServiceResult& result, bool with_summary) {

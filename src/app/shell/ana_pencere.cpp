@@ -6,6 +6,7 @@
 #include "app/shell/long_work.h"
 #include "app/shell/menu_rows.h"
 #include "app/shell/prompter.h"
+#include "app/shell/read_worker.h"
 #include "app/shell/safe_focus.h"
 #include "app/shell/side_menu_list.h"
 #include "app/shell/toast_notifier.h"
@@ -129,6 +130,12 @@ void AnaPencere::_stop_workers() {
         worker->requestInterruption();
     for (QThread* worker : workers)
         worker->wait();
+}
+
+ReadWorker& AnaPencere::_read_worker(ReadWorker*& worker) {
+    if (!worker)
+        worker = new ReadWorker(db.reader_opener(), this);
+    return *worker;
 }
 
 void AnaPencere::_build_live_region() {

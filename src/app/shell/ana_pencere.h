@@ -139,7 +139,8 @@ public:
     void open_feedback_dialog(QWidget* parent) override;
 
     // ---- Statistics page (app/charts/)
-    // The charts' worker, made at the first drawing, and the summary's, at the first summary.
+    // The charts' worker, made at the first drawing, and the summary's, at the first summary
+    // (each by _read_worker).
     ReadWorker* chart_reads = nullptr;
     ReadWorker* summary_reads = nullptr;
     // Draws the charts whose rows were read (in drawing order, as far as the reading went), one
@@ -322,7 +323,6 @@ public:
     ReadWorker* list_reads = nullptr;
     // The worker of the reports page's dialogs that open with what it read (the whole ledger,
     // the label days), made at the first; a dialog asked for later replaces one still unread.
-    ReadWorker& _dialog_reads();
     ReadWorker* dialog_reads = nullptr;
 
     // ---- Reports page: the spreadsheet exports (app/reports/ana_pencere_report_exports.cpp)
@@ -448,6 +448,9 @@ private:
     // Asks the workers the window started (downloads, lookups) to stop and waits for them: a
     // thread must never be destroyed while it runs.
     void _stop_workers();
+    // `worker`, made the first time it is asked for: a page's ReadWorker, a child of the window
+    // reading through a read connection of its own.
+    ReadWorker& _read_worker(ReadWorker*& worker);
     // Reads the book list or a search in steps, handling events between them, and shows the rows
     // unless a newer list or search of the book page started meanwhile.
     void _list_books(const std::function<ServiceResult(const std::function<bool()>&)>& read);

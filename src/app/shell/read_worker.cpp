@@ -20,6 +20,16 @@ ReadWorker::~ReadWorker() {
     wait();
 }
 
+ReadWorker::Failure ReadWorker::as_exception(std::function<void(const std::exception&)> handle) {
+    return [handle = std::move(handle)](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            handle(e);
+        }
+    };
+}
+
 void ReadWorker::ask(Read read, Failure failed) {
     const quint64 number = ++asked_;
     wanted_ = number;

@@ -31,6 +31,9 @@ public:
     ReadWorker(report_reads::ConnectionOpener open, QObject* window);
     ~ReadWorker() override;
 
+    // A Failure that hands what was thrown to `handle` as the std::exception it is.
+    static Failure as_exception(std::function<void(const std::exception&)> handle);
+
     void ask(Read read, Failure failed);
     // Drops the answer of every read asked so far: what the window now shows came another way.
     void forget();

@@ -110,21 +110,19 @@ void AnaPencere::islem_tum_disiplin_loglarini_goster() {
                                 QStringLiteral("Toplu geçmiş yüklenemedi:\n") + text);
         }
     };
-    _dialog_reads().ask(
-        [show](sql::Connection& conn) -> ReadWorker::Delivery {
-            return [show, rows = report_reads::whole_ledger(conn)] {
-                show(rows);
-            };
-        },
-        // A ledger that cannot be read is shown empty, as the window's own read shows it.
-        [show](const std::exception_ptr& error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                report_reads::print_whole_ledger_failure(e);
-            }
-            show({});
-        });
+    // A ledger that cannot be read is shown empty, as the window's own read shows it.
+    const auto unreadable = [show](const std::exception& e) {
+        report_reads::print_whole_ledger_failure(e);
+        show({});
+    };
+    _read_worker(dialog_reads)
+        .ask(
+            [show](sql::Connection& conn) -> ReadWorker::Delivery {
+                return [show, rows = report_reads::whole_ledger(conn)] {
+                    show(rows);
+                };
+            },
+            ReadWorker::as_exception(unreadable));
 }
 
 void AnaPencere::open_parent_reminders() {
