@@ -18,6 +18,7 @@
 #include "app/shell/prompter.h"
 #include "app/shell/read_worker.h"
 #include "db/database_manager.h"
+#include "support/raw_sql.h"
 
 #include <QApplication>
 #include <QDir>
@@ -147,7 +148,7 @@ int main(int argc, char** argv) {
     if (!shots.isEmpty()) {
         QDir().mkpath(shots);
         shoot(window, shots, QStringLiteral("istatistik_sayfasi.png"));
-        ChartSummaryDialog summary(services::charts::SummaryData::read(db), &window);
+        ChartSummaryDialog summary(services::charts::SummaryData::read(test::raw_conn(db)), &window);
         summary.show();
         settle();
         summary.grab().save(QDir(shots).filePath(QStringLiteral("grafik_ozeti.png")));

@@ -16,9 +16,11 @@
 #include "app/shell/prompter.h"
 #include "closed_shell.h"
 #include "db/database_manager.h"
+#include "db/report_reads.h"
 #include "documents/catalogue_labels.h"
 #include "documents/label_sheet.h"
 #include "platform/desktop_shell.h"
+#include "support/raw_sql.h"
 
 #include <QApplication>
 #include <QDir>
@@ -115,7 +117,7 @@ int main(int argc, char** argv) {
     QList<QVariant> days;
     std::printf("%-40s %10.3f ms\n", "label_days_read", bench::median_ms(runs, [&] {
                     days.clear();
-                    for (const sql::Row& day : db.get_label_days())
+                    for (const sql::Row& day : report_reads::label_days(test::raw_conn(db)))
                         days << day[0];
                 }));
     std::printf("%-40s %10.3f ms (%lld days)\n", "label_day_step_read",

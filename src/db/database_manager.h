@@ -421,10 +421,6 @@ public:
     std::shared_ptr<platform::KeySource> key_source() const { return keys_; }
 
     // ---- Labels (db_labels.cpp)
-    // Every registration day (kayit_tarihi as stored) with its number of copies of any state,
-    // newest first; the copies catalogued before days were recorded form one group with a null
-    // day, last.
-    sql::Rows get_label_days();
     // kitap_id and kitap_adi of up to `rows` copies registered on `day` (a null day meaning the
     // copies without one), by id after the id `after` (from the first when it is null). The day
     // labels read the chosen days this way, a step at a time.

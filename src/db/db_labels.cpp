@@ -1,10 +1,6 @@
-// The copies a label sheet is printed for, chosen by registration day.
+// The copies a label sheet is printed for, a step at a time: the whole catalogue by id, or the
+// copies registered on chosen days.
 #include "db/database_manager.h"
-#include "db/report_reads.h"
-
-sql::Rows DatabaseManager::get_label_days() {
-    return report_reads::label_days(conn);
-}
 
 sql::Rows DatabaseManager::get_label_day_step(const QVariant& day, const QVariant& after, int rows) {
     // The registration-day index takes each step to its day and, within it, past the last id read.

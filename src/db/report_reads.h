@@ -8,9 +8,9 @@
 #include <functional>
 
 // The reads over the whole loan history, the ledger or the catalogue behind the statistics page,
-// the longer report lists and the dialogs that open with them,
-// on any connection: DatabaseManager answers them on its own connection, a page's read worker on
-// a connection of its own thread. Each fetches all its rows; the column names and their order
+// the longer report lists and the dialogs that open with them, on any connection: DatabaseManager
+// answers some of them on its own connection, a page's read worker on a connection of its own
+// thread. Each fetches all its rows; the column names and their order
 // are what callers read.
 namespace report_reads {
 
@@ -31,7 +31,9 @@ sql::Rows waiting_reservations(sql::Connection& conn);
 QString waiting_reservations_select();
 QString waiting_reservations_order();
 
-// kayit_tarihi and its count of copies per registration day, newest first (no day last).
+// Every registration day (kayit_tarihi as stored) with its number of copies of any state,
+// newest first; the copies catalogued before days were recorded form one group with a null day,
+// last.
 sql::Rows label_days(sql::Connection& conn);
 
 // Every ledger row with its student's ad, soyad and okul_no (null when the student row is

@@ -1,11 +1,8 @@
 #include "services/chart_summary.h"
 
 #include "core/py_text.h"
-#include "db/database_manager.h"
 #include "db/report_reads.h"
 #include "services/chart_data.h"
-
-#include <utility>
 
 namespace services::charts {
 
@@ -22,28 +19,13 @@ QList<QVariantList> row_values(const sql::Rows& rows) {
 
 } // namespace
 
-SummaryData SummaryData::read(DatabaseManager& db) {
-    // One statement after the other, in the charts' order: the first failing one is thrown.
-    sql::Rows classes = db.get_stats_by_class();
-    sql::Rows trend = db.get_monthly_reading_trend();
-    const sql::Rows categories = db.get_category_distribution();
-    return from_rows(std::move(classes), std::move(trend), categories,
-                     db.get_most_read_books(summary_titles));
-}
-
 SummaryData SummaryData::read(sql::Connection& conn) {
-    sql::Rows classes = report_reads::stats_by_class(conn);
-    sql::Rows trend = report_reads::monthly_reading_trend(conn);
-    const sql::Rows categories = report_reads::category_distribution(conn);
-    return from_rows(std::move(classes), std::move(trend), categories,
-                     report_reads::most_read_books(conn, summary_titles));
-}
-
-SummaryData SummaryData::from_rows(sql::Rows classes, sql::Rows trend, const sql::Rows& categories,
-                                   const sql::Rows& titles) {
+    // One statement after the other, in the charts' order: the first failing one is thrown.
     SummaryData data;
-    data.sinif_stats = std::move(classes);
-    data.trend_stats = std::move(trend);
+    data.sinif_stats = report_reads::stats_by_class(conn);
+    data.trend_stats = report_reads::monthly_reading_trend(conn);
+    const sql::Rows categories = report_reads::category_distribution(conn);
+    const sql::Rows titles = report_reads::most_read_books(conn, summary_titles);
     double total = 0.0;
     for (const sql::Row& row : categories)
         total += core::py_float_value(row[u"adet"]).value_or(0.0);

@@ -6,8 +6,6 @@
 #include <QList>
 #include <QVariant>
 
-class DatabaseManager;
-
 // The data behind the four charts as one snapshot, read once when the accessible summary opens:
 // the summary's tables and its workbook both show it.
 namespace services::charts {
@@ -31,17 +29,12 @@ struct SummaryData {
     QList<CategoryRecord> kategori_verisi;
     QList<TitleRecord> kitap_verisi;
 
-    // Reads the four data sets; a failing class or most-read query is thrown.
-    static SummaryData read(DatabaseManager& db);
-    // The same on a connection of the caller's own (a worker's read connection).
+    // Reads the four data sets on `conn` (a worker's read connection); a failing class or
+    // most-read query is thrown.
     static SummaryData read(sql::Connection& conn);
     // The first ten class rows, as section and sheet 1 show them.
     sql::Rows shown_classes() const;
     bool empty() const;
-
-private:
-    static SummaryData from_rows(sql::Rows classes, sql::Rows trend, const sql::Rows& categories,
-                                 const sql::Rows& titles);
 };
 
 // The workbook's sheets in order, each only when its data set has rows: "Sınıflar",

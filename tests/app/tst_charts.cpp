@@ -219,7 +219,8 @@ void TestCharts::closing_the_window_while_the_charts_are_read() {
 }
 
 std::unique_ptr<ChartSummaryDialog> TestCharts::open_summary() {
-    return std::make_unique<ChartSummaryDialog>(services::charts::SummaryData::read(db()), &window());
+    return std::make_unique<ChartSummaryDialog>(services::charts::SummaryData::read(test::raw_conn(db())),
+                                                &window());
 }
 
 void TestCharts::summary_of_an_empty_school() {
