@@ -29,10 +29,10 @@ public:
     // is used as it is.
     explicit EtiketSihirbazi(const QString& dosya_adi = QStringLiteral("Etiketler.pdf"));
 
-    // Draws one label per record in list order and saves the sheet under the output name, which is set in
-    // `last_output` first: `dosya_adi`, or when a file of that name exists, its stem with "_" and the local
-    // time "%Y%m%d_%H%M%S" before the extension, then "_2",
-    // "_3", ... after the stamp while that name is taken too. An existing file is never touched.
+    // Draws one label per record in list order and saves the sheet under the output name, which
+    // is set in `last_output` first: `dosya_adi`, or when a file of that name exists, its stem
+    // with "_" and the local time "%Y%m%d_%H%M%S" before the extension, then "_2", "_3", ...
+    // after the stamp while that name is taken too. An existing file is never touched.
     // An id with a character Code 128 cannot carry is printed as text without a barcode (a
     // different barcode would scan as another copy) and logged. Answers the path written. Any
     // failure, or a stop asked by `progress`, throws core::AppError and leaves no file.

@@ -10,13 +10,13 @@
 // written to the program's log as "Focus hatası: " and never reaches the caller.
 void safe_focus(QWidget* widget);
 
-// Gives the keyboard back to the window that opens a dialog once the dialog and the boxes shown
-// over it are gone, whichever of them closed last: left to the window system, the activation may
-// go to a window already hidden, and then no window of the program takes the keys.
 // The first control inside `container` that Tab reaches and that can take the focus now; none
 // when it holds none.
 QWidget* first_tab_stop(QWidget* container);
 
+// Gives the keyboard back to the window that opens a dialog once the dialog and the boxes shown
+// over it are gone, whichever of them closed last: left to the window system, the activation may
+// go to a window already hidden, and then no window of the program takes the keys.
 class FocusReturn {
 public:
     // Remembers `opener`'s window and the widget of it that has the focus now.
