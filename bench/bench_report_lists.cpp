@@ -1,11 +1,11 @@
-// The reports page's lists and spreadsheet reports at school scale, through the window:
+// The reports page's lists at school scale, through the window:
 //   bench_report_lists [--scale N] [--runs N] [--shots DIR]
 // Prints, for each report list, the median of reading it from the database (the report service)
 // and of the whole button press until its rows are on screen (read, on the list worker for a
 // list over the whole loan history, set the columns, fill the table; the summary box is answered
-// at once) with the longest stretch without event handling in it, then the time of writing each spreadsheet
-// report once. With --shots it writes screenshots of the reports page showing the longest lists into DIR; run
-// it under a display (xvfb-run) for real windows.
+// at once) with the longest stretch without event handling in it. The spreadsheet reports have
+// bench_exports. With --shots it writes screenshots of the reports page showing the longest lists
+// into DIR; run it under a display (xvfb-run) for real windows.
 #include "bench_common.h"
 #include "bench_window.h"
 #include "ready_school.h"
@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -46,19 +45,6 @@ const ListCase lists[] = {
     {"due today", ReportList::due_today, &AnaPencere::islem_bugun_iade_listele},
     {"reservations", ReportList::reservations, &AnaPencere::islem_rezervasyonlari_listele},
     {"loans per class", ReportList::loans_per_class, &AnaPencere::islem_sinif_istatistik_goster},
-};
-
-struct ExportCase {
-    const char* name;
-    SpreadsheetReport report;
-};
-
-const ExportCase exports[] = {
-    {"books", SpreadsheetReport::books},
-    {"students", SpreadsheetReport::students},
-    {"loans, whole history", SpreadsheetReport::loans},
-    {"reservations", SpreadsheetReport::reservations},
-    {"barcode list", SpreadsheetReport::barcode_list},
 };
 
 } // namespace
@@ -92,38 +78,6 @@ int main(int argc, char** argv) {
         });
         std::printf("%-18s %7.2f ms %7.2f ms %7.1f ms %8d\n", c.name, read, press.ms,
                     press.longest_stretch_ms, window.rapor_tablo->rowCount());
-    }
-
-    std::printf("%-22s %10s\n", "spreadsheet report", "written");
-    for (const ExportCase& c : exports) {
-        const QString path = school.file(QStringLiteral("rapor.xlsx"));
-        QElapsedTimer timer;
-        timer.start();
-        const ServiceResult result = ReportService::write_spreadsheet(db.export_reading(), c.report, path);
-        std::printf("%-22s %7lld ms %s\n", c.name, static_cast<long long>(timer.elapsed()),
-                    result.success ? "" : qPrintable(result.message));
-    }
-
-    // The book list and the whole loan history through their buttons, from the click to the box:
-    // the rows are read in steps and the workbook written on a worker, so the window keeps turning
-    // its event loop.
-    window.date_baslangic->setDate(window.date_baslangic->minimumDate());
-    const struct {
-        const char* name;
-        void (AnaPencere::*handler)();
-    } buttons[] = {{"books through button", &AnaPencere::islem_rapor_excel_kitaplar},
-                   {"loans through button", &AnaPencere::islem_rapor_excel_odunc_islemleri}};
-    for (const auto& button : buttons) {
-        prompts->save_path = school.file(QStringLiteral("button.xlsx"));
-        prompts->last_text.clear();
-        const bench::StretchTiming timing = bench::timed_with_event_turns(
-            [&] {
-                (window.*button.handler)();
-                bench::wait_until([&] { return !prompts->last_text.isEmpty(); });
-            },
-            10);
-        std::printf("%-22s %7.0f ms, longest stretch without events %.1f ms: %s\n", button.name, timing.ms,
-                    timing.longest_stretch_ms, qPrintable(prompts->last_text));
     }
 
     if (!shots.isEmpty()) {
