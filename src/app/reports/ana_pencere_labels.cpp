@@ -84,11 +84,18 @@ void announce_labels(AnaPencere& window, qsizetype count, const QString& path, b
 }
 
 // How many copies the day dialog listed for the chosen days: what the progress counts towards.
+// The dialog gives the chosen days in its order, the days' own, so one walk over both finds them.
 qsizetype copies_of_days(const sql::Rows& days, const QList<QVariant>& chosen) {
     qsizetype copies = 0;
-    for (const sql::Row& day : days)
-        if (chosen.contains(day[0]))
+    qsizetype next = 0;
+    for (const sql::Row& day : days) {
+        if (next == chosen.size())
+            break;
+        if (day[0] == chosen[next]) {
             copies += day[1].toLongLong();
+            ++next;
+        }
+    }
     return copies;
 }
 
